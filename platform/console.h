@@ -1,0 +1,111 @@
+// The console: the text screen that both programs write their lines to.
+//
+// The console keeps the cursor itself: a 1-based column on the current row, and the row. Text is
+// written at the cursor and overwrites what the row already shows there, as on a DOS text screen;
+// moving to a column of the current row is how progress counters are rewritten in place.
+//
+// Two back-ends: a terminal one that moves the cursor and sets the colour with ANSI sequences
+// (colour restored when the console is destroyed, none at all under NO_COLOR), and a plain one for
+// pipes, logs and tests that writes no escape sequence and emits each row as the screen would show
+// it when the line ends.
+#ifndef PLATFORM_CONSOLE_H_
+#define PLATFORM_CONSOLE_H_
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr int kLightGrey = 7;
+inline constexpr int kScreenRows = 25;
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  void Write(std::string_view text);
+  void WriteNumber(long long value);
+  void EndLine();
+  // Writes the text and ends the line.
+  void WriteLine(std::string_view text) {
+    Write(text);
+    EndLine();
+  }
+  int Column() const { return column_; }
+  int Row() const { return row_; }
+  // Moves the cursor to a column (1 or more) of the current row.
+  void MoveToColumn(int column);
+  // Sets the text colour (DOS colours 0 to 15); the background stays as it is.
+  void SetColour(int colour);
+  // Hands everything written so far to the output.
+  virtual void Flush() = 0;
+
+ protected:
+  virtual void PutText(std::string_view text) = 0;  // at column_, before it moves on
+  virtual void PutMove(int column) = 0;
+  virtual void PutEndLine() = 0;
+  virtual void PutColour(int colour) = 0;
+
+  int column_ = 1;
+  int row_ = 1;
+};
+
+// Plain back-end: keeps the current row as the screen shows it and emits it, followed by "\n",
+// when the line ends. The output goes to a stdio stream, or to a string for tests.
+class PlainConsole : public Console {
+ public:
+  explicit PlainConsole(std::FILE* stream) : stream_(stream) {}
+  explicit PlainConsole(std::string* text) : text_(text) {}
+  // Emits a row that was begun but not ended.
+  ~PlainConsole() override;
+  void Flush() override;
+
+ protected:
+  void PutText(std::string_view text) override;
+  void PutMove(int) override {}
+  void PutEndLine() override;
+  void PutColour(int) override {}
+
+ private:
+  void Emit(std::string_view text);
+
+  std::FILE* stream_ = nullptr;
+  std::string* text_ = nullptr;
+  std::string row_text_;
+};
+
+// Terminal back-end: writes through at once, moves the cursor with CSI G and sets the colour with
+// SGR unless `colour` is false (NO_COLOR). Output is flushed at each line end and, for counters
+// rewritten in place, at most every 50 ms.
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole(std::FILE* stream, bool colour) : stream_(stream), colour_(colour) {}
+  // Restores the terminal's own colour if it was changed.
+  ~TerminalConsole() override;
+  void Flush() override;
+
+ protected:
+  void PutText(std::string_view text) override;
+  void PutMove(int column) override;
+  void PutEndLine() override;
+  void PutColour(int colour) override;
+
+ private:
+  void FlushNowAndThen();
+
+  std::FILE* stream_;
+  bool colour_;
+  bool colour_changed_ = false;
+  std::chrono::steady_clock::time_point last_flush_{};
+};
+
+// The host console on standard output: the terminal back-end when it is a terminal (colour unless
+// NO_COLOR is set and not empty), else the plain one.
+std::unique_ptr<Console> NewHostConsole();
+
+}  // namespace platform
+
+#endif  // PLATFORM_CONSOLE_H_

@@ -1,0 +1,88 @@
+// FaultyFileSystem: a file system that forwards to another and breaks what a test asks it to.
+//
+// Every operation that passes through it, on the file system or on a file it opened, is counted
+// and logged in order. A test can fail one operation by its number, every operation of one kind
+// (optionally on one file), or make a write short as a full disk does. A failed operation does not
+// reach the wrapped file system and reports the chosen errno reason.
+#ifndef PLATFORM_FAULTY_FILE_SYSTEM_H_
+#define PLATFORM_FAULTY_FILE_SYSTEM_H_
+
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace platform {
+
+enum class FileOp {
+  kSearch,    // Exists
+  kOpen,      // OpenRead
+  kCreate,
+  kRead,      // Read, ReadAt
+  kWrite,     // Write, WriteAt
+  kSize,
+  kGetStamp,
+  kSetStamp,
+  kClose,
+  kErase,
+  kRename,
+  kLock,
+};
+
+const char* FileOpName(FileOp op);
+
+struct FileOpRecord {
+  std::size_t number;  // 1-based, in the order the operations were asked for
+  FileOp op;
+  std::string name;    // the file's name as the program spelled it (for a rename, the source)
+};
+
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& base);
+  ~FaultyFileSystem() override;
+
+  // Fails the operation with this number.
+  void FailOperation(std::size_t number, int error_number = EIO);
+  // Fails every operation of this kind; with a name, only those on that file (letter case ignored).
+  void FailEvery(FileOp op, std::string_view name = "", int error_number = EIO);
+  // Makes the write with this operation number short: half of its bytes reach the file, then the
+  // write fails with ENOSPC.
+  void ShortWrite(std::size_t number);
+  // Drops every fault and clears the log and the count.
+  void Reset();
+
+  const std::vector<FileOpRecord>& log() const { return log_; }
+
+  Status OpenRead(std::string_view name, std::unique_ptr<File>* file) override;
+  Status Create(std::string_view name, std::unique_ptr<File>* file) override;
+  Status Erase(std::string_view name) override;
+  Status Rename(std::string_view from, std::string_view to) override;
+  bool Exists(std::string_view pattern) override;
+  Status LockCurrentDirectory(std::unique_ptr<DirectoryLock>* lock) override;
+  std::string TemporaryName(std::string_view final_name) override;
+
+  // Used by the files it hands out: logs the operation and says whether it is to fail, and with
+  // which errno value (0: go ahead). *short_write is set for a write that is to be cut short.
+  int Intercept(FileOp op, std::string_view name, bool* short_write = nullptr);
+
+ private:
+  struct Rule {
+    FileOp op;
+    std::string name;
+    int error_number;
+  };
+
+  FileSystem& base_;
+  std::vector<FileOpRecord> log_;
+  std::vector<std::pair<std::size_t, int>> failing_numbers_;
+  std::vector<Rule> rules_;
+  std::vector<std::size_t> short_writes_;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_FAULTY_FILE_SYSTEM_H_

@@ -1,0 +1,96 @@
+// The host's files, in the terms the programs use them.
+//
+// FileSystem and File are the only way the programs and the toolkit reach the host's files. Names are
+// given as the program spells them (upper case, "\" or "/" between directories) and are resolved on
+// the host as the DOS rules say: each part matches an entry of the same spelling, or else the first
+// one in byte order that differs only in letter case; a drive prefix such as "C:" names nothing.
+// Relative names are relative to the file system's current directory.
+//
+// Every operation reports failure with a Status that names the operation, the file and the host's
+// reason. One host implementation (POSIX) stands behind this interface; tests wrap it with
+// FaultyFileSystem to fail any single operation on demand.
+#ifndef PLATFORM_FILE_SYSTEM_H_
+#define PLATFORM_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_stamp.h"
+#include "platform/status.h"
+
+namespace platform {
+
+// An open host file. Reads and writes are unbuffered; TextReader, TextWriter and RecordFile add the
+// buffering. The destructor closes the file but cannot report a failure: call Close().
+class File {
+ public:
+  virtual ~File() = default;
+
+  // The name as the program spelled it when it opened the file.
+  virtual const std::string& name() const = 0;
+
+  // Reads up to `size` bytes at the current position and moves it on. *transferred is 0 at the end
+  // of the file; fewer bytes than asked for are not an error.
+  virtual Status Read(void* buffer, std::size_t size, std::size_t* transferred) = 0;
+  // Reads up to `size` bytes at `offset`; the current position does not move.
+  virtual Status ReadAt(std::uint64_t offset, void* buffer, std::size_t size,
+                        std::size_t* transferred) = 0;
+  // Writes the bytes at the current position and moves it on. Anything short of the whole buffer
+  // (a full disk) is an error; *transferred tells how much did reach the file.
+  virtual Status Write(const void* buffer, std::size_t size, std::size_t* transferred) = 0;
+  // Writes at `offset`; the current position does not move. Short writes are errors, as above.
+  virtual Status WriteAt(std::uint64_t offset, const void* buffer, std::size_t size,
+                         std::size_t* transferred) = 0;
+  virtual Status Size(std::uint64_t* size) = 0;
+
+  // The file's modification date and time as a DOS stamp, and setting it.
+  virtual Status GetStamp(DosStamp* stamp) = 0;
+  virtual Status SetStamp(DosStamp stamp) = 0;
+
+  // Closes the file; later calls do nothing and return ok.
+  virtual Status Close() = 0;
+};
+
+// Held while a run owns its current directory; the destructor releases it.
+class DirectoryLock {
+ public:
+  virtual ~DirectoryLock() = default;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file for reading. A directory is refused.
+  virtual Status OpenRead(std::string_view name, std::unique_ptr<File>* file) = 0;
+  // Creates a file for reading and writing, empty. An existing file whose name differs only in
+  // letter case is replaced; otherwise the file gets the name as spelled.
+  virtual Status Create(std::string_view name, std::unique_ptr<File>* file) = 0;
+  virtual Status Erase(std::string_view name) = 0;
+  // Renames `from` over `to`, replacing `to` (or a case variant of it) in one step.
+  virtual Status Rename(std::string_view from, std::string_view to) = 0;
+
+  // The DOS presence search with attribute mask 0x3F: true when an entry matches, a directory,
+  // hidden or read-only file included; "?" and "*" in the last part match as wildcards, letter case
+  // ignored. Any failure of the search counts as no match.
+  virtual bool Exists(std::string_view pattern) = 0;
+
+  // Takes the exclusive lock on the current directory that keeps two runs from sharing its work
+  // files. Fails at once, without waiting, when another run holds it.
+  virtual Status LockCurrentDirectory(std::unique_ptr<DirectoryLock>* lock) = 0;
+
+  // A name, unique to this process, beside `final_name` in its directory, under which an output is
+  // written before it is renamed into place.
+  virtual std::string TemporaryName(std::string_view final_name) = 0;
+};
+
+// The host's file system with `current_directory` as the directory of relative names ("" for the
+// process's own current directory).
+std::unique_ptr<FileSystem> NewHostFileSystem(std::string current_directory = "");
+
+}  // namespace platform
+
+#endif  // PLATFORM_FILE_SYSTEM_H_

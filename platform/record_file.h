@@ -1,0 +1,76 @@
+// Files of fixed-size records, positioned by record number.
+//
+// A RecordFile reads and writes whole records at its current record position. Sequential reads and
+// writes go through a buffer, so appending or reading records one by one costs no system call per
+// record; transfers at least as large as the buffer go to the file directly. A buffer size of 0
+// makes every transfer direct (the sort engine's page file). Runs of 128-byte blocks are a
+// RecordFile with a record size of 128.
+//
+// Counts of records transferred are reported as DOS block I/O reports them: a short read at the end
+// of the file is not an error; a short write always is. Buffered writes may report a failure only
+// at the next flush (Seek to another place, a read, SizeInRecords or Close).
+#ifndef PLATFORM_RECORD_FILE_H_
+#define PLATFORM_RECORD_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace platform {
+
+inline constexpr std::size_t kRecordBufferSize = 1 << 16;
+
+class RecordFile {
+ public:
+  RecordFile(std::unique_ptr<File> file, std::size_t record_size,
+             std::size_t buffer_size = kRecordBufferSize);
+  // Creates `name` (empty, replacing an existing file) or opens it for reading.
+  static Status Create(FileSystem& fs, std::string_view name, std::size_t record_size,
+                       std::unique_ptr<RecordFile>* file,
+                       std::size_t buffer_size = kRecordBufferSize);
+  static Status OpenRead(FileSystem& fs, std::string_view name, std::size_t record_size,
+                         std::unique_ptr<RecordFile>* file,
+                         std::size_t buffer_size = kRecordBufferSize);
+
+  std::size_t record_size() const { return record_size_; }
+  std::int64_t position() const { return position_; }
+
+  // The number of whole records in the file (a partial last record is not counted).
+  Status SizeInRecords(std::int64_t* count);
+  // Sets the record position for the next read or write.
+  Status Seek(std::int64_t record);
+  // Reads up to `count` records into `records`; *transferred whole records were read (fewer at the
+  // end of the file).
+  Status Read(void* records, std::size_t count, std::size_t* transferred);
+  // Writes `count` records at the position; *transferred, when given, counts those that reached
+  // the file or the buffer.
+  Status Write(const void* records, std::size_t count, std::size_t* transferred = nullptr);
+
+  // Writes out what is buffered and closes the file; returns the first failure.
+  Status Close();
+
+  File& file() { return *file_; }
+
+ private:
+  Status FlushWrites();
+
+  std::unique_ptr<File> file_;
+  std::size_t record_size_;
+  std::vector<char> buffer_;
+  std::int64_t position_ = 0;
+  // Buffered writes: `pending_` records starting at record `pending_start_`.
+  std::int64_t pending_start_ = 0;
+  std::size_t pending_ = 0;
+  // Buffered reads: `cached_` records starting at record `cached_start_`.
+  std::int64_t cached_start_ = 0;
+  std::size_t cached_ = 0;
+  Status status_;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_RECORD_FILE_H_

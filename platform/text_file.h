@@ -1,0 +1,85 @@
+// Text files with the DOS line rules, read and written through large buffers.
+//
+// Reading: a line ends at a carriage return (0x0D); a line feed right after it belongs to the line
+// end, a lone line feed is an ordinary character; a byte 0x1A ends the file; a line longer than
+// 255 characters yields its first 255 and the rest of it, up to its line end, is passed over. The
+// physical end of the file ends it too, and a last line without a line end is read like any other.
+// Writing: every line is ended by CR LF; no end-of-file byte is written.
+//
+// Each reader and writer owns its File. No operation costs one system call per line.
+#ifndef PLATFORM_TEXT_FILE_H_
+#define PLATFORM_TEXT_FILE_H_
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace platform {
+
+inline constexpr std::size_t kTextLineCapacity = 255;
+inline constexpr std::size_t kTextBufferSize = 1 << 16;
+
+class TextReader {
+ public:
+  explicit TextReader(std::unique_ptr<File> file, std::size_t buffer_size = kTextBufferSize);
+  // Opens `name` for reading; *reader is set only on success.
+  static Status Open(FileSystem& fs, std::string_view name, std::unique_ptr<TextReader>* reader);
+
+  // True when no line is left: the physical end, or a 0x1A, comes next. A read failure also ends
+  // the file; status() then holds it.
+  bool AtEnd();
+  // Reads the next line into *line (valid until the next call). Returns false, reading nothing, at
+  // the end of the file or on a failure; status() tells which.
+  bool ReadLine(std::string_view* line);
+
+  const Status& status() const { return status_; }
+  File& file() { return *file_; }
+  // Closes the file; returns the first read failure, else the close's own result.
+  Status Close();
+
+ private:
+  // Makes at least one unread byte available; false at the physical end or on failure.
+  bool Fill();
+
+  std::unique_ptr<File> file_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;  // next unread byte in buffer_
+  std::size_t end_ = 0;    // one past the last valid byte in buffer_
+  bool physical_end_ = false;
+  bool eof_mark_ = false;  // a 0x1A was met
+  char line_[kTextLineCapacity];
+  Status status_;
+};
+
+class TextWriter {
+ public:
+  explicit TextWriter(std::unique_ptr<File> file, std::size_t buffer_size = kTextBufferSize);
+  // Creates `name` (replacing an existing file); *writer is set only on success.
+  static Status Create(FileSystem& fs, std::string_view name, std::unique_ptr<TextWriter>* writer);
+
+  // Writes text without a line end.
+  Status Write(std::string_view text);
+  // Writes the text followed by CR LF.
+  Status WriteLine(std::string_view text);
+  // Writes out what is buffered and closes the file. The first failure of any earlier write, of
+  // the flush or of the close is returned; the destructor closes without reporting.
+  Status Close();
+
+  const Status& status() const { return status_; }
+  File& file() { return *file_; }
+
+ private:
+  Status Flush();
+
+  std::unique_ptr<File> file_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+  Status status_;
+};
+
+}  // namespace platform
+
+#endif  // PLATFORM_TEXT_FILE_H_

@@ -1,0 +1,66 @@
+#include "testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "ftn_test_XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) {
+    ADD_FAILURE() << "cannot make a temporary directory";
+  }
+  path_ = buffer.data();
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+std::string TempDir::Path(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+void TempDir::WriteFile(std::string_view name, std::string_view bytes) const {
+  std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) ADD_FAILURE() << "cannot write " << Path(name);
+}
+
+std::string TempDir::ReadFile(std::string_view name) const {
+  std::ifstream in(Path(name), std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << "cannot read " << Path(name);
+    return std::string();
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool TempDir::Has(std::string_view name) const {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(Path(name), ignored));
+}
+
+std::vector<std::string> TempDir::Entries(std::string_view subdirectory) const {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(Path(subdirectory), ignored)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void TempDir::MakeDirectory(std::string_view name) const { fs::create_directories(Path(name)); }
+
+}  // namespace testing_support

@@ -1,0 +1,28 @@
+// Date and time texts of the compile report, from the clock and from file stamps.
+//
+// DateText "Sat Aug 05, 1995", TimeText "09:05:07", DateTimeText "Sat Aug 05, 1995 at 09:05:07",
+// FileDateText "August 5, 1995 at 09:05:06" or "NAME does not exist.".
+#ifndef TOOLKIT_DATE_TEXT_H_
+#define TOOLKIT_DATE_TEXT_H_
+
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/dos_stamp.h"
+#include "platform/file_system.h"
+#include "platform/status.h"
+#include "toolkit/short_string.h"
+
+Text255 DateText(platform::Clock& clock);
+Text255 TimeText(platform::Clock& clock);
+// The date is asked for first, the time after it.
+Text255 DateTimeText(platform::Clock& clock);
+// The text of a stamp, "August 5, 1995 at 09:05:06".
+Text255 StampText(platform::DosStamp stamp);
+// The modification date and time of the named file, or the name followed by " does not exist."
+// when the presence search finds nothing. When the file is present but its stamp cannot be read,
+// *status (when given) receives the failure and the text says the date is unknown.
+Text255 FileDateText(platform::FileSystem& fs, std::string_view name,
+                     platform::Status* status = nullptr);
+
+#endif  // TOOLKIT_DATE_TEXT_H_

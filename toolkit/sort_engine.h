@@ -1,0 +1,102 @@
+// The external sort engine: sorts up to 32,767 fixed-size items with a bounded amount of memory.
+//
+// The items live in a paged array: N page slots of P bytes hold pages in memory, and when the items
+// outnumber what the slots hold, the pages spill into the sort work file "SOWRK.$$$" in the current
+// directory and are paged in and out on demand. A non-recursive quicksort with a stack of 20 ranges
+// works on the paged array through item numbers, so the output order, equal items included, depends
+// only on the items and the less function, never on the memory figure.
+//
+// SortRun owns its page buffers and its work file for the length of one call; the input and output
+// procedures run inside that call and reach the run through the SortEngine they are given.
+#ifndef TOOLKIT_SORT_ENGINE_H_
+#define TOOLKIT_SORT_ENGINE_H_
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/status.h"
+
+// Result codes of SortRun.
+inline constexpr std::int16_t kSortOk = 0;
+inline constexpr std::int16_t kSortNoMemory = 3;       // "Insufficient Memory"
+inline constexpr std::int16_t kSortBadItemSize = 8;    // "Illegal item length"
+inline constexpr std::int16_t kSortTooManyItems = 9;   // "Over 32767 items to be sorted"
+inline constexpr std::int16_t kSortWriteFailed = 10;   // "Disk Full or Bad sector on disk"
+inline constexpr std::int16_t kSortReadFailed = 11;    // "Read error, bad sector on disk"
+inline constexpr std::int16_t kSortCreateFailed = 12;  // "Disk/Directory full or disk write-protected"
+// Not a code of the engine's own: the caller's input or output procedure gave up (SortAbort) and
+// reports its own failure.
+inline constexpr std::int16_t kSortAborted = -1;
+
+inline constexpr std::int16_t kSortMaxItems = 32767;
+inline constexpr const char* kSortWorkFileName = "SOWRK.$$$";
+
+// The probable cause that the programs print for a code ("" for codes that have none).
+const char* SortErrorCause(std::int16_t code);
+
+// Prints the three lines of a sort failure, starting at the cursor.
+void PrintSortFailure(platform::Console& console, std::int16_t code);
+
+// How a memory figure is cut into page slots for items of one size.
+struct SortSizing {
+  std::int32_t available = 0;        // A = M - 2 S - 2,000
+  std::int16_t slots = 0;            // N, 3 to 11
+  std::int16_t blocks_per_page = 0;  // B
+  std::int32_t page_size = 0;        // P = 128 B
+  std::int16_t items_per_page = 0;   // K = P div S
+  bool usable = false;               // false: code 3
+};
+SortSizing SizeSortMemory(std::int32_t memory, std::int16_t item_size);
+
+// What a run did, for tests and benchmarks.
+struct SortStats {
+  SortSizing sizing;
+  bool work_file_created = false;
+  int max_stack_depth = 0;  // most ranges on the quicksort's stack at one time
+  long page_reads = 0;
+  long page_writes = 0;
+};
+
+class SortRunState;
+
+// The run in progress, as the input and output procedures see it.
+class SortEngine {
+ public:
+  // Hands one item (item size bytes) over. Ignored once an error code is set; the 32,768th item
+  // sets code 9.
+  void SortPut(const void* item);
+  // Copies the next item in sorted order to the destination. Call only while SortAtEnd is false.
+  void SortGet(void* destination);
+  // True when every item has been handed back or an error code is set.
+  bool SortAtEnd() const;
+  // Ends the run with kSortAborted unless a code is already set: the caller's own procedure failed
+  // and reports the failure itself. Later SortPut calls are ignored and nothing more is sorted or
+  // delivered.
+  void SortAbort();
+  std::int16_t code() const;
+
+ private:
+  friend std::int16_t SortRun(platform::FileSystem&, std::int32_t, std::int16_t,
+                              const std::function<void(SortEngine&)>&,
+                              bool (*)(const void*, const void*),
+                              const std::function<void(SortEngine&)>&, platform::Status*,
+                              SortStats*);
+  explicit SortEngine(SortRunState& state) : state_(state) {}
+  SortRunState& state_;
+};
+
+using SortProcedure = std::function<void(SortEngine&)>;
+// True when item a sorts strictly before item b.
+using SortLess = bool (*)(const void* a, const void* b);
+
+// Sorts the items that `input` hands over and hands them back to `output` in order. `memory` is the
+// largest block of memory the run may use, in bytes. Returns 0 or a code. *status, when given,
+// receives the host failure behind codes 10 to 12, or the failure to close or erase the work file
+// (the code is then still 0). The work file, if made, is closed and erased before SortRun returns.
+std::int16_t SortRun(platform::FileSystem& fs, std::int32_t memory, std::int16_t item_size,
+                     const SortProcedure& input, SortLess less, const SortProcedure& output,
+                     platform::Status* status = nullptr, SortStats* stats = nullptr);
+
+#endif  // TOOLKIT_SORT_ENGINE_H_

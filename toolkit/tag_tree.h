@@ -1,0 +1,63 @@
+// The tag search tree: a plain binary search tree of tags, never rebalanced, with a data area of a
+// fixed size in every node, and its efficiency rating.
+//
+// Smaller keys go left, greater or equal keys right, so equal keys form chains to the right and a
+// lookup finds the first of them inserted. The tree owns every node, key and data area from
+// TreeInsert until TreeClear (or its destruction); the caller reads and writes a data area through
+// the pointer it was given. Census and release are iterative: a tree may be as high as its count.
+#ifndef TOOLKIT_TAG_TREE_H_
+#define TOOLKIT_TAG_TREE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+struct TreeNode;
+
+class TagTree {
+ public:
+  TagTree() = default;
+  ~TagTree();
+  TagTree(const TagTree&) = delete;
+  TagTree& operator=(const TagTree&) = delete;
+
+  std::int16_t data_size() const { return data_size_; }
+  std::int16_t node_count() const { return node_count_; }
+  // The root's key and the current node's key (the node last inserted or found); empty if none.
+  std::string_view root_key() const;
+  std::string_view current_key() const;
+  // The number of levels, counted without recursion (0 for an empty tree).
+  int Height() const;
+
+ private:
+  friend void TreeInit(TagTree&, std::int16_t);
+  friend void* TreeInsert(TagTree&, std::string_view);
+  friend void* TreeFind(TagTree&, std::string_view);
+  friend void TreeClear(TagTree&);
+  friend std::int16_t TreeEfficiency(const TagTree&);
+
+  std::int16_t data_size_ = 0;
+  std::int16_t node_count_ = 0;
+  TreeNode* root_ = nullptr;
+  TreeNode* current_ = nullptr;
+  // Storage: nodes and the bytes of keys and data areas are carved from blocks the tree owns.
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  std::size_t block_used_ = 0;
+  std::size_t block_size_ = 0;
+};
+
+// Sets the data size and leaves the tree empty. Obtains no storage.
+void TreeInit(TagTree& tree, std::int16_t data_size);
+// Inserts a copy of the key (at most 255 characters are kept) and returns the new node's data area
+// (data size bytes, content undefined until the caller writes it).
+void* TreeInsert(TagTree& tree, std::string_view key);
+// The data area of the node nearest the root that holds the key, or nullptr.
+void* TreeFind(TagTree& tree, std::string_view key);
+// Releases every node with its key and data area; the data size stays.
+void TreeClear(TagTree& tree);
+// The share of nodes with no child or two children, in whole percent truncated; 101 when empty.
+std::int16_t TreeEfficiency(const TagTree& tree);
+
+#endif  // TOOLKIT_TAG_TREE_H_
