@@ -63,6 +63,7 @@ class FaultyFileSystem : public FileSystem {
   Status Rename(std::string_view from, std::string_view to) override;
   bool Exists(std::string_view pattern) override;
   Status LockCurrentDirectory(std::unique_ptr<DirectoryLock>* lock) override;
+  std::string ResolveName(std::string_view name) override;
   std::string TemporaryName(std::string_view final_name) override;
 
   // Used by the files it hands out: logs the operation and says whether it is to fail, and with

@@ -82,6 +82,11 @@ class FileSystem {
   // files. Fails at once, without waiting, when another run holds it.
   virtual Status LockCurrentDirectory(std::unique_ptr<DirectoryLock>* lock) = 0;
 
+  // The name as the host spells it: each part that matches an existing entry (same spelling, else
+  // a case variant) takes that entry's spelling, the rest stays as given. Relative names stay
+  // relative. Opening, creating or renaming under the result reaches the same file as the name.
+  virtual std::string ResolveName(std::string_view name) = 0;
+
   // A name, unique to this process, beside `final_name` in its directory, under which an output is
   // written before it is renamed into place.
   virtual std::string TemporaryName(std::string_view final_name) = 0;
