@@ -1,0 +1,226 @@
+#include "plover/compile_run.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "platform/memory.h"
+#include "platform/output_set.h"
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+#include "plover/compile_report.h"
+#include "plover/raw_list.h"
+#include "toolkit/key_file.h"
+#include "toolkit/sort_engine.h"
+#include "toolkit/tag_record.h"
+#include "toolkit/tag_tree.h"
+#include "toolkit/text_util.h"
+
+namespace {
+
+// Each tree node carries the number of its tag's description record.
+using RecordNumber = std::int16_t;
+constexpr std::int16_t kTreeDataSize = sizeof(RecordNumber);
+// The storage estimate adds this much per echo to the tag lengths.
+constexpr std::int32_t kNodeOverhead = 22;
+
+// Opens the file for reading, applies `use` to it and closes it; returns the first failure.
+template <typename Use>
+platform::Status UseOpenFile(platform::FileSystem& fs, std::string_view name, Use use) {
+  std::unique_ptr<platform::File> file;
+  platform::Status status = fs.OpenRead(name, &file);
+  if (status.ok()) status = use(*file);
+  platform::Status closed = file ? file->Close() : platform::Status::Ok();
+  return status.ok() ? closed : status;
+}
+
+platform::Status SetFileStamp(platform::FileSystem& fs, std::string_view name,
+                              platform::DosStamp stamp) {
+  return UseOpenFile(fs, name, [stamp](platform::File& file) { return file.SetStamp(stamp); });
+}
+
+class Compiler {
+ public:
+  Compiler(const CompileSettings& settings, platform::Console& console, platform::FileSystem& fs,
+           platform::Clock& clock)
+      : settings_(settings), console_(console), fs_(fs), clock_(clock), outputs_(fs) {}
+
+  bool Run();
+
+ private:
+  bool Prepare();
+  bool Sort();
+  bool Balance();
+  platform::Status LoadTags();
+  platform::Status LoadDescriptions();
+  platform::Status StoreRecordNumbers(platform::RecordFile& file, std::int32_t* loaded);
+  platform::Status SetFileDates();
+  bool Finish();
+  // Ends a pending console line, prints the failure's one line and fails the run.
+  bool Fail(const platform::Status& status);
+  bool Check(const platform::Status& status) { return status.ok() || Fail(status); }
+  // Failures this program adds do not leave the balancing work file behind.
+  void EraseBalanceWorkFile() { (void)fs_.Erase(kBalanceWorkFileName); }  // best effort
+
+  const CompileSettings& settings_;
+  platform::Console& console_;
+  platform::FileSystem& fs_;
+  platform::Clock& clock_;
+  std::unique_ptr<platform::DirectoryLock> lock_;  // outlives the outputs' clean-up
+  platform::OutputSet outputs_;
+  std::string key_file_;  // temporary names of the three outputs
+  std::string description_file_;
+  std::string report_file_;
+  platform::DosStamp raw_stamp_ = 0;
+  CompileCounters counters_;
+  TagTree tree_;
+};
+
+bool Compiler::Run() {
+  console_.Write("Compiling ");
+  console_.Write(settings_.raw_file_name);
+  console_.Write(" to ");
+  console_.WriteLine(settings_.short_name);
+  if (!FileExists(fs_, settings_.raw_file_name)) {
+    console_.WriteLine("ERROR -  Raw file name not found");
+    return false;
+  }
+  return Prepare() && Sort() && Balance() && Check(LoadTags()) && Check(LoadDescriptions()) &&
+         Check(SetFileDates()) && Finish();
+}
+
+bool Compiler::Prepare() {
+  if (!Check(fs_.LockCurrentDirectory(&lock_))) return false;
+  key_file_ = outputs_.Add(settings_.short_name + ".KEY");
+  description_file_ = outputs_.Add(settings_.short_name + ".RDM");
+  report_file_ = outputs_.Add(settings_.short_name + ".RPT");
+  return Check(GetFileStamp(fs_, settings_.raw_file_name, &raw_stamp_));
+}
+
+bool Compiler::Sort() {
+  platform::Status input_status, output_status, sort_status;
+  RawListJob job{console_, fs_, settings_.raw_file_name, description_file_};
+  auto input = [&](SortEngine& engine) { input_status = ReadRawList(job, engine, &counters_); };
+  auto output = [&](SortEngine& engine) {
+    console_.WriteLine(" Completed");
+    console_.WriteLine("  -- Outputing sorted data to work file");
+    output_status = WriteBalanceWorkFile(fs_, engine);
+  };
+  std::int16_t code = SortRun(fs_, platform::kSortMemory, kTagRecordSize, input, TagLess, output,
+                              &sort_status);
+  if (!input_status.ok()) return Fail(input_status);
+  if (!output_status.ok() || (code == kSortOk && !sort_status.ok())) {
+    EraseBalanceWorkFile();
+    return Fail(output_status.ok() ? sort_status : output_status);
+  }
+  if (code == kSortOk) return true;
+  // A failure while the engine delivers leaves BALANCE.WRK with what it had delivered.
+  PrintSortFailure(console_, code);
+  return false;
+}
+
+bool Compiler::Balance() {
+  console_.WriteLine("  -- Balancing sorted data");
+  platform::Status status = BalanceKeyFile(fs_, key_file_);
+  if (status.ok()) return true;
+  EraseBalanceWorkFile();
+  return Fail(status);
+}
+
+platform::Status Compiler::LoadTags() {
+  console_.Write("  -- Loading tags in to search tree [");
+  TreeInit(tree_, kTreeDataSize);
+  std::unique_ptr<platform::TextReader> reader;
+  platform::Status status = platform::TextReader::Open(fs_, key_file_, &reader);
+  if (!status.ok()) return status;
+  std::int32_t loaded = 0;
+  std::string_view line;
+  while (reader->ReadLine(&line)) {
+    TreeInsert(tree_, line);
+    ++loaded;
+  }
+  status = reader->Close();
+  if (!status.ok()) return status;
+  console_.WriteNumber(loaded);
+  console_.WriteLine("]");
+  return status;
+}
+
+platform::Status Compiler::LoadDescriptions() {
+  console_.Write("  -- Loading descriptions in to search tree [");
+  std::unique_ptr<platform::RecordFile> file;
+  platform::Status status =
+      platform::RecordFile::OpenRead(fs_, description_file_, kDescriptionRecordSize, &file);
+  if (!status.ok()) return status;
+  std::int32_t loaded = 0;
+  status = StoreRecordNumbers(*file, &loaded);
+  platform::Status closed = file->Close();
+  if (!status.ok() || !closed.ok()) return status.ok() ? closed : status;
+  console_.WriteNumber(loaded);
+  console_.WriteLine("]");
+  return status;
+}
+
+// Reads the description records in order and stores each one's number in its tag's node; among
+// equal tags the first node inserted gets them all, and the last record read stays.
+platform::Status Compiler::StoreRecordNumbers(platform::RecordFile& file, std::int32_t* loaded) {
+  std::int64_t count = 0;
+  platform::Status status = file.SizeInRecords(&count);
+  unsigned char record[kDescriptionRecordSize];
+  for (std::int64_t number = 0; status.ok() && number < count; ++number) {
+    std::size_t transferred = 0;
+    status = file.Read(record, 1, &transferred);
+    if (!status.ok()) break;
+    if (transferred != 1) return platform::Status::Error("read", description_file_, "file ended early");
+    ++*loaded;
+    void* data = TreeFind(tree_, TagRecord::FromBytes(record).view());
+    RecordNumber stored = static_cast<RecordNumber>(number);
+    if (data != nullptr) std::memcpy(data, &stored, sizeof stored);
+  }
+  return status;
+}
+
+platform::Status Compiler::SetFileDates() {
+  console_.WriteLine("  -- Setting file dates");
+  platform::Status status = SetFileStamp(fs_, description_file_, raw_stamp_);
+  return status.ok() ? SetFileStamp(fs_, key_file_, raw_stamp_) : status;
+}
+
+bool Compiler::Finish() {
+  AddToCounter(&counters_.storage_estimate,
+               static_cast<std::int64_t>(kNodeOverhead) * counters_.echos);
+  console_.Write("  -- Storage size estimated at ");
+  console_.WriteNumber(counters_.storage_estimate);
+  console_.WriteLine(" bytes");
+  std::int16_t rating = TreeEfficiency(tree_);
+  console_.Write("  -- Efficiency Rating ");
+  console_.WriteNumber(rating);
+  console_.WriteLine("%");
+  console_.WriteLine("  -- Creating report file");
+  CompileReport report{settings_.raw_file_name, counters_, rating};
+  if (!Check(WriteCompileReport(fs_, clock_, report_file_, report))) return false;
+  console_.WriteLine("  -- Clearing search tree from memory");
+  TreeClear(tree_);
+  if (!Check(outputs_.Commit())) return false;
+  console_.WriteLine("Finished sucessfully");
+  return true;
+}
+
+bool Compiler::Fail(const platform::Status& status) {
+  if (console_.Column() != 1) console_.EndLine();
+  console_.WriteLine(status.ErrorLine());
+  return false;
+}
+
+}  // namespace
+
+platform::Status GetFileStamp(platform::FileSystem& fs, std::string_view name,
+                              platform::DosStamp* stamp) {
+  return UseOpenFile(fs, name, [stamp](platform::File& file) { return file.GetStamp(stamp); });
+}
+
+bool CompileRun(const CompileSettings& settings, platform::Console& console,
+                platform::FileSystem& fs, platform::Clock& clock) {
+  Compiler compiler(settings, console, fs, clock);
+  return compiler.Run();
+}

@@ -1,0 +1,35 @@
+// The compile run: from the raw echo list to the key file, the description file and the report.
+//
+// The stages print their console lines in a fixed order: reading (inside the sort), sorting,
+// balancing, loading the key file and the descriptions into the tag search tree, stamping the key
+// file and the description file with the raw list's date, storage estimate, efficiency rating,
+// report, clearing the tree. The run holds the current directory's lock throughout, writes its three
+// outputs under temporary names and renames them into place only when every stage succeeded, so a
+// failed run leaves older outputs as they were and no temporary behind.
+#ifndef PLOVER_COMPILE_RUN_H_
+#define PLOVER_COMPILE_RUN_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos_stamp.h"
+#include "platform/file_system.h"
+#include "platform/status.h"
+
+struct CompileSettings {
+  std::string raw_file_name;  // upper case, as the console and the report show it
+  std::string short_name;     // upper case, at most 8 characters
+};
+
+// The file's modification date and time: opens it, reads its stamp and closes it.
+platform::Status GetFileStamp(platform::FileSystem& fs, std::string_view name,
+                              platform::DosStamp* stamp);
+
+// Runs one compile and prints its lines. True when it finished successfully; a failure has been
+// reported on the console.
+bool CompileRun(const CompileSettings& settings, platform::Console& console,
+                platform::FileSystem& fs, platform::Clock& clock);
+
+#endif  // PLOVER_COMPILE_RUN_H_

@@ -1,0 +1,18 @@
+// The echo-list compiler's start: banner, command line "COMPILE {raw file name} {short name}" and
+// dispatch to the compile run.
+#ifndef PLOVER_PLOVER_H_
+#define PLOVER_PLOVER_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+
+// Runs the program on its arguments (without the program name) and returns the exit status:
+// success, failure of the run, or usage when the syntax line was printed.
+int PloverMain(const std::vector<std::string>& args, platform::Console& console,
+               platform::FileSystem& fs, platform::Clock& clock);
+
+#endif  // PLOVER_PLOVER_H_

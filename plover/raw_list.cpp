@@ -1,0 +1,125 @@
+#include "plover/raw_list.h"
+
+#include <limits>
+#include <memory>
+
+#include "platform/record_file.h"
+#include "platform/text_file.h"
+#include "toolkit/text_util.h"
+
+namespace {
+
+constexpr char kBlank = ' ';
+constexpr std::int32_t kProgressStep = 50;
+
+struct OpenLists {
+  std::unique_ptr<platform::TextReader> raw;
+  std::unique_ptr<platform::RecordFile> descriptions;
+};
+
+platform::Status OpenFiles(const RawListJob& job, OpenLists* files) {
+  platform::Status status = platform::TextReader::Open(job.fs, job.raw_file_name, &files->raw);
+  if (!status.ok()) return status;
+  return platform::RecordFile::Create(job.fs, job.description_file_name, kDescriptionRecordSize,
+                                      &files->descriptions);
+}
+
+// Counts one line and, when it is accepted, describes it and hands its tag over. *accepted tells
+// the caller whether the progress figure may be shown at this line.
+platform::Status TakeLine(std::string_view line, platform::RecordFile& descriptions,
+                          SortEngine& engine, CompileCounters* counters, bool* accepted) {
+  AddToCounter(&counters->lines_read, 1);
+  RawLine split = SplitRawLine(line);
+  *accepted = !IsEmptyText(split.tag);
+  if (!*accepted) {
+    AddToCounter(&counters->ignored_lines, 1);
+    return platform::Status::Ok();
+  }
+  AddToCounter(&counters->echos, 1);
+  if (!IsEmptyText(split.description)) {
+    DescriptionRecord record{split.tag, split.description};
+    platform::Status status = descriptions.Write(&record, 1);
+    if (!status.ok()) return status;
+    AddToCounter(&counters->descriptions, 1);
+  }
+  AddToCounter(&counters->storage_estimate, static_cast<std::int64_t>(split.tag.size()));
+  engine.SortPut(&split.tag);
+  return platform::Status::Ok();
+}
+
+platform::Status ReadLines(platform::Console& console, int progress_column, OpenLists& files,
+                           SortEngine& engine, CompileCounters* counters) {
+  std::string_view line;
+  while (files.raw->ReadLine(&line)) {
+    bool accepted = false;
+    platform::Status status = TakeLine(line, *files.descriptions, engine, counters, &accepted);
+    if (!status.ok()) return status;
+    if (accepted && counters->lines_read % kProgressStep == 0) {
+      ShowProgress(console, progress_column, counters->lines_read);
+    }
+  }
+  return files.raw->status();
+}
+
+platform::Status CloseFiles(OpenLists& files) {
+  platform::Status raw = files.raw->Close();
+  platform::Status descriptions = files.descriptions->Close();
+  return raw.ok() ? descriptions : raw;
+}
+
+void PrintTotals(platform::Console& console, int progress_column, const CompileCounters& counters) {
+  ShowProgress(console, progress_column, counters.lines_read);
+  console.WriteLine("] Lines ");
+  console.Write("  -- ");
+  console.WriteNumber(counters.echos);
+  console.Write(" echos found w/");
+  console.WriteNumber(counters.descriptions);
+  console.WriteLine(" descriptions");
+  console.Write("  -- ");
+  console.WriteNumber(counters.ignored_lines);
+  console.WriteLine(" lines ignored");
+  console.Write("  -- Sorting has started...");
+}
+
+platform::Status ReadAll(const RawListJob& job, int progress_column, SortEngine& engine,
+                         CompileCounters* counters) {
+  OpenLists files;
+  platform::Status status = OpenFiles(job, &files);
+  if (status.ok()) status = ReadLines(job.console, progress_column, files, engine, counters);
+  if (status.ok()) status = CloseFiles(files);
+  return status;
+}
+
+}  // namespace
+
+RawLine SplitRawLine(std::string_view line) {
+  RawLine result;
+  if (line.empty() || line.front() == kBlank) return result;
+  std::size_t blank = line.find(kBlank);
+  result.tag = UpperCase(line.substr(0, blank)).view();
+  if (blank == std::string_view::npos) return result;
+  std::size_t text = line.find_first_not_of(kBlank, blank);
+  if (text != std::string_view::npos) result.description = line.substr(text);
+  return result;
+}
+
+void AddToCounter(std::int32_t* counter, std::int64_t amount) {
+  constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
+  std::int64_t sum = *counter + amount;
+  *counter = static_cast<std::int32_t>(sum < kLargest ? sum : kLargest);
+}
+
+platform::Status ReadRawList(const RawListJob& job, SortEngine& engine, CompileCounters* counters) {
+  job.console.Write("  -- Reading ");
+  job.console.Write(job.raw_file_name);
+  job.console.Write("...[");
+  int progress_column = job.console.Column();
+  *counters = CompileCounters{};
+  platform::Status status = ReadAll(job, progress_column, engine, counters);
+  if (!status.ok()) {
+    engine.SortAbort();
+    return status;
+  }
+  PrintTotals(job.console, progress_column, *counters);
+  return status;
+}

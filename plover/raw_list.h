@@ -1,0 +1,69 @@
+// The raw echo list: splitting its lines into tag and description, and the reading stage of a
+// compile, which writes the description file and hands every accepted tag to the sort engine.
+//
+// A raw line is a tag, blanks, and a free-text description; only the blank (0x20) separates. A line
+// is accepted when its tag passes the empty test; an accepted line with a description that passes
+// it too gets a 197-byte description record. The compile counters are kept from the start of the
+// reading stage to the end of the run: lines read = echos + ignored lines.
+#ifndef PLOVER_RAW_LIST_H_
+#define PLOVER_RAW_LIST_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/status.h"
+#include "toolkit/short_string.h"
+#include "toolkit/sort_engine.h"
+#include "toolkit/tag_record.h"
+
+using DescriptionText = ShortString<120>;
+
+struct RawLine {
+  TagRecord tag;                // upper case, at most 75 characters
+  DescriptionText description;  // as it stands, trailing blanks kept, at most 120 characters
+};
+
+// A record of the description file: the tag, then the description, 197 bytes with no padding.
+struct DescriptionRecord {
+  TagRecord tag;
+  DescriptionText description;
+};
+inline constexpr std::size_t kDescriptionRecordSize = 197;
+static_assert(sizeof(DescriptionRecord) == kDescriptionRecordSize, "a description record is 197 bytes");
+
+// The tag is everything before the first blank, the description everything from the first
+// non-blank after it. An empty line, or one that begins with a blank, gives both empty.
+RawLine SplitRawLine(std::string_view line);
+
+struct CompileCounters {
+  std::int32_t lines_read = 0;
+  std::int32_t echos = 0;
+  std::int32_t descriptions = 0;  // description records written
+  std::int32_t ignored_lines = 0;
+  std::int32_t storage_estimate = 0;
+};
+
+// Adds to a compile counter, stopping at its largest value instead of running over.
+void AddToCounter(std::int32_t* counter, std::int64_t amount);
+
+// What the reading stage works on. The description file name is the one the file is written under
+// (the run's temporary name); the raw file name is also the one the console shows.
+struct RawListJob {
+  platform::Console& console;
+  platform::FileSystem& fs;
+  std::string raw_file_name;
+  std::string description_file_name;
+};
+
+// ReadRawList, the compile's input procedure: prints the reading stage's console lines, reads the
+// raw list to its end, writes the description file and hands each accepted tag to the engine. The
+// tags the engine ignores after it has set a code are still read, counted and described. A failed
+// file operation stops the stage at once, ends the run with SortAbort, and is returned; the console
+// line then in progress is left open for the caller to end.
+platform::Status ReadRawList(const RawListJob& job, SortEngine& engine, CompileCounters* counters);
+
+#endif  // PLOVER_RAW_LIST_H_

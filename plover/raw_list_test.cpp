@@ -1,0 +1,249 @@
+#include "plover/raw_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "testing/temp_dir.h"
+#include "toolkit/sort_engine.h"
+#include "toolkit/tag_record.h"
+
+namespace {
+
+struct SplitCase {
+  const char* name;
+  std::string line;
+  std::string tag;
+  std::string description;
+};
+
+TEST(SplitRawLineTest, SplitsAtTheFirstBlankOnly) {
+  const std::string tag80(80, 'a');
+  const std::string text150(150, 'x');
+  const SplitCase cases[] = {
+      {"tag, blanks, description", "ECHO_A   First echo  ", "ECHO_A", "First echo  "},
+      {"bare tag is upper-cased", "echo_b", "ECHO_B", ""},
+      {"tag with trailing blanks", "echo_b   ", "ECHO_B", ""},
+      {"empty line", "", "", ""},
+      {"leading blank", "  ECHO_X text", "", ""},
+      {"tab stays in the tag", "TAG\tText", "TAG\tTEXT", ""},
+      {"tab begins the description", "TAG \tText", "TAG", "\tText"},
+      {"leading tab is part of the tag", "\tTAG text", "\tTAG", "text"},
+      {"description keeps its case", "tag MiXeD Case", "TAG", "MiXeD Case"},
+      {"only a-z are folded", "\x82\xe4x{` d", "\x82\xe4X{`", "d"},
+      {"tag cut to 75", tag80 + " d", std::string(75, 'A'), "d"},
+      {"description cut to 120", "T " + text150, "T", std::string(120, 'x')},
+      {"NUL is data", std::string("A\0B C\0D", 7), std::string("A\0B", 3), std::string("C\0D", 3)},
+  };
+  for (const SplitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawLine split = SplitRawLine(c.line);
+    EXPECT_EQ(split.tag.view(), c.tag);
+    EXPECT_EQ(split.description.view(), c.description);
+  }
+}
+
+TEST(AddToCounterTest, StopsAtTheLargestValue) {
+  std::int32_t counter = std::numeric_limits<std::int32_t>::max() - 1;
+  AddToCounter(&counter, 1);
+  EXPECT_EQ(counter, std::numeric_limits<std::int32_t>::max());
+  AddToCounter(&counter, 75);
+  EXPECT_EQ(counter, std::numeric_limits<std::int32_t>::max());
+  counter = 40000;
+  AddToCounter(&counter, 22LL * 40000);
+  EXPECT_EQ(counter, 920000);
+}
+
+// What one reading stage did: the console text, the counters, the tags in sorted order and the
+// description file's records.
+struct Reading {
+  std::string console;
+  CompileCounters counters;
+  std::int16_t code = 0;
+  platform::Status status;
+  std::vector<std::string> sorted_tags;
+  std::vector<std::pair<std::string, std::string>> records;
+};
+
+std::vector<std::pair<std::string, std::string>> ReadRecords(const std::string& bytes) {
+  std::vector<std::pair<std::string, std::string>> records;
+  EXPECT_EQ(bytes.size() % kDescriptionRecordSize, 0u);
+  for (std::size_t at = 0; at + kDescriptionRecordSize <= bytes.size(); at += kDescriptionRecordSize) {
+    const char* record = bytes.data() + at;
+    records.emplace_back(TagRecord::FromBytes(record).str(),
+                         DescriptionText::FromBytes(record + 76).str());
+  }
+  return records;
+}
+
+Reading ReadList(const std::string& raw) {
+  testing_support::TempDir dir;
+  dir.WriteFile("ECHOES.TXT", raw);
+  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
+  Reading result;
+  {
+    platform::PlainConsole console(&result.console);
+    RawListJob job{console, *fs, "ECHOES.TXT", "OUT.RDM"};
+    auto input = [&](SortEngine& engine) {
+      result.status = ReadRawList(job, engine, &result.counters);
+    };
+    auto output = [&](SortEngine& engine) {
+      while (!engine.SortAtEnd()) {
+        unsigned char item[kTagRecordSize];
+        engine.SortGet(item);
+        result.sorted_tags.push_back(TagRecord::FromBytes(item).str());
+      }
+    };
+    result.code = SortRun(*fs, 100000, kTagRecordSize, input, TagLess, output);
+  }
+  result.records = ReadRecords(dir.ReadFile("OUT.RDM"));
+  return result;
+}
+
+TEST(ReadRawListTest, FiveLineListGivesTheReadingLinesRecordsAndTags) {
+  Reading r = ReadList("ECHO_A   First echo  \r\necho_b\r\n   a header line\r\nECHO_C Third\r\n\r\n");
+  EXPECT_EQ(r.console,
+            "  -- Reading ECHOES.TXT...[5] Lines \n"
+            "  -- 3 echos found w/2 descriptions\n"
+            "  -- 2 lines ignored\n"
+            "  -- Sorting has started...");
+  EXPECT_TRUE(r.status.ok());
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.counters.lines_read, 5);
+  EXPECT_EQ(r.counters.storage_estimate, 18);
+  EXPECT_EQ(r.sorted_tags, (std::vector<std::string>{"ECHO_A", "ECHO_B", "ECHO_C"}));
+  using Records = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(r.records, (Records{{"ECHO_A", "First echo  "}, {"ECHO_C", "Third"}}));
+}
+
+TEST(ReadRawListTest, DescriptionRecordBytesAreLengthPrefixedFields) {
+  testing_support::TempDir dir;
+  dir.WriteFile("ECHOES.TXT", "ab Cd\r");
+  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
+  std::string text;
+  platform::PlainConsole console(&text);
+  RawListJob job{console, *fs, "ECHOES.TXT", "OUT.RDM"};
+  platform::Status status;
+  CompileCounters counters;
+  SortRun(*fs, 100000, kTagRecordSize,
+          [&](SortEngine& engine) { status = ReadRawList(job, engine, &counters); }, TagLess,
+          [](SortEngine& engine) {
+            unsigned char item[kTagRecordSize];
+            while (!engine.SortAtEnd()) engine.SortGet(item);
+          });
+  ASSERT_TRUE(status.ok()) << status.ErrorLine();
+  std::string bytes = dir.ReadFile("OUT.RDM");
+  ASSERT_EQ(bytes.size(), 197u);
+  EXPECT_EQ(bytes.substr(0, 3), std::string("\x02" "AB"));
+  EXPECT_EQ(bytes.substr(76, 3), std::string("\x02" "Cd"));
+}
+
+struct ListCase {
+  const char* name;
+  std::string raw;
+  CompileCounters counters;  // lines, echos, descriptions, ignored, storage
+  std::vector<std::string> sorted_tags;
+  std::vector<std::pair<std::string, std::string>> records;
+};
+
+TEST(ReadRawListTest, LineRules) {
+  const std::string lf_only = "ONE first\nTWO second\n" + std::string(300, 'x') + "\n";
+  const std::string long_line = "LONG " + std::string(300, 'd') + "\r\nNEXT\r\n";
+  const ListCase cases[] = {
+      {"empty file", "", {0, 0, 0, 0, 0}, {}, {}},
+      {"no final line end", "A a\r\nB", {2, 2, 1, 0, 2}, {"A", "B"}, {{"A", "a"}}},
+      {"control byte starts the tag", "\x01TAG text\r\x7fX y\r", {2, 1, 1, 1, 2}, {"\x7FX"},
+       {{"\x7FX", "y"}}},
+      {"control byte starts the description", "TAG \x01text\r", {1, 1, 0, 0, 3}, {"TAG"}, {}},
+      {"blank and tab before the text", "TAG \tText\r", {1, 1, 0, 0, 3}, {"TAG"}, {}},
+      {"0x1A inside a line ends the list", "A one\r\nB tw\x1Ao\r\nC three\r\n", {2, 2, 2, 0, 2},
+       {"A", "B"}, {{"A", "one"}, {"B", "tw"}}},
+      {"LF only is one line of 255", lf_only, {1, 1, 1, 0, 3}, {"ONE"},
+       {{"ONE", std::string("first\nTWO second\n" + std::string(300, 'x')).substr(0, 120)}}},
+      {"line over 255 keeps its first 255", long_line, {2, 2, 1, 0, 8}, {"LONG", "NEXT"},
+       {{"LONG", std::string(120, 'd')}}},
+      {"duplicates with and without descriptions", "DUP one\rdup\rDUP two\r", {3, 3, 2, 0, 9},
+       {"DUP", "DUP", "DUP"}, {{"DUP", "one"}, {"DUP", "two"}}},
+      {"a lone LF is data", "A\r\n\nB x\rC\nD y\r", {3, 2, 1, 1, 4}, {"A", "C\nD"},
+       {{"C\nD", "y"}}},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reading r = ReadList(c.raw);
+    EXPECT_TRUE(r.status.ok()) << r.status.ErrorLine();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.counters.lines_read, c.counters.lines_read);
+    EXPECT_EQ(r.counters.echos, c.counters.echos);
+    EXPECT_EQ(r.counters.descriptions, c.counters.descriptions);
+    EXPECT_EQ(r.counters.ignored_lines, c.counters.ignored_lines);
+    EXPECT_EQ(r.counters.storage_estimate, c.counters.storage_estimate);
+    EXPECT_EQ(r.sorted_tags, c.sorted_tags);
+    EXPECT_EQ(r.records, c.records);
+  }
+}
+
+TEST(ReadRawListTest, ProgressIsShownOnlyAtAcceptedMultiplesOfFifty) {
+  // Line 50 is ignored, line 100 accepted: the figure jumps from 0 (none shown) to 100, then the
+  // final 120. A plain console shows the last figure only, so follow the row through a console that
+  // logs every text it is given.
+  class LoggingConsole : public platform::Console {
+   public:
+    std::vector<std::string> texts;
+    void Flush() override {}
+
+   protected:
+    void PutText(std::string_view text) override { texts.emplace_back(text); }
+    void PutMove(int) override {}
+    void PutEndLine() override {}
+    void PutColour(int) override {}
+  };
+  std::string raw;
+  for (int line = 1; line <= 120; ++line) raw += line == 50 ? " ignored\r" : "TAG\r";
+  testing_support::TempDir dir;
+  dir.WriteFile("ECHOES.TXT", raw);
+  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
+  LoggingConsole console;
+  RawListJob job{console, *fs, "ECHOES.TXT", "OUT.RDM"};
+  CompileCounters counters;
+  SortRun(*fs, 100000, kTagRecordSize,
+          [&](SortEngine& engine) { ReadRawList(job, engine, &counters); }, TagLess,
+          [](SortEngine&) {});
+  std::vector<std::string> figures;
+  for (const std::string& text : console.texts) {
+    if (text == "] Lines ") break;
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+      figures.push_back(text);
+    }
+  }
+  EXPECT_EQ(figures, (std::vector<std::string>{"100", "120"}));
+}
+
+TEST(ReadRawListTest, ProgressFigurePassesThirtyTwoThousand) {
+  std::string raw;
+  for (int line = 0; line < 40000; ++line) raw += (line % 2 == 0) ? "T\r" : " x\r";
+  Reading r = ReadList(raw);
+  EXPECT_NE(r.console.find("...[40000] Lines \n"), std::string::npos) << r.console;
+  EXPECT_EQ(r.counters.lines_read, 40000);
+  EXPECT_EQ(r.counters.ignored_lines, 20000);
+}
+
+TEST(ReadRawListTest, ReadsOnToTheEndAfterTheEngineRefusesItems) {
+  std::string raw;
+  for (int line = 0; line < 32770; ++line) raw += "TAG" + std::to_string(line) + " d\r";
+  Reading r = ReadList(raw);
+  EXPECT_EQ(r.code, kSortTooManyItems);
+  EXPECT_TRUE(r.status.ok());
+  EXPECT_EQ(r.counters.echos, 32770);
+  EXPECT_EQ(r.records.size(), 32770u);
+  EXPECT_TRUE(r.sorted_tags.empty());
+  EXPECT_NE(r.console.find("...[32770] Lines \n  -- 32770 echos found w/32770 descriptions\n"),
+            std::string::npos);
+}
+
+}  // namespace
