@@ -1,1 +1,76 @@
-// placeholder
+#include "platform/dos_name.h"
+
+namespace platform {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+NameParts SplitName(std::string_view name) {
+  NameParts parts;
+  std::size_t last = name.find_last_of("\\/:");
+  std::size_t rest = last == std::string_view::npos ? 0 : last + 1;
+  parts.directory = name.substr(0, rest);
+  std::size_t dot = name.find('.', rest);
+  if (dot == std::string_view::npos) dot = name.size();
+  parts.base = name.substr(rest, dot - rest);
+  parts.extension = name.substr(dot);
+  return parts;
+}
+
+bool HasDrivePrefix(std::string_view name) {
+  if (name.size() < 2 || name[1] != ':') return false;
+  char letter = FoldCase(name[0]);
+  return letter >= 'A' && letter <= 'Z';
+}
+
+std::vector<std::string> NameComponents(std::string_view name, bool* absolute) {
+  if (absolute != nullptr) *absolute = !name.empty() && IsSeparator(name.front());
+  std::vector<std::string> components;
+  std::size_t at = 0;
+  while (at < name.size()) {
+    std::size_t end = at;
+    while (end < name.size() && !IsSeparator(name[end])) ++end;
+    if (end > at) components.emplace_back(name.substr(at, end - at));
+    at = end + 1;
+  }
+  return components;
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
+  return true;
+}
+
+bool HasWildcards(std::string_view part) { return part.find_first_of("?*") != std::string_view::npos; }
+
+// Greedy matching that remembers only the last "*": on a mismatch the star takes one more
+// character. Each step moves forward, so the cost is at most pattern length times name length.
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0;
+  std::size_t star = std::string_view::npos, star_name = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_name = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++star_name;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace platform

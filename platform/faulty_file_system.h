@@ -13,26 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_op.h"
 #include "platform/file_system.h"
 
 namespace platform {
-
-enum class FileOp {
-  kSearch,    // Exists
-  kOpen,      // OpenRead
-  kCreate,
-  kRead,      // Read, ReadAt
-  kWrite,     // Write, WriteAt
-  kSize,
-  kGetStamp,
-  kSetStamp,
-  kClose,
-  kErase,
-  kRename,
-  kLock,
-};
-
-const char* FileOpName(FileOp op);
 
 struct FileOpRecord {
   std::size_t number;  // 1-based, in the order the operations were asked for

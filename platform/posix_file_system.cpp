@@ -1,1 +1,143 @@
-// placeholder
+// The POSIX host file system: DOS names resolved on a case-sensitive tree, files on descriptors,
+// presence searches over directory entries and the run lock as flock(2) on the current directory.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/dos_name.h"
+#include "platform/file_op.h"
+#include "platform/file_system.h"
+#include "platform/posix_file.h"
+#include "platform/posix_names.h"
+
+namespace platform {
+namespace {
+
+constexpr char kNoDrives[] = "drive letters name nothing on this host";
+constexpr char kBusy[] = "another run is using this directory";
+
+Status Failure(FileOp op, std::string_view name, int error_number) {
+  return Status::FromErrno(FileOpName(op), name, error_number);
+}
+
+Status DriveFailure(FileOp op, std::string_view name) {
+  return Status::Error(FileOpName(op), name, kNoDrives, ENOENT);
+}
+
+// Holds flock(2) on an open directory; closing the descriptor releases it.
+class PosixDirectoryLock : public DirectoryLock {
+ public:
+  explicit PosixDirectoryLock(UniqueFd fd) : fd_(std::move(fd)) {}
+
+ private:
+  UniqueFd fd_;
+};
+
+class PosixFileSystem : public FileSystem {
+ public:
+  explicit PosixFileSystem(std::string current_directory) : names_(std::move(current_directory)) {}
+
+  Status OpenRead(std::string_view name, std::unique_ptr<File>* file) override {
+    HostName host;
+    if (!names_.Resolve(name, &host)) return DriveFailure(FileOp::kOpen, name);
+    UniqueFd fd(OpenRetryingInterrupts(host.path, O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid()) return Failure(FileOp::kOpen, name, errno);
+    struct stat info;
+    if (fstat(fd.get(), &info) != 0) return Failure(FileOp::kOpen, name, errno);
+    if (S_ISDIR(info.st_mode)) return Failure(FileOp::kOpen, name, EISDIR);
+    *file = NewPosixFile(std::move(fd), name);
+    return Status::Ok();
+  }
+
+  Status Create(std::string_view name, std::unique_ptr<File>* file) override {
+    HostName host;
+    if (!names_.Resolve(name, &host)) return DriveFailure(FileOp::kCreate, name);
+    int flags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY;
+    UniqueFd fd(OpenRetryingInterrupts(host.path, flags, 0666));
+    if (!fd.valid()) return Failure(FileOp::kCreate, name, errno);
+    *file = NewPosixFile(std::move(fd), name);
+    return Status::Ok();
+  }
+
+  Status Erase(std::string_view name) override {
+    HostName host;
+    if (!names_.Resolve(name, &host)) return DriveFailure(FileOp::kErase, name);
+    if (unlink(host.path.c_str()) != 0) return Failure(FileOp::kErase, name, errno);
+    return Status::Ok();
+  }
+
+  Status Rename(std::string_view from, std::string_view to) override {
+    std::string both = std::string(from) + " to " + std::string(to);
+    HostName source, target;
+    if (!names_.Resolve(from, &source) || !names_.Resolve(to, &target)) {
+      return DriveFailure(FileOp::kRename, both);
+    }
+    if (rename(source.path.c_str(), target.path.c_str()) != 0) {
+      return Failure(FileOp::kRename, both, errno);
+    }
+    return Status::Ok();
+  }
+
+  bool Exists(std::string_view pattern) override {
+    HostName host;
+    if (!names_.Resolve(pattern, &host)) return false;
+    if (HasWildcards(host.last_part)) return AnyEntryMatches(host.directory, host.last_part);
+    struct stat info;
+    return !host.path.empty() && lstat(host.path.c_str(), &info) == 0;
+  }
+
+  Status LockCurrentDirectory(std::unique_ptr<DirectoryLock>* lock) override {
+    std::string directory = names_.CurrentDirectory();
+    UniqueFd fd(OpenRetryingInterrupts(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) return Failure(FileOp::kLock, DirectoryText(), errno);
+    int result;
+    do {
+      result = flock(fd.get(), LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0 && errno == EWOULDBLOCK) {
+      return Status::Error(FileOpName(FileOp::kLock), DirectoryText(), kBusy, EWOULDBLOCK);
+    }
+    if (result != 0) return Failure(FileOp::kLock, DirectoryText(), errno);
+    *lock = std::make_unique<PosixDirectoryLock>(std::move(fd));
+    return Status::Ok();
+  }
+
+  std::string ResolveName(std::string_view name) override {
+    HostName host;
+    if (!names_.Resolve(name, &host)) return std::string(name);
+    return host.spelled;
+  }
+
+  std::string TemporaryName(std::string_view final_name) override {
+    static std::atomic<unsigned long> counter{0};
+    return std::string(final_name) + "." + std::to_string(getpid()) + "-" +
+           std::to_string(++counter) + ".TMP";
+  }
+
+ private:
+  // The current directory as an error line names it.
+  std::string DirectoryText() const {
+    std::string directory = names_.CurrentDirectory();
+    if (directory != ".") return directory;
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : directory;
+  }
+
+  HostNames names_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> NewHostFileSystem(std::string current_directory) {
+  return std::make_unique<PosixFileSystem>(std::move(current_directory));
+}
+
+}  // namespace platform

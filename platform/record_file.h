@@ -8,7 +8,9 @@
 //
 // Counts of records transferred are reported as DOS block I/O reports them: a short read at the end
 // of the file is not an error; a short write always is. Buffered writes may report a failure only
-// at the next flush (Seek to another place, a read, SizeInRecords or Close).
+// at the next flush (Seek to another place, a read, SizeInRecords or Close). Once a write has
+// failed the file's contents are unknown: every later read, write, size and close reports that
+// first failure again. A record size of 0 makes every transfer fail with EINVAL.
 #ifndef PLATFORM_RECORD_FILE_H_
 #define PLATFORM_RECORD_FILE_H_
 
@@ -57,6 +59,14 @@ class RecordFile {
 
  private:
   Status FlushWrites();
+  std::size_t BufferRecords() const;
+  std::uint64_t Offset(std::int64_t record) const;
+  Status Invalid(const char* operation) const;
+  // Copies what the read cache holds from the position on, up to `wanted` records; 0 on a miss.
+  std::size_t CopyFromCache(char* out, std::size_t wanted);
+  Status FillCache();
+  Status ReadDirect(char* out, std::size_t count, std::size_t* transferred);
+  Status WriteDirect(const void* records, std::size_t count, std::size_t* transferred);
 
   std::unique_ptr<File> file_;
   std::size_t record_size_;

@@ -5,7 +5,7 @@
 namespace platform {
 
 Status Status::FromErrno(std::string_view operation, std::string_view file, int error_number) {
-  return Status(operation, file, std::strerror(error_number));
+  return Status(operation, file, std::strerror(error_number), error_number);
 }
 
 std::string Status::ErrorLine() const {

@@ -1,0 +1,42 @@
+// POSIX host files: an owned file descriptor and the File that stands on it.
+//
+// Internal to the POSIX host file system. Every read and write goes on over EINTR and partial
+// transfers until the whole buffer is done, the end of the file is reached or the host fails.
+#ifndef PLATFORM_POSIX_FILE_H_
+#define PLATFORM_POSIX_FILE_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace platform {
+
+// Owns one file descriptor and closes it when it goes away; -1 owns nothing.
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  ~UniqueFd();
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Gives the descriptor up to the caller, who closes it.
+  int release();
+
+ private:
+  int fd_;
+};
+
+// open(2) retried over EINTR; -1 with errno set on failure.
+int OpenRetryingInterrupts(const std::string& path, int flags, int mode = 0);
+
+// A File on an open descriptor; `name` is the name as the program spelled it.
+std::unique_ptr<File> NewPosixFile(UniqueFd fd, std::string_view name);
+
+}  // namespace platform
+
+#endif  // PLATFORM_POSIX_FILE_H_

@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dos_name.h"
+#include "platform/file_system.h"
+#include "testing/temp_dir.h"
+
+namespace platform {
+namespace {
+
+using testing_support::TempDir;
+
+// The whole content of a file opened through the file system; "" and a failure when it cannot.
+std::string ReadAll(FileSystem& fs, std::string_view name) {
+  std::unique_ptr<File> file;
+  Status status = fs.OpenRead(name, &file);
+  EXPECT_TRUE(status.ok()) << status.ErrorLine();
+  if (!status.ok()) return std::string();
+  std::string bytes(4096, '\0');
+  std::size_t got = 0;
+  EXPECT_TRUE(file->Read(bytes.data(), bytes.size(), &got).ok());
+  EXPECT_TRUE(file->Close().ok());
+  bytes.resize(got);
+  return bytes;
+}
+
+void WriteAll(FileSystem& fs, std::string_view name, std::string_view bytes) {
+  std::unique_ptr<File> file;
+  Status status = fs.Create(name, &file);
+  ASSERT_TRUE(status.ok()) << status.ErrorLine();
+  std::size_t written = 0;
+  ASSERT_TRUE(file->Write(bytes.data(), bytes.size(), &written).ok());
+  EXPECT_EQ(written, bytes.size());
+  ASSERT_TRUE(file->Close().ok());
+}
+
+TEST(HostNameResolution, FindsEachPartUnderItsHostSpelling) {
+  TempDir dir;
+  dir.WriteFile("echoes.txt", "top");
+  dir.MakeDirectory("lists");
+  dir.WriteFile("lists/echoes.txt", "nested");
+  auto fs = NewHostFileSystem(dir.path());
+  struct Case {
+    const char* name;
+    const char* content;
+  };
+  const Case cases[] = {
+      {"ECHOES.TXT", "top"},
+      {"./Echoes.Txt", "top"},
+      {".\\ECHOES.TXT", "top"},
+      {"LISTS/ECHOES.TXT", "nested"},
+      {"LISTS\\ECHOES.TXT", "nested"},
+      {"Lists\\\\echoes.TXT", "nested"},
+      {"lists/../ECHOES.TXT", "top"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadAll(*fs, c.name), c.content);
+  }
+}
+
+TEST(HostNameResolution, AbsoluteNamesIgnoreTheCurrentDirectory) {
+  TempDir dir, elsewhere;
+  dir.MakeDirectory("ftn");
+  dir.WriteFile("ftn/squish.cfg", "areas");
+  auto fs = NewHostFileSystem(elsewhere.path());
+  EXPECT_EQ(ReadAll(*fs, dir.path() + "/FTN/SQUISH.CFG"), "areas");
+  auto process_fs = NewHostFileSystem();
+  EXPECT_EQ(ReadAll(*process_fs, dir.path() + "\\FTN\\Squish.Cfg"), "areas");
+}
+
+TEST(HostNameResolution, SameSpellingWinsElseFirstCaseVariantInByteOrder) {
+  TempDir dir;
+  dir.WriteFile("echo.TXT", "lower");
+  dir.WriteFile("Echo.txt", "mixed");
+  dir.WriteFile("ECHO.txt", "upper");
+  auto fs = NewHostFileSystem(dir.path());
+  EXPECT_EQ(ReadAll(*fs, "ECHO.TXT"), "upper");  // "ECHO.txt" < "Echo.txt" < "echo.TXT"
+  EXPECT_EQ(ReadAll(*fs, "Echo.txt"), "mixed");
+  EXPECT_EQ(ReadAll(*fs, "echo.TXT"), "lower");
+  EXPECT_EQ(fs->ResolveName("ECHO.TXT"), "ECHO.txt");
+}
+
+TEST(HostNameResolution, ResolveNameKeepsSeparatorsAndUnknownParts) {
+  TempDir dir;
+  dir.MakeDirectory("lists");
+  dir.WriteFile("lists/echoes.txt", "");
+  auto fs = NewHostFileSystem(dir.path());
+  struct Case {
+    const char* name;
+    const char* resolved;
+  };
+  const Case cases[] = {
+      {"LISTS\\ECHOES.TXT", "lists\\echoes.txt"},
+      {"./LISTS/ECHOES.TXT", "./lists/echoes.txt"},
+      {"LISTS/NEW.KEY", "lists/NEW.KEY"},
+      {"MISSING/ECHOES.TXT", "MISSING/ECHOES.TXT"},
+      {"C:\\LISTS\\ECHOES.TXT", "C:\\LISTS\\ECHOES.TXT"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fs->ResolveName(c.name), c.resolved);
+  }
+}
+
+TEST(HostNameResolution, DrivePrefixNamesNothing) {
+  TempDir dir;
+  dir.WriteFile("echoes.txt", "x");
+  dir.MakeDirectory("C:");
+  dir.WriteFile("C:/echoes.txt", "x");
+  auto fs = NewHostFileSystem(dir.path());
+  std::unique_ptr<File> file;
+  Status open = fs->OpenRead("C:ECHOES.TXT", &file);
+  EXPECT_FALSE(open.ok());
+  EXPECT_EQ(open.code(), ENOENT);
+  EXPECT_EQ(open.ErrorLine(), "ERROR - open failed for C:ECHOES.TXT: drive letters name nothing on this host");
+  EXPECT_FALSE(fs->Create("c:\\ECHOES.TXT", &file).ok());
+  EXPECT_FALSE(fs->Exists("C:\\ECHOES.TXT"));
+  EXPECT_FALSE(fs->Exists("C:*.*"));
+  EXPECT_FALSE(fs->Erase("C:\\ECHOES.TXT").ok());
+  EXPECT_EQ(file, nullptr);
+}
+
+TEST(HostFiles, CreateReplacesACaseVariantElseUsesTheSpelling) {
+  TempDir dir;
+  dir.WriteFile("backbone.key", "old");
+  auto fs = NewHostFileSystem(dir.path());
+  WriteAll(*fs, "BACKBONE.KEY", "new");
+  WriteAll(*fs, "BACKBONE.RDM", "rdm");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"BACKBONE.RDM", "backbone.key"}));
+  EXPECT_EQ(dir.ReadFile("backbone.key"), "new");
+}
+
+TEST(HostFiles, RenameReplacesTheTargetUnderItsHostSpelling) {
+  TempDir dir;
+  dir.WriteFile("backbone.key", "old");
+  auto fs = NewHostFileSystem(dir.path());
+  WriteAll(*fs, "BACKBONE.TMP", "new");
+  ASSERT_TRUE(fs->Rename("BACKBONE.TMP", "BACKBONE.KEY").ok());
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"backbone.key"});
+  EXPECT_EQ(dir.ReadFile("backbone.key"), "new");
+  Status missing = fs->Rename("GONE.TMP", "BACKBONE.KEY");
+  EXPECT_EQ(missing.code(), ENOENT);
+  EXPECT_EQ(missing.operation(), "rename");
+}
+
+TEST(HostFiles, EraseRemovesTheCaseVariantAndReportsAMissingFile) {
+  TempDir dir;
+  dir.WriteFile("balance.wrk", "x");
+  auto fs = NewHostFileSystem(dir.path());
+  ASSERT_TRUE(fs->Erase("BALANCE.WRK").ok());
+  EXPECT_TRUE(dir.Entries().empty());
+  Status again = fs->Erase("BALANCE.WRK");
+  EXPECT_EQ(again.code(), ENOENT);
+  EXPECT_EQ(again.ErrorLine(), "ERROR - erase failed for BALANCE.WRK: No such file or directory");
+}
+
+TEST(HostFiles, OpenReadRefusesADirectoryAndAMissingFile) {
+  TempDir dir;
+  dir.MakeDirectory("echoes.txt");
+  auto fs = NewHostFileSystem(dir.path());
+  std::unique_ptr<File> file;
+  Status directory = fs->OpenRead("ECHOES.TXT", &file);
+  EXPECT_EQ(directory.code(), EISDIR);
+  EXPECT_EQ(directory.operation(), "open");
+  EXPECT_EQ(directory.file(), "ECHOES.TXT");
+  Status missing = fs->OpenRead("NONE.TXT", &file);
+  EXPECT_EQ(missing.ErrorLine(), "ERROR - open failed for NONE.TXT: No such file or directory");
+  EXPECT_EQ(fs->OpenRead("", &file).code(), ENOENT);
+  EXPECT_EQ(file, nullptr);
+}
+
+TEST(HostFiles, PositionedAndSequentialTransfers) {
+  TempDir dir;
+  auto fs = NewHostFileSystem(dir.path());
+  std::unique_ptr<File> file;
+  ASSERT_TRUE(fs->Create("DATA.BIN", &file).ok());
+  std::size_t n = 0;
+  ASSERT_TRUE(file->Write("abcdef", 6, &n).ok());
+  ASSERT_TRUE(file->WriteAt(2, "XY", 2, &n).ok());
+  ASSERT_TRUE(file->WriteAt(8, "Z", 1, &n).ok());  // leaves a hole of zeros
+  std::uint64_t size = 0;
+  ASSERT_TRUE(file->Size(&size).ok());
+  EXPECT_EQ(size, 9u);
+  char bytes[16] = {};
+  ASSERT_TRUE(file->ReadAt(1, bytes, sizeof bytes, &n).ok());
+  EXPECT_EQ(std::string(bytes, n), std::string("bXYef\0\0Z", 8));
+  ASSERT_TRUE(file->Read(bytes, sizeof bytes, &n).ok());  // the position stayed behind "abcdef"
+  EXPECT_EQ(std::string(bytes, n), std::string("\0\0Z", 3));
+  ASSERT_TRUE(file->Read(bytes, sizeof bytes, &n).ok());
+  EXPECT_EQ(n, 0u);
+  ASSERT_TRUE(file->Close().ok());
+  EXPECT_TRUE(file->Close().ok());
+  Status late = file->Read(bytes, 1, &n);
+  EXPECT_EQ(late.code(), EBADF);
+  EXPECT_EQ(late.operation(), "read");
+  EXPECT_EQ(late.file(), "DATA.BIN");
+}
+
+TEST(HostPresence, FindsEntriesOfEveryKindAndWildcardsInTheLastPart) {
+  TempDir dir;
+  dir.MakeDirectory("lists");
+  dir.WriteFile("lists/echoes.txt", "");
+  dir.WriteFile(".hidden", "");
+  dir.WriteFile("locked.txt", "");
+  ASSERT_EQ(chmod(dir.Path("locked.txt").c_str(), 0444), 0);
+  auto fs = NewHostFileSystem(dir.path());
+  struct Case {
+    const char* pattern;
+    bool present;
+  };
+  const Case cases[] = {
+      {"LISTS", true},
+      {"lists/", true},
+      {".HIDDEN", true},
+      {"LOCKED.TXT", true},
+      {"LISTS\\ECHOES.TXT", true},
+      {"LISTS\\*.TXT", true},
+      {"lists/ECH?ES.*", true},
+      {"*", true},
+      {"*.DOC", false},
+      {"LISTS\\ECHOES.TXT?", false},
+      {"MISSING\\ECHOES.TXT", false},
+      {"MISSING\\*.*", false},
+      {"NONE.TXT", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(fs->Exists(c.pattern), c.present);
+  }
+}
+
+TEST(HostLock, RefusesASecondHolderUntilReleased) {
+  TempDir dir;
+  auto first = NewHostFileSystem(dir.path());
+  auto second = NewHostFileSystem(dir.path());
+  std::unique_ptr<DirectoryLock> held, refused;
+  ASSERT_TRUE(first->LockCurrentDirectory(&held).ok());
+  Status busy = second->LockCurrentDirectory(&refused);
+  EXPECT_FALSE(busy.ok());
+  EXPECT_EQ(busy.ErrorLine(), "ERROR - lock failed for " + dir.path() +
+                                  ": another run is using this directory");
+  EXPECT_EQ(refused, nullptr);
+  held.reset();
+  EXPECT_TRUE(second->LockCurrentDirectory(&refused).ok());
+}
+
+TEST(HostLock, FailsForAMissingDirectory) {
+  TempDir dir;
+  auto fs = NewHostFileSystem(dir.Path("gone"));
+  std::unique_ptr<DirectoryLock> lock;
+  EXPECT_EQ(fs->LockCurrentDirectory(&lock).code(), ENOENT);
+}
+
+TEST(HostTemporaryNames, LieBesideTheFinalNameAndNeverRepeat) {
+  auto fs = NewHostFileSystem();
+  const char* finals[] = {"BACKBONE.KEY", "LISTS\\BACKBONE.KEY", "/etc/ftn/SQUISH.KEY"};
+  std::vector<std::string> seen;
+  for (const char* final_name : finals) {
+    SCOPED_TRACE(final_name);
+    for (int i = 0; i < 2; ++i) {
+      std::string temporary = fs->TemporaryName(final_name);
+      EXPECT_EQ(SplitName(temporary).directory, SplitName(final_name).directory);
+      EXPECT_NE(temporary.find(std::to_string(getpid())), std::string::npos);
+      for (const std::string& other : seen) EXPECT_NE(temporary, other);
+      seen.push_back(temporary);
+    }
+  }
+}
+
+// Sets the file's modification time to a local date and time.
+void SetLocalMtime(const std::string& path, int year, int month, int day, int hour, int minute,
+                   int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  struct timespec times[2] = {{0, UTIME_OMIT}, {std::mktime(&local), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+DosStamp StampOf(FileSystem& fs, std::string_view name) {
+  std::unique_ptr<File> file;
+  EXPECT_TRUE(fs.OpenRead(name, &file).ok());
+  DosStamp stamp = 0;
+  if (file) {
+    EXPECT_TRUE(file->GetStamp(&stamp).ok());
+  }
+  return stamp;
+}
+
+TEST(HostStamps, RoundTripThroughAReadOnlyFile) {
+  TempDir dir;
+  dir.WriteFile("echoes.txt", "x");
+  auto fs = NewHostFileSystem(dir.path());
+  const DosDateTime cases[] = {
+      {1980, 1, 1, 0, 0, 0}, {1995, 8, 5, 9, 1, 44}, {1999, 12, 31, 23, 59, 58},
+      {2024, 2, 29, 12, 30, 0}, {2107, 12, 31, 23, 59, 58},
+  };
+  for (const DosDateTime& when : cases) {
+    SCOPED_TRACE(when.year);
+    std::unique_ptr<File> file;
+    ASSERT_TRUE(fs->OpenRead("ECHOES.TXT", &file).ok());
+    ASSERT_TRUE(file->SetStamp(PackStamp(when)).ok());
+    ASSERT_TRUE(file->Close().ok());
+    EXPECT_EQ(StampOf(*fs, "ECHOES.TXT"), PackStamp(when));
+  }
+}
+
+TEST(HostStamps, OddSecondsRoundDownAndOutOfRangeYearsClamp) {
+  TempDir dir;
+  dir.WriteFile("echoes.txt", "x");
+  auto fs = NewHostFileSystem(dir.path());
+  std::string path = dir.Path("echoes.txt");
+  SetLocalMtime(path, 1995, 8, 5, 9, 5, 7);
+  EXPECT_EQ(StampOf(*fs, "ECHOES.TXT"), PackStamp({1995, 8, 5, 9, 5, 6}));
+  SetLocalMtime(path, 1975, 6, 1, 12, 0, 0);
+  EXPECT_EQ(StampOf(*fs, "ECHOES.TXT"), PackStamp({1980, 1, 1, 0, 0, 0}));
+  SetLocalMtime(path, 2200, 6, 1, 12, 0, 0);
+  EXPECT_EQ(StampOf(*fs, "ECHOES.TXT"), PackStamp({2107, 12, 31, 23, 59, 58}));
+}
+
+TEST(HostStamps, ADamagedStampIsRefused) {
+  TempDir dir;
+  auto fs = NewHostFileSystem(dir.path());
+  std::unique_ptr<File> file;
+  ASSERT_TRUE(fs->Create("ECHOES.TXT", &file).ok());
+  Status status = file->SetStamp(0);  // month 0, day 0
+  EXPECT_EQ(status.code(), EINVAL);
+  EXPECT_EQ(status.operation(), "set date");
+}
+
+}  // namespace
+}  // namespace platform

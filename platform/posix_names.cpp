@@ -1,0 +1,86 @@
+#include "platform/posix_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "platform/dos_name.h"
+
+namespace platform {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string Join(const std::string& directory, const std::string& part) {
+  if (directory.empty()) return part;
+  if (directory.back() == '/') return directory + part;
+  return directory + "/" + part;
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+}  // namespace
+
+std::string MatchEntry(const std::string& directory, const std::string& part) {
+  if (part == "." || part == "..") return part;
+  struct stat info;
+  if (lstat(Join(directory, part).c_str(), &info) == 0) return part;
+  std::unique_ptr<DIR, DirCloser> dir(opendir(directory.c_str()));
+  if (!dir) return part;
+  std::string best;
+  while (const dirent* entry = readdir(dir.get())) {
+    std::string_view candidate = entry->d_name;
+    if (SameNameIgnoringCase(candidate, part) && (best.empty() || candidate < best)) {
+      best = candidate;
+    }
+  }
+  return best.empty() ? part : best;
+}
+
+bool AnyEntryMatches(const std::string& directory, std::string_view pattern) {
+  std::unique_ptr<DIR, DirCloser> dir(opendir(directory.c_str()));
+  if (!dir) return false;
+  while (const dirent* entry = readdir(dir.get())) {
+    std::string_view candidate = entry->d_name;
+    if (candidate == "." || candidate == "..") continue;
+    if (WildcardMatch(pattern, candidate)) return true;
+  }
+  return false;
+}
+
+std::string HostNames::CurrentDirectory() const {
+  return current_directory_.empty() ? std::string(".") : current_directory_;
+}
+
+bool HostNames::Resolve(std::string_view name, HostName* resolved) const {
+  if (HasDrivePrefix(name)) return false;
+  *resolved = HostName{};
+  if (name.empty()) return true;  // an empty path, which names nothing
+  bool absolute = !name.empty() && IsSeparator(name.front());
+  std::string path = absolute ? "/" : current_directory_;
+  resolved->directory = absolute ? "/" : CurrentDirectory();
+  std::size_t at = 0;
+  while (at < name.size()) {
+    if (IsSeparator(name[at])) {
+      resolved->spelled += name[at++];
+      continue;
+    }
+    std::size_t end = name.find_first_of("\\/", at);
+    if (end == std::string_view::npos) end = name.size();
+    std::string part(name.substr(at, end - at));
+    std::string directory = path.empty() ? std::string(".") : path;
+    std::string entry = MatchEntry(directory, part);
+    resolved->directory = directory;
+    resolved->last_part = part;
+    resolved->spelled += entry;
+    path = Join(path, entry);
+    at = end;
+  }
+  resolved->path = path;
+  return true;
+}
+
+}  // namespace platform

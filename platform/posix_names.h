@@ -1,0 +1,47 @@
+// Resolution of program names to host paths on a POSIX host.
+//
+// "\" and "/" both separate; each part takes the spelling of the entry with the same spelling, else
+// of the first entry in byte order that differs only in the letter case of a to z, else stays as
+// given. Relative names are relative to the current directory given ("" for the process's own).
+// A name with a drive prefix names nothing. Internal to the POSIX host file system.
+#ifndef PLATFORM_POSIX_NAMES_H_
+#define PLATFORM_POSIX_NAMES_H_
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace platform {
+
+struct HostName {
+  std::string path;       // for the host's calls
+  std::string spelled;    // the name as given, with each resolved part in its host spelling
+  std::string directory;  // host path of the directory that holds the last part
+  std::string last_part;  // the last part as given
+};
+
+class HostNames {
+ public:
+  explicit HostNames(std::string current_directory)
+      : current_directory_(std::move(current_directory)) {}
+
+  // Fills *resolved; false, leaving it unspecified, for a name with a drive prefix.
+  bool Resolve(std::string_view name, HostName* resolved) const;
+
+  // The current directory as the host path of relative names: "." for the process's own.
+  std::string CurrentDirectory() const;
+
+ private:
+  std::string current_directory_;
+};
+
+// The spelling of the entry of `directory` that `part` names, as the rules above say.
+std::string MatchEntry(const std::string& directory, const std::string& part);
+
+// The presence search of a wildcard pattern: true when an entry of `directory` other than "." and
+// ".." matches it; false also when the directory cannot be read.
+bool AnyEntryMatches(const std::string& directory, std::string_view pattern);
+
+}  // namespace platform
+
+#endif  // PLATFORM_POSIX_NAMES_H_

@@ -1,0 +1,132 @@
+#include "platform/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/file_system.h"
+#include "testing/temp_dir.h"
+
+namespace platform {
+namespace {
+
+using testing_support::TempDir;
+
+constexpr std::size_t kRecordSize = 3;
+
+// The same file as a string of bytes, and the record position.
+struct Model {
+  std::string bytes;
+  std::int64_t position = 0;
+
+  std::int64_t WholeRecords() const { return static_cast<std::int64_t>(bytes.size() / kRecordSize); }
+
+  std::string Read(std::size_t count) {
+    std::int64_t left = std::max<std::int64_t>(0, WholeRecords() - position);
+    std::size_t n = std::min<std::size_t>(count, static_cast<std::size_t>(left));
+    if (n == 0) return std::string();
+    std::string records = bytes.substr(position * kRecordSize, n * kRecordSize);
+    position += static_cast<std::int64_t>(n);
+    return records;
+  }
+
+  void Write(const std::string& records) {
+    if (records.empty()) return;
+    std::size_t at = static_cast<std::size_t>(position) * kRecordSize;
+    if (bytes.size() < at + records.size()) bytes.resize(at + records.size(), '\0');
+    bytes.replace(at, records.size(), records);
+    position += static_cast<std::int64_t>(records.size() / kRecordSize);
+  }
+};
+
+TEST(RecordFile, MatchesAByteStringModelOverRandomSeeksReadsAndWrites) {
+  for (std::size_t buffer_size : {0, 1, 3, 7, 12, 64}) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+      SCOPED_TRACE("buffer " + std::to_string(buffer_size) + ", seed " + std::to_string(seed));
+      TempDir dir;
+      Model model;
+      auto fs = NewHostFileSystem(dir.path());
+      std::unique_ptr<RecordFile> records;
+      ASSERT_TRUE(RecordFile::Create(*fs, "WORK.DAT", kRecordSize, &records, buffer_size).ok());
+      std::mt19937 random(seed);
+      char next_byte = 'A';
+      for (int step = 0; step < 200; ++step) {
+        int op = static_cast<int>(random() % 4);
+        if (op == 0) {
+          std::int64_t target = static_cast<std::int64_t>(random() % (model.WholeRecords() + 4));
+          ASSERT_TRUE(records->Seek(target).ok());
+          model.position = target;
+        } else if (op == 1) {
+          std::size_t count = random() % 7;
+          std::string got(count * kRecordSize, '?');
+          std::size_t transferred = 99;
+          ASSERT_TRUE(records->Read(got.data(), count, &transferred).ok());
+          std::string expected = model.Read(count);
+          ASSERT_EQ(got.substr(0, transferred * kRecordSize), expected) << "step " << step;
+        } else if (op == 2) {
+          std::size_t count = random() % 7;
+          std::string data;
+          for (std::size_t i = 0; i < count * kRecordSize; ++i) {
+            data += next_byte;
+            next_byte = next_byte == 'Z' ? 'A' : static_cast<char>(next_byte + 1);
+          }
+          std::size_t transferred = 99;
+          ASSERT_TRUE(records->Write(data.data(), count, &transferred).ok());
+          ASSERT_EQ(transferred, count);
+          model.Write(data);
+        } else {
+          std::int64_t count = -1;
+          ASSERT_TRUE(records->SizeInRecords(&count).ok());
+          ASSERT_EQ(count, model.WholeRecords()) << "step " << step;
+        }
+        ASSERT_EQ(records->position(), model.position);
+      }
+      ASSERT_TRUE(records->Close().ok());
+      EXPECT_EQ(dir.ReadFile("WORK.DAT"), model.bytes);
+    }
+  }
+}
+
+TEST(RecordFile, APartialLastRecordIsNeitherCountedNorRead) {
+  for (std::size_t buffer_size : {0, 4, 65536}) {
+    SCOPED_TRACE(buffer_size);
+    TempDir dir;
+    dir.WriteFile("blocks.dat", "abcdefgh");  // two records of 3 and two bytes
+    auto fs = NewHostFileSystem(dir.path());
+    std::unique_ptr<RecordFile> records;
+    ASSERT_TRUE(RecordFile::OpenRead(*fs, "BLOCKS.DAT", kRecordSize, &records, buffer_size).ok());
+    std::int64_t count = 0;
+    ASSERT_TRUE(records->SizeInRecords(&count).ok());
+    EXPECT_EQ(count, 2);
+    char got[12];
+    std::size_t transferred = 0;
+    ASSERT_TRUE(records->Read(got, 4, &transferred).ok());
+    EXPECT_EQ(transferred, 2u);
+    EXPECT_EQ(std::string(got, 6), "abcdef");
+    EXPECT_EQ(records->position(), 2);
+    ASSERT_TRUE(records->Read(got, 1, &transferred).ok());
+    EXPECT_EQ(transferred, 0u);
+    EXPECT_TRUE(records->Close().ok());
+  }
+}
+
+TEST(RecordFile, RefusesANegativeSeekAndAZeroRecordSize) {
+  TempDir dir;
+  auto fs = NewHostFileSystem(dir.path());
+  std::unique_ptr<RecordFile> records;
+  ASSERT_TRUE(RecordFile::Create(*fs, "WORK.DAT", 0, &records).ok());
+  char byte = 'x';
+  std::size_t transferred = 9;
+  EXPECT_FALSE(records->Write(&byte, 1, &transferred).ok());
+  EXPECT_EQ(transferred, 0u);
+  EXPECT_FALSE(records->Read(&byte, 1, &transferred).ok());
+  std::int64_t count = 0;
+  EXPECT_FALSE(records->SizeInRecords(&count).ok());
+  EXPECT_EQ(records->Seek(-1).operation(), "seek");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,119 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "testing/temp_dir.h"
+
+namespace platform {
+namespace {
+
+using testing_support::TempDir;
+
+const std::size_t kBufferSizes[] = {1, 2, 3, 7, kTextBufferSize};
+
+// Every line of `bytes` read with the given buffer size, checking AtEnd before each read.
+std::vector<std::string> ReadLines(const std::string& bytes, std::size_t buffer_size) {
+  TempDir dir;
+  dir.WriteFile("input.txt", bytes);
+  auto fs = NewHostFileSystem(dir.path());
+  std::unique_ptr<File> file;
+  EXPECT_TRUE(fs->OpenRead("INPUT.TXT", &file).ok());
+  TextReader reader(std::move(file), buffer_size);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (!reader.AtEnd()) {
+    EXPECT_TRUE(reader.ReadLine(&line));
+    lines.emplace_back(line);
+  }
+  EXPECT_FALSE(reader.ReadLine(&line));
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_TRUE(reader.Close().ok());
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(TextReader, FollowsTheDosLineRulesAcrossBufferBoundaries) {
+  const std::string x255(255, 'x');
+  struct Case {
+    const char* label;
+    std::string bytes;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"empty file", "", {}},
+      {"last line without end", "abc", {"abc"}},
+      {"CR LF", "abc\r\ndef\r\n", {"abc", "def"}},
+      {"CR alone", "a\rb\r", {"a", "b"}},
+      {"empty lines", "\r\n\r\r\nb", {"", "", "", "b"}},
+      {"LFs only", "\n\n\n", {"\n\n\n"}},
+      {"lone LF is data", "a\nb\r\n", {"a\nb"}},
+      {"only one LF belongs to CR", "a\r\n\nb", {"a", "\nb"}},
+      {"0x1A ends a line and the file", "ab\x1a" "cd\r\nef\r\n", {"ab"}},
+      {"0x1A first", "\x1a" "abc\r\n", {}},
+      {"0x1A after a line end", "abc\r\n\x1a\r\n", {"abc"}},
+      {"any byte is data", std::string("\0\xff\x80\t\r\n", 6), {std::string("\0\xff\x80\t", 4)}},
+      {"255 characters", x255 + "\r\nnext", {x255, "next"}},
+      {"longer line is cut", x255 + "yyyy\r\nnext\r\n", {x255, "next"}},
+      {"cut line without end", x255 + "yy", {x255}},
+      {"0x1A in the passed-over rest", x255 + "yy\x1a" "zz\r\nnext", {x255}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t size : kBufferSizes) {
+      SCOPED_TRACE(std::string(c.label) + ", buffer " + std::to_string(size));
+      EXPECT_EQ(ReadLines(c.bytes, size), c.lines);
+    }
+  }
+}
+
+TEST(TextReader, OpenReportsAMissingFile) {
+  TempDir dir;
+  auto fs = NewHostFileSystem(dir.path());
+  std::unique_ptr<TextReader> reader;
+  Status status = TextReader::Open(*fs, "ECHOES.TXT", &reader);
+  EXPECT_EQ(status.ErrorLine(), "ERROR - open failed for ECHOES.TXT: No such file or directory");
+  EXPECT_EQ(reader, nullptr);
+}
+
+// The bytes a writer with the given buffer size leaves after writing the pieces.
+std::string Written(std::size_t buffer_size, const std::vector<std::string>& pieces, bool lines) {
+  TempDir dir;
+  auto fs = NewHostFileSystem(dir.path());
+  std::unique_ptr<File> file;
+  EXPECT_TRUE(fs->Create("OUT.TXT", &file).ok());
+  TextWriter writer(std::move(file), buffer_size);
+  for (const std::string& piece : pieces) {
+    EXPECT_TRUE((lines ? writer.WriteLine(piece) : writer.Write(piece)).ok());
+  }
+  EXPECT_TRUE(writer.Close().ok());
+  return dir.ReadFile("OUT.TXT");
+}
+
+TEST(TextWriter, EndsEveryLineWithCrLfWhateverTheBufferSize) {
+  const std::string long_text(300, 'q');
+  const std::vector<std::string> pieces = {"ECHO_A", "", long_text, "a\nb"};
+  const std::string expected = "ECHO_A\r\n\r\n" + long_text + "\r\na\nb\r\n";
+  for (std::size_t size : {0, 1, 2, 5, 299, 300, 301, 65536}) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(Written(size, pieces, true), expected);
+    EXPECT_EQ(Written(size, {"ab", "", "c", long_text}, false), "abc" + long_text);
+  }
+}
+
+TEST(TextWriter, DestroyedUnclosedKeepsNothingBuffered) {
+  TempDir dir;
+  auto fs = NewHostFileSystem(dir.path());
+  std::unique_ptr<TextWriter> writer;
+  ASSERT_TRUE(TextWriter::Create(*fs, "OUT.TXT", &writer).ok());
+  ASSERT_TRUE(writer->WriteLine("abandoned").ok());
+  writer.reset();
+  EXPECT_EQ(dir.ReadFile("OUT.TXT"), "");
+}
+
+}  // namespace
+}  // namespace platform
