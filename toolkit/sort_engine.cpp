@@ -1,1 +1,405 @@
-// placeholder
+// The external sort engine: sizing, the paged array with its work file, hand-over, the quicksort
+// and take-over.
+//
+// One SortRunState lives for one SortRun call. It owns the page buffers, the two item buffers and
+// the work file. Invariants: slot s holds page slots_[s].page, and slot_of_page_[p] names the slot
+// that holds page p (kNoSlot if none), so "which slot holds page p" is one table look-up. The
+// first error code set stays for the rest of the run; while it is set no page is transferred.
+#include "toolkit/sort_engine.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "platform/record_file.h"
+
+namespace {
+
+constexpr int kSlotTableSize = 11;
+constexpr int kRangeStackSize = 20;
+constexpr std::int32_t kBlockSize = 128;
+constexpr std::int32_t kHeldBack = 2000;
+constexpr std::int32_t kBytesPerSlotStep = 65534;
+constexpr std::int16_t kWholeBlocksFrom = 20;
+// The largest A whose sizing still fits the slot table (N = 11, B = 508).
+constexpr std::int32_t kLargestUsableArea = 720873;
+constexpr std::int8_t kNoSlot = -1;
+
+int buffer_failure_for_testing = 0;
+
+// Obtains a zeroed buffer without throwing; nullptr when the heap cannot supply it. The count
+// lets tests fail any one allocation of a run.
+std::unique_ptr<char[]> ObtainBuffer(std::size_t size, int* allocations) {
+  ++*allocations;
+  if (*allocations == buffer_failure_for_testing) return nullptr;
+  return std::unique_ptr<char[]>(new (std::nothrow) char[size]());
+}
+
+}  // namespace
+
+const char* SortErrorCause(std::int16_t code) {
+  switch (code) {
+    case kSortNoMemory: return "Insufficient Memory";
+    case kSortBadItemSize: return "Illegal item length";
+    case kSortTooManyItems: return "Over 32767 items to be sorted";
+    case kSortWriteFailed: return "Disk Full or Bad sector on disk";
+    case kSortReadFailed: return "Read error, bad sector on disk";
+    case kSortCreateFailed: return "Disk/Directory full or disk write-protected";
+    default: return "";
+  }
+}
+
+void PrintSortFailure(platform::Console& console, std::int16_t code) {
+  console.Write("The following error occurred during the sorting process: #");
+  console.WriteNumber(code);
+  console.EndLine();
+  console.Write("The probable cause of error is ");
+  console.Write(SortErrorCause(code));
+  console.EndLine();
+  console.WriteLine("Program processing has terminated");
+}
+
+void SetSortBufferFailureForTesting(int allocation_number) {
+  buffer_failure_for_testing = allocation_number;
+}
+
+SortSizing SizeSortMemory(std::int32_t memory, std::int16_t item_size) {
+  SortSizing sizing;
+  if (item_size < 2) return sizing;
+  std::int64_t available = std::int64_t{memory} - 2 * std::int64_t{item_size} - kHeldBack;
+  sizing.available = static_cast<std::int32_t>(
+      std::max<std::int64_t>(available, std::numeric_limits<std::int32_t>::min()));
+  if (available < 0) return sizing;
+  // More memory than 11 slots can use is left unused rather than overrunning the slot table.
+  std::int32_t area = static_cast<std::int32_t>(std::min<std::int64_t>(available, kLargestUsableArea));
+  sizing.slots = static_cast<std::int16_t>(std::max(area / kBytesPerSlotStep + 1, 3));
+  std::int16_t blocks = static_cast<std::int16_t>(area / kBlockSize / sizing.slots);
+  if (blocks > kWholeBlocksFrom) blocks = static_cast<std::int16_t>(4 * (blocks / 4));
+  sizing.blocks_per_page = blocks;
+  sizing.page_size = kBlockSize * blocks;
+  sizing.items_per_page = static_cast<std::int16_t>(sizing.page_size / item_size);
+  sizing.usable = sizing.items_per_page > 0;
+  return sizing;
+}
+
+class SortRunState {
+ public:
+  SortRunState(platform::FileSystem& fs, const SortSizing& sizing, std::int16_t item_size,
+               SortLess less, SortStats* stats)
+      : fs_(fs),
+        item_size_(item_size),
+        slot_count_(sizing.slots),
+        blocks_per_page_(sizing.blocks_per_page),
+        page_size_(sizing.page_size),
+        items_per_page_(sizing.items_per_page),
+        less_(less),
+        stats_(stats) {
+    slot_of_page_.fill(kNoSlot);
+  }
+  // A procedure that throws still leaves no work file behind.
+  ~SortRunState() { CloseWorkFile(); }
+  SortRunState(const SortRunState&) = delete;
+  SortRunState& operator=(const SortRunState&) = delete;
+
+  // Obtains the item buffers and the page buffers, slot s holding page s; false when the heap
+  // cannot supply one of them (what was obtained is released with the state).
+  bool ObtainBuffers();
+
+  void RunInput(const SortProcedure& input, SortEngine& engine);
+  void Sort();
+  void RunOutput(const SortProcedure& output, SortEngine& engine);
+  // Closes and erases the work file if this run created it.
+  void CloseWorkFile();
+
+  void Put(const void* item);
+  void Get(void* destination);
+  bool AtEnd() const { return stage_ != Stage::kDelivering || cursor_ >= count_ || code_ != 0; }
+  void Abort() {
+    if (code_ == kSortOk) code_ = kSortAborted;
+  }
+
+  std::int16_t code() const { return code_; }
+  const platform::Status& status() const { return status_; }
+
+ private:
+  enum class Stage { kIdle, kCollecting, kDelivering };
+  struct Slot {
+    std::unique_ptr<char[]> buffer;
+    std::int16_t page = 0;
+    bool modified = false;
+  };
+  struct Range {
+    int lo;
+    int hi;
+  };
+
+  int PageOf(int item) const { return item / items_per_page_; }
+  // The item's bytes in the slot that holds its page; the page must be present.
+  char* ItemAddress(int item) const {
+    const Slot& slot = slots_[slot_of_page_[PageOf(item)]];
+    return slot.buffer.get() + static_cast<std::ptrdiff_t>(item % items_per_page_) * item_size_;
+  }
+
+  void Hold(int slot, std::int16_t page);
+  bool CreateWorkFile();
+  void MakePresent(int item, int keep_b, int keep_c);
+  enum class Transfer { kRead, kWrite };
+  // Moves the slot's whole page between its buffer and its place in the work file; a failed or
+  // short transfer sets code 10 (write) or 11 (read).
+  void TransferPage(const Slot& slot, Transfer transfer);
+  void WritePage(const Slot& slot) { TransferPage(slot, Transfer::kWrite); }
+  void ReadPage(const Slot& slot) { TransferPage(slot, Transfer::kRead); }
+  void SetError(std::int16_t code, platform::Status status);
+  void Partition(int& lo, int& hi, Range* stack, int& depth);
+  void Exchange(int i, int j);
+
+  platform::FileSystem& fs_;
+  const std::int16_t item_size_;
+  const std::int16_t slot_count_;
+  const std::int16_t blocks_per_page_;
+  const std::int32_t page_size_;
+  const std::int16_t items_per_page_;
+  const SortLess less_;
+  SortStats* const stats_;
+
+  std::array<Slot, kSlotTableSize> slots_;
+  // Page numbers are below 32,767 because an item number is.
+  std::array<std::int8_t, kSortMaxItems> slot_of_page_;
+  std::unique_ptr<char[]> pivot_;
+  std::unique_ptr<char[]> exchange_;
+  std::unique_ptr<platform::RecordFile> work_file_;
+
+  Stage stage_ = Stage::kIdle;
+  std::int16_t code_ = kSortOk;
+  platform::Status status_;
+  bool work_file_created_ = false;
+  std::int16_t count_ = 0;     // n
+  std::int16_t fill_page_ = 0;   // f
+  std::int16_t fill_index_ = 0;  // x
+  std::int16_t cursor_ = 0;    // c
+};
+
+bool SortRunState::ObtainBuffers() {
+  int allocations = 0;
+  exchange_ = ObtainBuffer(item_size_, &allocations);
+  if (!exchange_) return false;
+  pivot_ = ObtainBuffer(item_size_, &allocations);
+  if (!pivot_) return false;
+  for (int s = 0; s < slot_count_; ++s) {
+    slots_[s].buffer = ObtainBuffer(page_size_, &allocations);
+    if (!slots_[s].buffer) return false;
+    Hold(s, static_cast<std::int16_t>(s));
+  }
+  return true;
+}
+
+void SortRunState::Hold(int slot, std::int16_t page) {
+  Slot& held = slots_[slot];
+  if (slot_of_page_[held.page] == slot) slot_of_page_[held.page] = kNoSlot;
+  held.page = page;
+  slot_of_page_[page] = static_cast<std::int8_t>(slot);
+}
+
+void SortRunState::SetError(std::int16_t code, platform::Status status) {
+  if (code_ != kSortOk) return;
+  code_ = code;
+  if (status_.ok()) status_ = std::move(status);
+}
+
+void SortRunState::RunInput(const SortProcedure& input, SortEngine& engine) {
+  stage_ = Stage::kCollecting;
+  if (input) input(engine);
+  stage_ = Stage::kIdle;
+}
+
+void SortRunState::RunOutput(const SortProcedure& output, SortEngine& engine) {
+  cursor_ = 0;
+  if (code_ != kSortOk) return;
+  stage_ = Stage::kDelivering;
+  if (output) output(engine);
+  stage_ = Stage::kIdle;
+}
+
+bool SortRunState::CreateWorkFile() {
+  platform::Status status =
+      platform::RecordFile::Create(fs_, kSortWorkFileName, kBlockSize, &work_file_, 0);
+  if (!status.ok()) {
+    work_file_.reset();
+    SetError(kSortCreateFailed, std::move(status));
+    return false;
+  }
+  work_file_created_ = true;
+  if (stats_) stats_->work_file_created = true;
+  // Placeholder pages 0 to N - 2; each is rewritten before it is ever read back.
+  for (int s = 0; s + 1 < slot_count_; ++s) WritePage(slots_[s]);
+  return code_ == kSortOk;
+}
+
+void SortRunState::CloseWorkFile() {
+  if (!work_file_created_) return;
+  work_file_created_ = false;
+  platform::Status closed = work_file_->Close();
+  work_file_.reset();
+  platform::Status erased = fs_.Erase(kSortWorkFileName);
+  if (!status_.ok()) return;
+  status_ = !closed.ok() ? std::move(closed) : std::move(erased);
+}
+
+void SortRunState::TransferPage(const Slot& slot, Transfer transfer) {
+  if (code_ != kSortOk) return;
+  bool write = transfer == Transfer::kWrite;
+  if (stats_) ++(write ? stats_->page_writes : stats_->page_reads);
+  std::size_t transferred = 0;
+  platform::Status status = work_file_->Seek(std::int64_t{slot.page} * blocks_per_page_);
+  if (status.ok()) {
+    status = write ? work_file_->Write(slot.buffer.get(), blocks_per_page_, &transferred)
+                   : work_file_->Read(slot.buffer.get(), blocks_per_page_, &transferred);
+  }
+  if (status.ok() && transferred != static_cast<std::size_t>(blocks_per_page_)) {
+    status = platform::Status::Error(write ? "write" : "read", kSortWorkFileName,
+                                     "incomplete page transfer");
+  }
+  if (!status.ok()) SetError(write ? kSortWriteFailed : kSortReadFailed, std::move(status));
+}
+
+void SortRunState::Put(const void* item) {
+  if (stage_ != Stage::kCollecting || code_ != kSortOk) return;
+  if (count_ == kSortMaxItems) {
+    SetError(kSortTooManyItems, platform::Status::Ok());
+    return;
+  }
+  if (fill_index_ == 0 && fill_page_ >= slot_count_) {
+    // The item opens a page beyond the slots: only the last slot changes its page.
+    if (fill_page_ == slot_count_ && !CreateWorkFile()) return;
+    int last = slot_count_ - 1;
+    WritePage(slots_[last]);
+    if (code_ != kSortOk) return;
+    Hold(last, fill_page_);
+  }
+  std::memcpy(ItemAddress(count_), item, item_size_);
+  ++count_;
+  if (++fill_index_ == items_per_page_) {
+    fill_index_ = 0;
+    ++fill_page_;
+  }
+}
+
+void SortRunState::MakePresent(int item, int keep_b, int keep_c) {
+  int page = PageOf(item);
+  if (slot_of_page_[page] != kNoSlot) return;
+  int page_b = PageOf(keep_b);
+  int page_c = PageOf(keep_c);
+  int s = 0;
+  while (slots_[s].page == page_b || slots_[s].page == page_c) ++s;
+  Slot& slot = slots_[s];
+  if (slot.modified) WritePage(slot);
+  // The slot holds the page even when a transfer failed, so item addresses stay inside it.
+  Hold(s, static_cast<std::int16_t>(page));
+  ReadPage(slot);
+  slot.modified = false;
+}
+
+void SortRunState::Exchange(int i, int j) {
+  char* a = ItemAddress(i);
+  char* b = ItemAddress(j);
+  std::memcpy(exchange_.get(), a, item_size_);
+  std::memcpy(a, b, item_size_);
+  std::memcpy(b, exchange_.get(), item_size_);
+  slots_[slot_of_page_[PageOf(i)]].modified = true;
+  slots_[slot_of_page_[PageOf(j)]].modified = true;
+}
+
+// One partition of lo..hi around its middle item. Pushes the longer part and leaves the shorter in
+// lo..hi. A scan also stops at the range's end, which it never passes under a strict ordering,
+// so a faulty less function cannot run it outside the items.
+void SortRunState::Partition(int& lo, int& hi, Range* stack, int& depth) {
+  int i = lo;
+  int j = hi;
+  int m = (i + j) / 2;
+  const char* pivot = pivot_.get();
+  MakePresent(m, i, j);
+  if (code_ != kSortOk) return;
+  std::memcpy(pivot_.get(), ItemAddress(m), item_size_);
+  do {
+    MakePresent(i, j, m);
+    if (code_ != kSortOk) return;
+    while (less_(ItemAddress(i), pivot) && i < hi) {
+      ++i;
+      MakePresent(i, j, m);
+      if (code_ != kSortOk) return;
+    }
+    MakePresent(j, i, m);
+    if (code_ != kSortOk) return;
+    while (less_(pivot, ItemAddress(j)) && j > lo) {
+      --j;
+      MakePresent(j, i, m);
+      if (code_ != kSortOk) return;
+    }
+    if (i <= j) {
+      if (i != j) Exchange(i, j);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  assert(depth < kRangeStackSize);
+  if (j - lo < hi - i) {
+    if (i < hi) stack[depth++] = Range{i, hi};
+    hi = j;
+  } else {
+    if (lo < j) stack[depth++] = Range{lo, j};
+    lo = i;
+  }
+  if (stats_) stats_->max_stack_depth = std::max(stats_->max_stack_depth, depth);
+}
+
+void SortRunState::Sort() {
+  if (code_ != kSortOk) return;
+  for (int s = 0; s < slot_count_; ++s) slots_[s].modified = true;
+  Range stack[kRangeStackSize];
+  int depth = 0;
+  if (count_ > 0) stack[depth++] = Range{0, count_ - 1};
+  if (stats_) stats_->max_stack_depth = std::max(stats_->max_stack_depth, depth);
+  while (depth > 0 && code_ == kSortOk) {
+    Range range = stack[--depth];
+    while (range.lo < range.hi && code_ == kSortOk) Partition(range.lo, range.hi, stack, depth);
+  }
+}
+
+void SortRunState::Get(void* destination) {
+  if (stage_ != Stage::kDelivering || code_ != kSortOk || cursor_ >= count_) return;
+  int last = count_ - 1;
+  MakePresent(cursor_, last, last);
+  std::memcpy(destination, ItemAddress(cursor_), item_size_);
+  ++cursor_;
+}
+
+void SortEngine::SortPut(const void* item) { state_.Put(item); }
+void SortEngine::SortGet(void* destination) { state_.Get(destination); }
+bool SortEngine::SortAtEnd() const { return state_.AtEnd(); }
+void SortEngine::SortAbort() { state_.Abort(); }
+std::int16_t SortEngine::code() const { return state_.code(); }
+
+std::int16_t SortRun(platform::FileSystem& fs, std::int32_t memory, std::int16_t item_size,
+                     const SortProcedure& input, SortLess less, const SortProcedure& output,
+                     platform::Status* status, SortStats* stats) {
+  if (stats) *stats = SortStats{};
+  if (item_size < 2) return kSortBadItemSize;
+  SortSizing sizing = SizeSortMemory(memory, item_size);
+  if (stats) stats->sizing = sizing;
+  if (!sizing.usable) return kSortNoMemory;
+  auto state = std::unique_ptr<SortRunState>(
+      new (std::nothrow) SortRunState(fs, sizing, item_size, less, stats));
+  if (!state || !state->ObtainBuffers()) return kSortNoMemory;
+  SortEngine engine(*state);
+  state->RunInput(input, engine);
+  state->Sort();
+  state->RunOutput(output, engine);
+  state->CloseWorkFile();
+  if (status) *status = state->status();
+  return state->code();
+}

@@ -99,4 +99,9 @@ std::int16_t SortRun(platform::FileSystem& fs, std::int32_t memory, std::int16_t
                      const SortProcedure& input, SortLess less, const SortProcedure& output,
                      platform::Status* status = nullptr, SortStats* stats = nullptr);
 
+// For tests: makes the buffer allocation with this number (1-based, counted afresh in every run:
+// exchange buffer, pivot buffer, then the page buffers) fail as if the heap were exhausted, so
+// SortRun returns 3. 0 turns it off.
+void SetSortBufferFailureForTesting(int allocation_number);
+
 #endif  // TOOLKIT_SORT_ENGINE_H_
