@@ -1,1 +1,179 @@
-// placeholder
+#include "toolkit/tag_tree.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+
+struct TreeNode {
+  TreeNode* parent;
+  TreeNode* left;
+  TreeNode* right;
+  const unsigned char* key;  // length byte, then the key's bytes: exactly length + 1 bytes
+  void* data;
+};
+
+namespace {
+
+constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr std::size_t kMaxKeyLength = 255;
+constexpr std::size_t kDataAlignment = alignof(std::max_align_t);
+// The data area handed out when the data size is 0: never read or written through.
+unsigned char no_data;
+
+std::string_view KeyOf(const TreeNode* node) {
+  return std::string_view(reinterpret_cast<const char*>(node->key + 1), node->key[0]);
+}
+
+// The key order: unsigned bytes over the shorter length, then the shorter first. Below 0, 0 or
+// above 0 as the key sorts before, with or after the node's key.
+int CompareWithNode(std::string_view key, const TreeNode* node) {
+  const auto* mine = reinterpret_cast<const unsigned char*>(key.data());
+  const unsigned char* theirs = node->key + 1;
+  std::size_t my_length = key.size();
+  std::size_t their_length = node->key[0];
+  std::size_t common = my_length < their_length ? my_length : their_length;
+  for (std::size_t i = 0; i < common; ++i) {
+    if (mine[i] != theirs[i]) return mine[i] < theirs[i] ? -1 : 1;
+  }
+  return static_cast<int>(my_length) - static_cast<int>(their_length);
+}
+
+// The node that comes after `node` in pre-order (node, left subtree, right subtree), walking the
+// parent links instead of a stack; *depth follows the level. nullptr after the last node.
+const TreeNode* NextInPreOrder(const TreeNode* node, int* depth) {
+  if (node->left != nullptr || node->right != nullptr) {
+    ++*depth;
+    return node->left != nullptr ? node->left : node->right;
+  }
+  // Climb until a node is a left child with a right sibling; the sibling is on the same level.
+  for (const TreeNode* parent = node->parent; parent != nullptr; parent = parent->parent) {
+    if (parent->left == node && parent->right != nullptr) return parent->right;
+    node = parent;
+    --*depth;
+  }
+  return nullptr;
+}
+
+// Calls visit(node, level) for every node, the root at level 1, with no recursion.
+template <typename Visit>
+void ForEachNode(const TreeNode* root, Visit visit) {
+  int depth = 1;
+  for (const TreeNode* node = root; node != nullptr; node = NextInPreOrder(node, &depth)) {
+    visit(node, depth);
+  }
+}
+
+}  // namespace
+
+void* TagTree::Carve(std::size_t size, std::size_t alignment) {
+  void* at = CarveFromLastBlock(size, alignment);
+  if (at != nullptr) return at;
+  block_size_ = size + alignment > kBlockSize ? size + alignment : kBlockSize;
+  blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(block_size_));
+  block_used_ = 0;
+  return CarveFromLastBlock(size, alignment);
+}
+
+void* TagTree::CarveFromLastBlock(std::size_t size, std::size_t alignment) {
+  if (blocks_.empty()) return nullptr;
+  auto base = reinterpret_cast<std::uintptr_t>(blocks_.back().get());
+  std::uintptr_t at = (base + block_used_ + alignment - 1) / alignment * alignment;
+  std::size_t end = static_cast<std::size_t>(at - base) + size;
+  if (end > block_size_) return nullptr;
+  block_used_ = end;
+  return reinterpret_cast<void*>(at);
+}
+
+TagTree::~TagTree() = default;
+
+std::string_view TagTree::root_key() const {
+  return root_ != nullptr ? KeyOf(root_) : std::string_view();
+}
+
+std::string_view TagTree::current_key() const {
+  return current_ != nullptr ? KeyOf(current_) : std::string_view();
+}
+
+int TagTree::Height() const {
+  int height = 0;
+  ForEachNode(root_, [&height](const TreeNode*, int level) {
+    if (level > height) height = level;
+  });
+  return height;
+}
+
+void TreeInit(TagTree& tree, std::int16_t data_size) {
+  TreeClear(tree);
+  tree.data_size_ = data_size > 0 ? data_size : 0;
+}
+
+TreeNode* TagTree::NewNode(std::string_view key) {
+  if (key.size() > kMaxKeyLength) key = key.substr(0, kMaxKeyLength);
+  auto data_size = static_cast<std::size_t>(data_size_);
+  void* data = data_size > 0 ? Carve(data_size, kDataAlignment) : &no_data;
+  // The key block right behind the node, so that a walk down the tree reads both together.
+  void* place = Carve(sizeof(TreeNode), alignof(TreeNode));
+  auto* key_block = static_cast<unsigned char*>(Carve(key.size() + 1, 1));
+  key_block[0] = static_cast<unsigned char>(key.size());
+  if (!key.empty()) std::memcpy(key_block + 1, key.data(), key.size());
+  return new (place) TreeNode{nullptr, nullptr, nullptr, key_block, data};
+}
+
+void* TreeInsert(TagTree& tree, std::string_view key) {
+  TreeNode* node = tree.NewNode(key);
+  std::string_view own_key = KeyOf(node);
+  TreeNode* parent = nullptr;
+  bool goes_left = false;
+  for (TreeNode* at = tree.root_; at != nullptr; at = goes_left ? at->left : at->right) {
+    parent = at;
+    goes_left = CompareWithNode(own_key, at) < 0;
+  }
+  node->parent = parent;
+  if (parent == nullptr) {
+    tree.root_ = node;
+  } else if (goes_left) {
+    parent->left = node;
+  } else {
+    parent->right = node;
+  }
+  tree.current_ = node;
+  // The count is 16-bit; it stays at its largest value rather than turning negative.
+  if (tree.node_count_ < std::numeric_limits<std::int16_t>::max()) ++tree.node_count_;
+  return node->data;
+}
+
+void* TreeFind(TagTree& tree, std::string_view key) {
+  if (key.size() > kMaxKeyLength) key = key.substr(0, kMaxKeyLength);
+  TreeNode* at = tree.root_;
+  while (at != nullptr) {
+    int order = CompareWithNode(key, at);
+    if (order == 0) break;
+    at = order < 0 ? at->left : at->right;
+  }
+  if (at == nullptr) return nullptr;
+  tree.current_ = at;
+  return at->data;
+}
+
+void TreeClear(TagTree& tree) {
+  // Every node, key and data area lies in the tree's blocks, so releasing the blocks releases all.
+  tree.blocks_.clear();
+  tree.block_used_ = 0;
+  tree.block_size_ = 0;
+  tree.node_count_ = 0;
+  tree.root_ = nullptr;
+  tree.current_ = nullptr;
+}
+
+std::int16_t TreeEfficiency(const TagTree& tree) {
+  std::int32_t total = 0;
+  std::int32_t full = 0;
+  ForEachNode(tree.root_, [&total, &full](const TreeNode* node, int) {
+    ++total;
+    if ((node->left == nullptr) == (node->right == nullptr)) ++full;
+  });
+  if (total == 0) return 101;
+  double share = static_cast<double>(full) / static_cast<double>(total);
+  return static_cast<std::int16_t>(share * 100.0);
+}

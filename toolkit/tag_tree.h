@@ -38,6 +38,12 @@ class TagTree {
   friend void TreeClear(TagTree&);
   friend std::int16_t TreeEfficiency(const TagTree&);
 
+  // A node with a copy of the key (its first 255 bytes) and a data area of data_size_ bytes.
+  TreeNode* NewNode(std::string_view key);
+  // `size` bytes at a multiple of `alignment`, from the last block or a new one.
+  void* Carve(std::size_t size, std::size_t alignment);
+  void* CarveFromLastBlock(std::size_t size, std::size_t alignment);
+
   std::int16_t data_size_ = 0;
   std::int16_t node_count_ = 0;
   TreeNode* root_ = nullptr;
