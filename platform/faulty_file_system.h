@@ -3,7 +3,9 @@
 // Every operation that passes through it, on the file system or on a file it opened, is counted
 // and logged in order. A test can fail one operation by its number, every operation of one kind
 // (optionally on one file), or make a write short as a full disk does. A failed operation does not
-// reach the wrapped file system and reports the chosen errno reason.
+// reach the wrapped file system and reports the chosen errno reason. A rename is an operation on
+// both of its files: a rule with a name fails it when either name matches. The files it hands out
+// refer to it and must not outlive it.
 #ifndef PLATFORM_FAULTY_FILE_SYSTEM_H_
 #define PLATFORM_FAULTY_FILE_SYSTEM_H_
 
@@ -11,6 +13,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_op.h"
@@ -55,6 +58,11 @@ class FaultyFileSystem : public FileSystem {
   int Intercept(FileOp op, std::string_view name, bool* short_write = nullptr);
 
  private:
+  // The errno value the operation with this number fails with (0: none); `other_name` is a
+  // rename's target.
+  int FaultFor(std::size_t number, FileOp op, std::string_view name,
+               std::string_view other_name) const;
+
   struct Rule {
     FileOp op;
     std::string name;

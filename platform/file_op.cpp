@@ -20,4 +20,8 @@ const char* FileOpName(FileOp op) {
   return "file operation";
 }
 
+std::string RenameText(std::string_view from, std::string_view to) {
+  return std::string(from) + " to " + std::string(to);
+}
+
 }  // namespace platform

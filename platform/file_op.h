@@ -5,6 +5,9 @@
 #ifndef PLATFORM_FILE_OP_H_
 #define PLATFORM_FILE_OP_H_
 
+#include <string>
+#include <string_view>
+
 namespace platform {
 
 enum class FileOp {
@@ -25,6 +28,9 @@ enum class FileOp {
 // "search", "open", "create", "read", "write", "size", "read date", "set date", "close", "erase",
 // "rename", "lock".
 const char* FileOpName(FileOp op);
+
+// How the error line of a rename names its files: "FROM to TO".
+std::string RenameText(std::string_view from, std::string_view to);
 
 }  // namespace platform
 

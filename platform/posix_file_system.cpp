@@ -75,7 +75,7 @@ class PosixFileSystem : public FileSystem {
   }
 
   Status Rename(std::string_view from, std::string_view to) override {
-    std::string both = std::string(from) + " to " + std::string(to);
+    std::string both = RenameText(from, to);
     HostName source, target;
     if (!names_.Resolve(from, &source) || !names_.Resolve(to, &target)) {
       return DriveFailure(FileOp::kRename, both);

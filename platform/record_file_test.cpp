@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "platform/faulty_file_system.h"
 #include "platform/file_system.h"
 #include "testing/temp_dir.h"
 
@@ -126,6 +127,65 @@ TEST(RecordFile, RefusesANegativeSeekAndAZeroRecordSize) {
   std::int64_t count = 0;
   EXPECT_FALSE(records->SizeInRecords(&count).ok());
   EXPECT_EQ(records->Seek(-1).operation(), "seek");
+}
+
+TEST(RecordFile, AShortDirectWriteCountsTheWholeRecordsThatReachedTheFile) {
+  TempDir dir;
+  auto host = NewHostFileSystem(dir.path());
+  FaultyFileSystem fs(*host);
+  fs.ShortWrite(2);
+  std::unique_ptr<RecordFile> records;
+  ASSERT_TRUE(RecordFile::Create(fs, "SOWRK.$$$", 4, &records, 0).ok());
+  std::size_t transferred = 99;
+  Status status = records->Write("aaaabbbbcccc", 3, &transferred);  // 6 of 12 bytes reach it
+  EXPECT_EQ(status.ErrorLine(), "ERROR - write failed for SOWRK.$$$: No space left on device");
+  EXPECT_EQ(transferred, 1u);
+  EXPECT_EQ(records->position(), 1);
+  EXPECT_EQ(records->Close().code(), ENOSPC);
+}
+
+// A session of buffered and direct transfers; its first failure.
+Status RecordSession(FileSystem& fs, std::size_t buffer_size) {
+  std::unique_ptr<RecordFile> records;
+  if (Status status = RecordFile::Create(fs, "BALANCE.WRK", kRecordSize, &records, buffer_size);
+      !status.ok()) {
+    return status;
+  }
+  Status first;
+  auto keep = [&first](Status status) {
+    if (first.ok()) first = status;
+  };
+  char out[6 * kRecordSize];
+  std::size_t n = 0;
+  std::int64_t count = 0;
+  keep(records->Write("aaabbbccc", 3, &n));
+  keep(records->Write("ddd", 1, &n));
+  keep(records->Seek(1));
+  keep(records->Read(out, 2, &n));
+  keep(records->Write("eeefffggghhh", 4, &n));
+  keep(records->SizeInRecords(&count));
+  keep(records->Seek(0));
+  keep(records->Read(out, 6, &n));
+  keep(records->Close());
+  return first;
+}
+
+TEST(RecordFile, EveryFailedOperationIsReportedNeverSuccess) {
+  TempDir dir;
+  auto host = NewHostFileSystem(dir.path());
+  for (std::size_t buffer_size : {0, 6, 9, 64}) {
+    FaultyFileSystem counting(*host);
+    ASSERT_TRUE(RecordSession(counting, buffer_size).ok());
+    EXPECT_EQ(dir.ReadFile("BALANCE.WRK"), "aaabbbccceeefffggghhh");
+    for (std::size_t k = 1; k <= counting.log().size(); ++k) {
+      SCOPED_TRACE("buffer " + std::to_string(buffer_size) + ", operation " + std::to_string(k));
+      FaultyFileSystem fs(*host);
+      fs.FailOperation(k, ENOSPC);
+      Status status = RecordSession(fs, buffer_size);
+      EXPECT_EQ(status.code(), ENOSPC);
+      EXPECT_EQ(status.file(), "BALANCE.WRK");
+    }
+  }
 }
 
 }  // namespace

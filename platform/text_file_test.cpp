@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/faulty_file_system.h"
 #include "platform/file_system.h"
 #include "testing/temp_dir.h"
 
@@ -113,6 +114,77 @@ TEST(TextWriter, DestroyedUnclosedKeepsNothingBuffered) {
   ASSERT_TRUE(writer->WriteLine("abandoned").ok());
   writer.reset();
   EXPECT_EQ(dir.ReadFile("OUT.TXT"), "");
+}
+
+TEST(TextReader, AReadFailureEndsTheFileAndIsKept) {
+  TempDir dir;
+  dir.WriteFile("input.txt", "one\r\ntwo\r\nthree\r\n");
+  auto host = NewHostFileSystem(dir.path());
+  FaultyFileSystem fs(*host);
+  fs.FailOperation(3);  // open, the first read of 6 bytes, then the second read
+  std::unique_ptr<File> file;
+  ASSERT_TRUE(fs.OpenRead("INPUT.TXT", &file).ok());
+  TextReader reader(std::move(file), 6);
+  std::string_view line;
+  ASSERT_TRUE(reader.ReadLine(&line));
+  EXPECT_EQ(line, "one");
+  EXPECT_FALSE(reader.ReadLine(&line));  // "two" lies across the failed read
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_EQ(reader.status().ErrorLine(), "ERROR - read failed for INPUT.TXT: Input/output error");
+  EXPECT_EQ(reader.Close().operation(), "read");
+}
+
+// A writer session: create, three lines through a small buffer, close. Its first failure.
+Status WriteSession(FileSystem& fs) {
+  std::unique_ptr<File> file;
+  if (Status status = fs.Create("OUT.TXT", &file); !status.ok()) return status;
+  TextWriter small(std::move(file), 8);
+  Status first;
+  for (const char* text : {"ECHO_A First", "ECHO_B", "ECHO_C Third echo"}) {
+    Status status = small.WriteLine(text);
+    if (first.ok()) first = status;
+  }
+  Status closed = small.Close();
+  return first.ok() ? closed : first;
+}
+
+TEST(TextWriter, EveryFailedOperationIsReportedNeverSuccess) {
+  TempDir dir;
+  auto host = NewHostFileSystem(dir.path());
+  FaultyFileSystem counting(*host);
+  ASSERT_TRUE(WriteSession(counting).ok());
+  EXPECT_EQ(dir.ReadFile("OUT.TXT"), "ECHO_A First\r\nECHO_B\r\nECHO_C Third echo\r\n");
+  const std::size_t operations = counting.log().size();
+  for (std::size_t k = 1; k <= operations; ++k) {
+    for (bool short_write : {false, true}) {
+      SCOPED_TRACE("operation " + std::to_string(k) + (short_write ? ", short" : ""));
+      FaultyFileSystem fs(*host);
+      if (short_write) {
+        if (counting.log()[k - 1].op != FileOp::kWrite) continue;
+        fs.ShortWrite(k);
+      } else {
+        fs.FailOperation(k);
+      }
+      Status status = WriteSession(fs);
+      EXPECT_FALSE(status.ok());
+      EXPECT_EQ(status.file(), "OUT.TXT");
+      EXPECT_EQ(status.code(), short_write ? ENOSPC : EIO);
+    }
+  }
+}
+
+TEST(TextWriter, WritesAfterAFailureAreRefused) {
+  TempDir dir;
+  auto host = NewHostFileSystem(dir.path());
+  FaultyFileSystem fs(*host);
+  fs.FailEvery(FileOp::kWrite, "", ENOSPC);
+  std::unique_ptr<File> file;
+  ASSERT_TRUE(fs.Create("OUT.TXT", &file).ok());
+  TextWriter writer(std::move(file), 4);
+  EXPECT_EQ(writer.WriteLine("long enough to flush").code(), ENOSPC);
+  EXPECT_EQ(writer.WriteLine("x").code(), ENOSPC);
+  EXPECT_EQ(writer.Close().code(), ENOSPC);
+  EXPECT_EQ(fs.log().size(), 3u);  // create, one write, close: nothing after the failure is tried
 }
 
 }  // namespace
