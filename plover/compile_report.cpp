@@ -30,13 +30,15 @@ platform::Status ReportLines(platform::FileSystem& fs, platform::Clock& clock,
 }  // namespace
 
 platform::Status WriteCompileReport(platform::FileSystem& fs, platform::Clock& clock,
-                                    std::string_view report_file_name, const CompileReport& report) {
+                                    std::string_view report_file_name,
+                                    const CompileReport& report) {
   std::unique_ptr<platform::TextWriter> writer;
   platform::Status status = platform::TextWriter::Create(fs, report_file_name, &writer);
   if (!status.ok()) return status;
   std::array<std::string, kReportLines> lines;
   status = ReportLines(fs, clock, report, &lines);
-  for (std::size_t i = 0; i < lines.size() && status.ok(); ++i) status = writer->WriteLine(lines[i]);
+  for (std::size_t i = 0; i < lines.size() && status.ok(); ++i)
+    status = writer->WriteLine(lines[i]);
   platform::Status closed = writer->Close();
   return status.ok() ? closed : status;
 }

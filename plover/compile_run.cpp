@@ -1,15 +1,13 @@
 #include "plover/compile_run.h"
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "platform/memory.h"
 #include "platform/output_set.h"
-#include "platform/record_file.h"
-#include "platform/text_file.h"
 #include "plover/compile_report.h"
 #include "plover/raw_list.h"
+#include "plover/tree_load.h"
 #include "toolkit/key_file.h"
 #include "toolkit/sort_engine.h"
 #include "toolkit/tag_record.h"
@@ -18,9 +16,6 @@
 
 namespace {
 
-// Each tree node carries the number of its tag's description record.
-using RecordNumber = std::int16_t;
-constexpr std::int16_t kTreeDataSize = sizeof(RecordNumber);
 // The storage estimate adds this much per echo to the tag lengths.
 constexpr std::int32_t kNodeOverhead = 22;
 
@@ -51,9 +46,9 @@ class Compiler {
   bool Prepare();
   bool Sort();
   bool Balance();
-  platform::Status LoadTags();
-  platform::Status LoadDescriptions();
-  platform::Status StoreRecordNumbers(platform::RecordFile& file, std::int32_t* loaded);
+  platform::Status LoadTagsStage();
+  platform::Status LoadDescriptionsStage();
+  void PrintLoaded(std::int32_t loaded);
   platform::Status SetFileDates();
   bool Finish();
   // Ends a pending console line, prints the failure's one line and fails the run.
@@ -85,8 +80,8 @@ bool Compiler::Run() {
     console_.WriteLine("ERROR -  Raw file name not found");
     return false;
   }
-  return Prepare() && Sort() && Balance() && Check(LoadTags()) && Check(LoadDescriptions()) &&
-         Check(SetFileDates()) && Finish();
+  return Prepare() && Sort() && Balance() && Check(LoadTagsStage()) &&
+         Check(LoadDescriptionsStage()) && Check(SetFileDates()) && Finish();
 }
 
 bool Compiler::Prepare() {
@@ -106,8 +101,8 @@ bool Compiler::Sort() {
     console_.WriteLine("  -- Outputing sorted data to work file");
     output_status = WriteBalanceWorkFile(fs_, engine);
   };
-  std::int16_t code = SortRun(fs_, platform::kSortMemory, kTagRecordSize, input, TagLess, output,
-                              &sort_status);
+  std::int16_t code =
+      SortRun(fs_, platform::kSortMemory, kTagRecordSize, input, TagLess, output, &sort_status);
   if (!input_status.ok()) return Fail(input_status);
   if (!output_status.ok() || (code == kSortOk && !sort_status.ok())) {
     EraseBalanceWorkFile();
@@ -127,57 +122,26 @@ bool Compiler::Balance() {
   return Fail(status);
 }
 
-platform::Status Compiler::LoadTags() {
+platform::Status Compiler::LoadTagsStage() {
   console_.Write("  -- Loading tags in to search tree [");
   TreeInit(tree_, kTreeDataSize);
-  std::unique_ptr<platform::TextReader> reader;
-  platform::Status status = platform::TextReader::Open(fs_, key_file_, &reader);
-  if (!status.ok()) return status;
   std::int32_t loaded = 0;
-  std::string_view line;
-  while (reader->ReadLine(&line)) {
-    TreeInsert(tree_, line);
-    ++loaded;
-  }
-  status = reader->Close();
-  if (!status.ok()) return status;
-  console_.WriteNumber(loaded);
-  console_.WriteLine("]");
+  platform::Status status = LoadTags(fs_, key_file_, tree_, &loaded);
+  if (status.ok()) PrintLoaded(loaded);
   return status;
 }
 
-platform::Status Compiler::LoadDescriptions() {
+platform::Status Compiler::LoadDescriptionsStage() {
   console_.Write("  -- Loading descriptions in to search tree [");
-  std::unique_ptr<platform::RecordFile> file;
-  platform::Status status =
-      platform::RecordFile::OpenRead(fs_, description_file_, kDescriptionRecordSize, &file);
-  if (!status.ok()) return status;
   std::int32_t loaded = 0;
-  status = StoreRecordNumbers(*file, &loaded);
-  platform::Status closed = file->Close();
-  if (!status.ok() || !closed.ok()) return status.ok() ? closed : status;
-  console_.WriteNumber(loaded);
-  console_.WriteLine("]");
+  platform::Status status = LoadDescriptions(fs_, description_file_, tree_, &loaded);
+  if (status.ok()) PrintLoaded(loaded);
   return status;
 }
 
-// Reads the description records in order and stores each one's number in its tag's node; among
-// equal tags the first node inserted gets them all, and the last record read stays.
-platform::Status Compiler::StoreRecordNumbers(platform::RecordFile& file, std::int32_t* loaded) {
-  std::int64_t count = 0;
-  platform::Status status = file.SizeInRecords(&count);
-  unsigned char record[kDescriptionRecordSize];
-  for (std::int64_t number = 0; status.ok() && number < count; ++number) {
-    std::size_t transferred = 0;
-    status = file.Read(record, 1, &transferred);
-    if (!status.ok()) break;
-    if (transferred != 1) return platform::Status::Error("read", description_file_, "file ended early");
-    ++*loaded;
-    void* data = TreeFind(tree_, TagRecord::FromBytes(record).view());
-    RecordNumber stored = static_cast<RecordNumber>(number);
-    if (data != nullptr) std::memcpy(data, &stored, sizeof stored);
-  }
-  return status;
+void Compiler::PrintLoaded(std::int32_t loaded) {
+  console_.WriteNumber(loaded);
+  console_.WriteLine("]");
 }
 
 platform::Status Compiler::SetFileDates() {

@@ -3,9 +3,9 @@
 // The stages print their console lines in a fixed order: reading (inside the sort), sorting,
 // balancing, loading the key file and the descriptions into the tag search tree, stamping the key
 // file and the description file with the raw list's date, storage estimate, efficiency rating,
-// report, clearing the tree. The run holds the current directory's lock throughout, writes its three
-// outputs under temporary names and renames them into place only when every stage succeeded, so a
-// failed run leaves older outputs as they were and no temporary behind.
+// report, clearing the tree. The run holds the current directory's lock throughout, writes its
+// three outputs under temporary names and renames them into place only when every stage succeeded,
+// so a failed run leaves older outputs as they were and no temporary behind.
 #ifndef PLOVER_COMPILE_RUN_H_
 #define PLOVER_COMPILE_RUN_H_
 

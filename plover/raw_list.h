@@ -33,7 +33,8 @@ struct DescriptionRecord {
   DescriptionText description;
 };
 inline constexpr std::size_t kDescriptionRecordSize = 197;
-static_assert(sizeof(DescriptionRecord) == kDescriptionRecordSize, "a description record is 197 bytes");
+static_assert(sizeof(DescriptionRecord) == kDescriptionRecordSize,
+              "a description record is 197 bytes");
 
 // The tag is everything before the first blank, the description everything from the first
 // non-blank after it. An empty line, or one that begins with a blank, gives both empty.

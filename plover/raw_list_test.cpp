@@ -74,7 +74,8 @@ struct Reading {
 std::vector<std::pair<std::string, std::string>> ReadRecords(const std::string& bytes) {
   std::vector<std::pair<std::string, std::string>> records;
   EXPECT_EQ(bytes.size() % kDescriptionRecordSize, 0u);
-  for (std::size_t at = 0; at + kDescriptionRecordSize <= bytes.size(); at += kDescriptionRecordSize) {
+  for (std::size_t at = 0; at + kDescriptionRecordSize <= bytes.size();
+       at += kDescriptionRecordSize) {
     const char* record = bytes.data() + at;
     records.emplace_back(TagRecord::FromBytes(record).str(),
                          DescriptionText::FromBytes(record + 76).str());
@@ -107,7 +108,8 @@ Reading ReadList(const std::string& raw) {
 }
 
 TEST(ReadRawListTest, FiveLineListGivesTheReadingLinesRecordsAndTags) {
-  Reading r = ReadList("ECHO_A   First echo  \r\necho_b\r\n   a header line\r\nECHO_C Third\r\n\r\n");
+  Reading r =
+      ReadList("ECHO_A   First echo  \r\necho_b\r\n   a header line\r\nECHO_C Third\r\n\r\n");
   EXPECT_EQ(r.console,
             "  -- Reading ECHOES.TXT...[5] Lines \n"
             "  -- 3 echos found w/2 descriptions\n"
@@ -131,17 +133,18 @@ TEST(ReadRawListTest, DescriptionRecordBytesAreLengthPrefixedFields) {
   RawListJob job{console, *fs, "ECHOES.TXT", "OUT.RDM"};
   platform::Status status;
   CompileCounters counters;
-  SortRun(*fs, 100000, kTagRecordSize,
-          [&](SortEngine& engine) { status = ReadRawList(job, engine, &counters); }, TagLess,
-          [](SortEngine& engine) {
-            unsigned char item[kTagRecordSize];
-            while (!engine.SortAtEnd()) engine.SortGet(item);
-          });
+  SortRun(
+      *fs, 100000, kTagRecordSize,
+      [&](SortEngine& engine) { status = ReadRawList(job, engine, &counters); }, TagLess,
+      [](SortEngine& engine) {
+        unsigned char item[kTagRecordSize];
+        while (!engine.SortAtEnd()) engine.SortGet(item);
+      });
   ASSERT_TRUE(status.ok()) << status.ErrorLine();
   std::string bytes = dir.ReadFile("OUT.RDM");
   ASSERT_EQ(bytes.size(), 197u);
-  EXPECT_EQ(bytes.substr(0, 3), std::string("\x02" "AB"));
-  EXPECT_EQ(bytes.substr(76, 3), std::string("\x02" "Cd"));
+  EXPECT_EQ(bytes.substr(0, 3), std::string(1, '\x02') + "AB");
+  EXPECT_EQ(bytes.substr(76, 3), std::string(1, '\x02') + "Cd");
 }
 
 struct ListCase {
@@ -158,19 +161,37 @@ TEST(ReadRawListTest, LineRules) {
   const ListCase cases[] = {
       {"empty file", "", {0, 0, 0, 0, 0}, {}, {}},
       {"no final line end", "A a\r\nB", {2, 2, 1, 0, 2}, {"A", "B"}, {{"A", "a"}}},
-      {"control byte starts the tag", "\x01TAG text\r\x7fX y\r", {2, 1, 1, 1, 2}, {"\x7FX"},
+      {"control byte starts the tag",
+       "\x01TAG text\r\x7fX y\r",
+       {2, 1, 1, 1, 2},
+       {"\x7FX"},
        {{"\x7FX", "y"}}},
       {"control byte starts the description", "TAG \x01text\r", {1, 1, 0, 0, 3}, {"TAG"}, {}},
       {"blank and tab before the text", "TAG \tText\r", {1, 1, 0, 0, 3}, {"TAG"}, {}},
-      {"0x1A inside a line ends the list", "A one\r\nB tw\x1Ao\r\nC three\r\n", {2, 2, 2, 0, 2},
-       {"A", "B"}, {{"A", "one"}, {"B", "tw"}}},
-      {"LF only is one line of 255", lf_only, {1, 1, 1, 0, 3}, {"ONE"},
+      {"0x1A inside a line ends the list",
+       "A one\r\nB tw\x1Ao\r\nC three\r\n",
+       {2, 2, 2, 0, 2},
+       {"A", "B"},
+       {{"A", "one"}, {"B", "tw"}}},
+      {"LF only is one line of 255",
+       lf_only,
+       {1, 1, 1, 0, 3},
+       {"ONE"},
        {{"ONE", std::string("first\nTWO second\n" + std::string(300, 'x')).substr(0, 120)}}},
-      {"line over 255 keeps its first 255", long_line, {2, 2, 1, 0, 8}, {"LONG", "NEXT"},
+      {"line over 255 keeps its first 255",
+       long_line,
+       {2, 2, 1, 0, 8},
+       {"LONG", "NEXT"},
        {{"LONG", std::string(120, 'd')}}},
-      {"duplicates with and without descriptions", "DUP one\rdup\rDUP two\r", {3, 3, 2, 0, 9},
-       {"DUP", "DUP", "DUP"}, {{"DUP", "one"}, {"DUP", "two"}}},
-      {"a lone LF is data", "A\r\n\nB x\rC\nD y\r", {3, 2, 1, 1, 4}, {"A", "C\nD"},
+      {"duplicates with and without descriptions",
+       "DUP one\rdup\rDUP two\r",
+       {3, 3, 2, 0, 9},
+       {"DUP", "DUP", "DUP"},
+       {{"DUP", "one"}, {"DUP", "two"}}},
+      {"a lone LF is data",
+       "A\r\n\nB x\rC\nD y\r",
+       {3, 2, 1, 1, 4},
+       {"A", "C\nD"},
        {{"C\nD", "y"}}},
   };
   for (const ListCase& c : cases) {
@@ -211,9 +232,9 @@ TEST(ReadRawListTest, ProgressIsShownOnlyAtAcceptedMultiplesOfFifty) {
   LoggingConsole console;
   RawListJob job{console, *fs, "ECHOES.TXT", "OUT.RDM"};
   CompileCounters counters;
-  SortRun(*fs, 100000, kTagRecordSize,
-          [&](SortEngine& engine) { ReadRawList(job, engine, &counters); }, TagLess,
-          [](SortEngine&) {});
+  SortRun(
+      *fs, 100000, kTagRecordSize, [&](SortEngine& engine) { ReadRawList(job, engine, &counters); },
+      TagLess, [](SortEngine&) {});
   std::vector<std::string> figures;
   for (const std::string& text : console.texts) {
     if (text == "] Lines ") break;

@@ -1,0 +1,112 @@
+#include "plover/plover.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/exit_status.h"
+#include "platform/faulty_file_system.h"
+#include "plover/plover_testing.h"
+
+namespace {
+
+using plover_testing::PloverRun;
+using Lines = std::vector<std::string>;
+
+const char kSyntax[] = "Syntax: PLOVER COMPILE {raw file name} {short name}";
+const char kEchoes[] = "ECHO_A First\r\n";
+
+TEST(PloverMainTest, PrintsTheBannerInLightGrey) {
+  class ColourConsole : public platform::PlainConsole {
+   public:
+    using PlainConsole::PlainConsole;
+    std::vector<int> colours;
+
+   protected:
+    void PutColour(int colour) override { colours.push_back(colour); }
+  };
+  std::string text;
+  platform::FixedClock clock({1995, 8, 5, 6}, {9, 5, 7, 0});
+  PloverRun run;
+  {
+    ColourConsole console(&text);
+    PloverMain({}, console, run.fs(), clock);
+    EXPECT_EQ(console.colours, std::vector<int>{platform::kLightGrey});
+  }
+  Lines lines = plover_testing::SplitLines(text);
+  ASSERT_EQ(lines.size(), plover_testing::kBannerLines + 1);
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], "Plover 2.10 Gamma-1");
+  for (std::size_t i = 2; i < 7; ++i) EXPECT_FALSE(lines[i].empty()) << "notice line " << i;
+  EXPECT_EQ(lines[7], "");
+}
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+TEST(PloverMainTest, AWrongCommandLinePrintsOnlyTheSyntaxLineAndTouchesNoFile) {
+  const UsageCase cases[] = {
+      {"no arguments", {}},
+      {"two arguments", {"compile", "echoes.txt"}},
+      {"four arguments", {"compile", "echoes.txt", "backbone", "extra"}},
+      {"wrong command word", {"build", "echoes.txt", "backbone"}},
+      {"command word with a prefix only", {"compiler", "echoes.txt", "backbone"}},
+  };
+  for (const UsageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PloverRun run;
+    run.dir().WriteFile("ECHOES.TXT", kEchoes);
+    platform::FaultyFileSystem fs(run.fs());
+    EXPECT_EQ(run.Run(c.args, &fs), platform::kExitUsage);
+    EXPECT_EQ(run.Lines(), Lines{kSyntax});
+    EXPECT_TRUE(fs.log().empty());
+    EXPECT_EQ(run.dir().Entries(), Lines{"ECHOES.TXT"});
+  }
+}
+
+struct AcceptedCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string compiling_line;
+};
+
+TEST(PloverMainTest, AcceptsTheCommandWordInAnyCaseAndUpperCasesTheNames) {
+  const AcceptedCase cases[] = {
+      {"lower case", {"compile", "echoes.txt", "backbone"}, "Compiling ECHOES.TXT to BACKBONE"},
+      {"capitalised", {"Compile", "Echoes.Txt", "BackBone"}, "Compiling ECHOES.TXT to BACKBONE"},
+      {"upper case", {"COMPILE", "ECHOES.TXT", "BACKBONE"}, "Compiling ECHOES.TXT to BACKBONE"},
+      {"short name cut to 8",
+       {"compile", "echoes.txt", "backbone2"},
+       "Compiling ECHOES.TXT to BACKBONE"},
+  };
+  for (const AcceptedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PloverRun run;
+    run.dir().WriteFile("echoes.txt", kEchoes);
+    EXPECT_EQ(run.Run(c.args), platform::kExitSuccess) << run.transcript();
+    ASSERT_FALSE(run.Lines().empty());
+    EXPECT_EQ(run.Lines().front(), c.compiling_line);
+    EXPECT_EQ(run.Lines().back(), "Finished sucessfully");
+    EXPECT_EQ(run.dir().Entries(),
+              (Lines{"BACKBONE.KEY", "BACKBONE.RDM", "BACKBONE.RPT", "echoes.txt"}));
+  }
+}
+
+TEST(PloverMainTest, AMissingRawFileIsReportedWithoutTouchingAnyFile) {
+  PloverRun run;
+  run.dir().WriteFile("BACKBONE.KEY", "OLD\r\n");
+  platform::FaultyFileSystem fs(run.fs());
+  EXPECT_EQ(run.Run({"compile", "missing.txt", "backbone"}, &fs), platform::kExitFailure);
+  EXPECT_EQ(run.Lines(),
+            (Lines{"Compiling MISSING.TXT to BACKBONE", "ERROR -  Raw file name not found"}));
+  for (const platform::FileOpRecord& op : fs.log()) {
+    EXPECT_EQ(op.op, platform::FileOp::kSearch) << op.number << " " << op.name;
+  }
+  EXPECT_EQ(run.dir().Entries(), Lines{"BACKBONE.KEY"});
+  EXPECT_EQ(run.dir().ReadFile("BACKBONE.KEY"), "OLD\r\n");
+}
+
+}  // namespace
