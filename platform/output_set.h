@@ -1,8 +1,11 @@
 // Outputs that replace older files only when a run succeeds.
 //
-// Each output is written under a temporary name beside its final name. Commit renames them all into
-// place; if any rename fails, the outputs already replaced are put back, so the older files stay
-// byte for byte as they were. Whatever is not committed is erased when the set goes away.
+// Each output is written under a temporary name beside its final name. Commit moves each older final
+// file aside to a backup name and renames the new one into place under the older file's host
+// spelling; if any rename fails, what was done is undone, so the older files stay byte for byte as
+// they were, and the temporaries are erased. Once every output is in place the backups are erased;
+// a failure there is returned too, although the new outputs then stay. Whatever is not committed is
+// erased when the set goes away.
 #ifndef PLATFORM_OUTPUT_SET_H_
 #define PLATFORM_OUTPUT_SET_H_
 
@@ -25,9 +28,10 @@ class OutputSet {
   // Registers an output and returns the temporary name to write it under.
   std::string Add(std::string_view final_name);
   // Renames every temporary over its final name (keeping the host spelling of an older file).
-  // On a failure the older files are restored and the failure is returned.
+  // On a failure the older files are restored and the failure is returned. Runs once: later calls
+  // return the first result.
   Status Commit();
-  // Erases the temporaries now; returns the first failure.
+  // Erases the temporaries now (one never written is no failure); returns the first failure.
   Status Discard();
 
  private:
@@ -35,10 +39,24 @@ class OutputSet {
     std::string final_name;
     std::string temporary_name;
   };
+  // What Commit did for one output, so that it can be undone.
+  struct Step {
+    std::string host_final;  // the final name in the older file's spelling
+    std::string backup;      // where the older file was moved
+    bool backed_up = false;
+    bool placed = false;     // the new file is under host_final
+  };
+
+  Status PlaceAll(std::vector<Step>* steps);
+  void Undo(const std::vector<Step>& steps);
+  Status EraseBackups(const std::vector<Step>& steps);
+  // Erases the temporaries that were not placed; a missing one is no failure.
+  Status EraseTemporaries(const std::vector<Step>& steps);
 
   FileSystem& fs_;
   std::vector<Output> outputs_;
-  bool committed_ = false;
+  bool finished_ = false;  // Commit or Discard has run: no temporary is left to erase
+  Status outcome_;
 };
 
 }  // namespace platform
