@@ -228,13 +228,17 @@ std::vector<platform::FileOpRecord> CleanRunLog(const std::string& raw) {
   return fs.log();
 }
 
-// The name of the n-th file created (from 1) in a log.
-std::string NthCreated(const std::vector<platform::FileOpRecord>& log, int n) {
-  for (const platform::FileOpRecord& op : log) {
-    if (op.op == platform::FileOp::kCreate && --n == 0) return op.name;
+// The number of the first operation of kind `op` on the n-th file created (from 1) in a log. Names
+// of temporary files differ from run to run, operation numbers do not.
+std::size_t FirstOpOnNthCreated(const std::vector<platform::FileOpRecord>& log, platform::FileOp op,
+                                int n) {
+  std::string name;
+  for (const platform::FileOpRecord& record : log) {
+    if (name.empty() && record.op == platform::FileOp::kCreate && --n == 0) name = record.name;
+    if (!name.empty() && record.op == op && record.name == name) return record.number;
   }
-  ADD_FAILURE() << "too few files created";
-  return "";
+  ADD_FAILURE() << "no such operation";
+  return 0;
 }
 
 // Runs the five-line list with older outputs present after `arrange` has set up the faults.
@@ -251,17 +255,28 @@ Lines FailingRun(Arrange arrange, PloverRun& run, const std::string& raw = kFive
 TEST(CompileRunTest, EveryFailedFileOperationGivesOneErrorLineAndKeepsTheOlderOutputs) {
   const std::vector<platform::FileOpRecord> log = CleanRunLog(kFiveLines);
   ASSERT_GT(log.size(), 20u);
-  for (std::size_t number = 1; number <= log.size(); ++number) {
+  std::size_t last_rename = 0;
+  for (const platform::FileOpRecord& op : log) {
+    if (op.op == platform::FileOp::kRename) last_rename = op.number;
+  }
+  for (const platform::FileOpRecord& op : log) {
     // A failed presence search means "not found": the first one is the missing raw file, the
     // one behind the report's date line makes it read "does not exist.".
-    if (log[number - 1].op == platform::FileOp::kSearch) continue;
-    SCOPED_TRACE("failing operation " + std::to_string(number));
+    if (op.op == platform::FileOp::kSearch) continue;
+    SCOPED_TRACE("failing operation " + std::to_string(op.number) + ": " +
+                 platform::FileOpName(op.op) + " " + op.name);
     PloverRun run;
     Lines lines =
-        FailingRun([&](platform::FaultyFileSystem& fs) { fs.FailOperation(number); }, run);
+        FailingRun([&](platform::FaultyFileSystem& fs) { fs.FailOperation(op.number); }, run);
     EXPECT_EQ(CountLinesStartingWith(lines, "ERROR - "), 1u) << run.transcript();
     EXPECT_NE(lines.back(), "Finished sucessfully");
-    ExpectOlderOutputsKept(run);
+    if (op.number <= last_rename) {
+      ExpectOlderOutputsKept(run);
+    } else {
+      // The new outputs are in place; only the older file's backup could not be erased.
+      EXPECT_EQ(run.dir().ReadFile("BACKBONE.KEY"), "ECHO_B\r\nECHO_A\r\nECHO_C\r\n");
+      EXPECT_EQ(run.dir().Entries().size(), 5u);
+    }
   }
 }
 
@@ -284,9 +299,11 @@ TEST(CompileRunTest, NamedFailuresStopTheRunAfterTheirStage) {
   for (const NamedFault& fault : faults) {
     SCOPED_TRACE(fault.name);
     PloverRun run;
-    std::string file = fault.created > 0 ? NthCreated(log, fault.created) : "";
-    Lines lines =
-        FailingRun([&](platform::FaultyFileSystem& fs) { fs.FailEvery(fault.op, file); }, run);
+    auto arrange = [&](platform::FaultyFileSystem& fs) {
+      if (fault.created == 0) return fs.FailEvery(fault.op);
+      fs.FailOperation(FirstOpOnNthCreated(log, fault.op, fault.created));
+    };
+    Lines lines = FailingRun(arrange, run);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], fault.line_before);
     EXPECT_EQ(lines.back().rfind("ERROR - ", 0), 0u) << lines.back();
