@@ -90,4 +90,6 @@ void TerminalConsole::FlushNowAndThen() {
   if (now - last_flush_ >= std::chrono::milliseconds(50)) Flush();
 }
 
+bool ColourAllowed(const char* no_color) { return no_color == nullptr || *no_color == '\0'; }
+
 }  // namespace platform

@@ -102,6 +102,9 @@ class TerminalConsole : public Console {
   std::chrono::steady_clock::time_point last_flush_{};
 };
 
+// True unless the NO_COLOR setting given (null when unset) holds a text that is not empty.
+bool ColourAllowed(const char* no_color);
+
 // The host console on standard output: the terminal back-end when it is a terminal (colour unless
 // NO_COLOR is set and not empty), else the plain one.
 std::unique_ptr<Console> NewHostConsole();
