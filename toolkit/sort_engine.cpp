@@ -97,6 +97,8 @@ class SortRunState {
         blocks_per_page_(sizing.blocks_per_page),
         page_size_(sizing.page_size),
         items_per_page_(sizing.items_per_page),
+        page_reciprocal_(((std::uint64_t{1} << 32) + sizing.items_per_page - 1) /
+                         static_cast<std::uint64_t>(sizing.items_per_page)),
         less_(less),
         stats_(stats) {
     slot_of_page_.fill(kNoSlot);
@@ -138,16 +140,31 @@ class SortRunState {
     int hi;
   };
 
-  int PageOf(int item) const { return item / items_per_page_; }
-  // The item's bytes in the slot that holds its page; the page must be present.
-  char* ItemAddress(int item) const {
-    const Slot& slot = slots_[slot_of_page_[PageOf(item)]];
-    return slot.buffer.get() + static_cast<std::ptrdiff_t>(item % items_per_page_) * item_size_;
+  // Item i belongs to page i div K. Multiplying by the rounded-up reciprocal of K gives that
+  // quotient exactly for item numbers below 2^16 and K below 2^15, and costs less than dividing.
+  int PageOf(int item) const {
+    assert(item >= 0);
+    return static_cast<int>((static_cast<std::uint64_t>(item) * page_reciprocal_) >> 32);
   }
+  char* AddressIn(int slot, int page, int item) const {
+    return slots_[slot].buffer.get() +
+           static_cast<std::ptrdiff_t>(item - page * items_per_page_) * item_size_;
+  }
+  // Makes the page of `item` present, keeping the pages of items keep_b and keep_c, and returns
+  // the item's address in its slot.
+  char* MakePresent(int item, int keep_b, int keep_c) {
+    int page = PageOf(item);
+    int slot = slot_of_page_[page];
+    if (slot == kNoSlot) slot = LoadPage(page, keep_b, keep_c);
+    return AddressIn(slot, page, item);
+  }
+  void MarkModified(int item) { slots_[slot_of_page_[PageOf(item)]].modified = true; }
 
   void Hold(int slot, std::int16_t page);
   bool CreateWorkFile();
-  void MakePresent(int item, int keep_b, int keep_c);
+  // Reads `page` into the lowest slot that holds neither kept page, after writing that slot's own
+  // page back if it is modified; returns the slot.
+  int LoadPage(int page, int keep_b, int keep_c);
   enum class Transfer { kRead, kWrite };
   // Moves the slot's whole page between its buffer and its place in the work file; a failed or
   // short transfer sets code 10 (write) or 11 (read).
@@ -156,7 +173,7 @@ class SortRunState {
   void ReadPage(const Slot& slot) { TransferPage(slot, Transfer::kRead); }
   void SetError(std::int16_t code, platform::Status status);
   void Partition(int& lo, int& hi, Range* stack, int& depth);
-  void Exchange(int i, int j);
+  void Exchange(int i, char* item_i, int j, char* item_j);
 
   platform::FileSystem& fs_;
   const std::int16_t item_size_;
@@ -164,6 +181,7 @@ class SortRunState {
   const std::int16_t blocks_per_page_;
   const std::int32_t page_size_;
   const std::int16_t items_per_page_;
+  const std::uint64_t page_reciprocal_;
   const SortLess less_;
   SortStats* const stats_;
 
@@ -178,10 +196,10 @@ class SortRunState {
   std::int16_t code_ = kSortOk;
   platform::Status status_;
   bool work_file_created_ = false;
-  std::int16_t count_ = 0;     // n
-  std::int16_t fill_page_ = 0;   // f
-  std::int16_t fill_index_ = 0;  // x
-  std::int16_t cursor_ = 0;    // c
+  std::int16_t count_ = 0;       // n, items handed over
+  std::int16_t fill_page_ = 0;   // f, page of the next item handed over
+  std::int16_t fill_index_ = 0;  // x, its index in that page
+  std::int16_t cursor_ = 0;      // c, next item to hand back
 };
 
 bool SortRunState::ObtainBuffers() {
@@ -281,7 +299,7 @@ void SortRunState::Put(const void* item) {
     if (code_ != kSortOk) return;
     Hold(last, fill_page_);
   }
-  std::memcpy(ItemAddress(count_), item, item_size_);
+  std::memcpy(AddressIn(slot_of_page_[fill_page_], fill_page_, count_), item, item_size_);
   ++count_;
   if (++fill_index_ == items_per_page_) {
     fill_index_ = 0;
@@ -289,9 +307,7 @@ void SortRunState::Put(const void* item) {
   }
 }
 
-void SortRunState::MakePresent(int item, int keep_b, int keep_c) {
-  int page = PageOf(item);
-  if (slot_of_page_[page] != kNoSlot) return;
+int SortRunState::LoadPage(int page, int keep_b, int keep_c) {
   int page_b = PageOf(keep_b);
   int page_c = PageOf(keep_c);
   int s = 0;
@@ -302,16 +318,15 @@ void SortRunState::MakePresent(int item, int keep_b, int keep_c) {
   Hold(s, static_cast<std::int16_t>(page));
   ReadPage(slot);
   slot.modified = false;
+  return s;
 }
 
-void SortRunState::Exchange(int i, int j) {
-  char* a = ItemAddress(i);
-  char* b = ItemAddress(j);
-  std::memcpy(exchange_.get(), a, item_size_);
-  std::memcpy(a, b, item_size_);
-  std::memcpy(b, exchange_.get(), item_size_);
-  slots_[slot_of_page_[PageOf(i)]].modified = true;
-  slots_[slot_of_page_[PageOf(j)]].modified = true;
+void SortRunState::Exchange(int i, char* item_i, int j, char* item_j) {
+  std::memcpy(exchange_.get(), item_i, item_size_);
+  std::memcpy(item_i, item_j, item_size_);
+  std::memcpy(item_j, exchange_.get(), item_size_);
+  MarkModified(i);
+  MarkModified(j);
 }
 
 // One partition of lo..hi around its middle item. Pushes the longer part and leaves the shorter in
@@ -322,26 +337,24 @@ void SortRunState::Partition(int& lo, int& hi, Range* stack, int& depth) {
   int j = hi;
   int m = (i + j) / 2;
   const char* pivot = pivot_.get();
-  MakePresent(m, i, j);
+  const char* middle = MakePresent(m, i, j);
   if (code_ != kSortOk) return;
-  std::memcpy(pivot_.get(), ItemAddress(m), item_size_);
+  std::memcpy(pivot_.get(), middle, item_size_);
   do {
-    MakePresent(i, j, m);
+    char* item_i = MakePresent(i, j, m);
     if (code_ != kSortOk) return;
-    while (less_(ItemAddress(i), pivot) && i < hi) {
-      ++i;
-      MakePresent(i, j, m);
+    while (less_(item_i, pivot) && i < hi) {
+      item_i = MakePresent(++i, j, m);
       if (code_ != kSortOk) return;
     }
-    MakePresent(j, i, m);
+    char* item_j = MakePresent(j, i, m);
     if (code_ != kSortOk) return;
-    while (less_(pivot, ItemAddress(j)) && j > lo) {
-      --j;
-      MakePresent(j, i, m);
+    while (less_(pivot, item_j) && j > lo) {
+      item_j = MakePresent(--j, i, m);
       if (code_ != kSortOk) return;
     }
     if (i <= j) {
-      if (i != j) Exchange(i, j);
+      if (i != j) Exchange(i, item_i, j, item_j);
       ++i;
       --j;
     }
@@ -373,8 +386,7 @@ void SortRunState::Sort() {
 void SortRunState::Get(void* destination) {
   if (stage_ != Stage::kDelivering || code_ != kSortOk || cursor_ >= count_) return;
   int last = count_ - 1;
-  MakePresent(cursor_, last, last);
-  std::memcpy(destination, ItemAddress(cursor_), item_size_);
+  std::memcpy(destination, MakePresent(cursor_, last, last), item_size_);
   ++cursor_;
 }
 

@@ -1,0 +1,546 @@
+#include "toolkit/sort_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/faulty_file_system.h"
+#include "platform/file_system.h"
+#include "platform/memory.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using platform::FileOp;
+
+constexpr std::int16_t kItemSize = 76;
+// Smallest figure that works for 76-byte items: N = 3 slots of one 128-byte page, K = 1.
+constexpr std::int32_t kOneItemPages = 2536;
+// N = 3 slots of 256-byte pages, K = 3.
+constexpr std::int32_t kThreeItemPages = 3000;
+
+// Items sort by their first two bytes only; the other bytes tell equal keys apart.
+bool KeyLess(const void* a, const void* b) { return std::memcmp(a, b, 2) < 0; }
+
+std::string MakeItem(unsigned key, unsigned serial, std::int16_t size = kItemSize) {
+  std::string item(size, '\0');
+  item[0] = static_cast<char>(key >> 8);
+  item[1] = static_cast<char>(key & 0xFF);
+  for (std::size_t b = 2; b < item.size(); ++b) {
+    item[b] = static_cast<char>((serial >> (8 * (b % 3))) + b);
+  }
+  return item;
+}
+
+// `count` items whose keys come from a small pseudo-random range, so many keys repeat.
+std::vector<std::string> RandomItems(int count, unsigned key_range, unsigned seed = 1) {
+  std::vector<std::string> items;
+  unsigned state = seed;
+  for (int i = 0; i < count; ++i) {
+    state = state * 1103515245u + 12345u;
+    items.push_back(MakeItem((state >> 16) % key_range, static_cast<unsigned>(i)));
+  }
+  return items;
+}
+
+std::vector<std::string> SortedModel(std::vector<std::string> items) {
+  std::sort(items.begin(), items.end());
+  return items;
+}
+
+bool KeysInOrder(const std::vector<std::string>& items) {
+  return std::is_sorted(items.begin(), items.end(), [](const std::string& a, const std::string& b) {
+    return KeyLess(a.data(), b.data());
+  });
+}
+
+struct RunResult {
+  std::int16_t code = 0;
+  platform::Status status;
+  SortStats stats;
+  bool input_called = false;
+  bool output_called = false;
+  std::vector<std::string> delivered;
+  std::size_t ops_after_input = 0;   // file operations logged when the input procedure ended
+  std::size_t ops_before_output = 0;  // and when the output procedure began
+};
+
+class SortEngineTest : public ::testing::Test {
+ protected:
+  RunResult Run(std::int32_t memory, const std::vector<std::string>& items,
+                std::int16_t item_size = kItemSize) {
+    RunResult result;
+    auto input = [&](SortEngine& engine) {
+      result.input_called = true;
+      for (const std::string& item : items) engine.SortPut(item.data());
+      result.ops_after_input = fs_.log().size();
+    };
+    auto output = [&](SortEngine& engine) {
+      result.output_called = true;
+      result.ops_before_output = fs_.log().size();
+      std::string item(std::max<std::int16_t>(item_size, 0), '\0');
+      while (!engine.SortAtEnd()) {
+        engine.SortGet(item.data());
+        result.delivered.push_back(item);
+      }
+    };
+    result.code = SortRun(fs_, memory, item_size, input, KeyLess, output, &result.status,
+                          &result.stats);
+    return result;
+  }
+
+  std::size_t CountOps(FileOp op, std::size_t from = 0, std::size_t to = SIZE_MAX) const {
+    std::size_t count = 0;
+    for (const platform::FileOpRecord& record : fs_.log()) {
+      if (record.number > from && record.number <= to && record.op == op) ++count;
+    }
+    return count;
+  }
+
+  testing_support::TempDir dir_;
+  std::unique_ptr<platform::FileSystem> host_ = platform::NewHostFileSystem(dir_.path());
+  platform::FaultyFileSystem fs_{*host_};
+};
+
+TEST(SortSizingTest, CutsTheMemoryFigureIntoSlotsAndPages) {
+  struct Case {
+    std::int32_t memory;
+    std::int32_t available;
+    std::int16_t slots, blocks, items_per_page;
+    std::int32_t page_size;
+  };
+  const Case cases[] = {
+      {400000, 397848, 7, 444, 747, 56832},
+      {100000, 97848, 3, 252, 424, 32256},  // N at its minimum, 254 blocks cut to a multiple of 4
+      {655360, 653208, 10, 508, 855, 65024},
+      {2536, 384, 3, 1, 1, 128},
+      {platform::kSortMemory, 717848, 11, 508, 855, 65024},
+      {kThreeItemPages, 848, 3, 2, 3, 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.memory);
+    SortSizing sizing = SizeSortMemory(c.memory, kItemSize);
+    EXPECT_TRUE(sizing.usable);
+    EXPECT_EQ(sizing.available, c.available);
+    EXPECT_EQ(sizing.slots, c.slots);
+    EXPECT_EQ(sizing.blocks_per_page, c.blocks);
+    EXPECT_EQ(sizing.page_size, c.page_size);
+    EXPECT_EQ(sizing.items_per_page, c.items_per_page);
+  }
+}
+
+TEST(SortSizingTest, LeavesNoUsablePageBelowTheSmallestFigure) {
+  for (std::int32_t memory : {2535, 2152, 0, -1, std::numeric_limits<std::int32_t>::min()}) {
+    SCOPED_TRACE(memory);
+    EXPECT_FALSE(SizeSortMemory(memory, kItemSize).usable);
+  }
+  EXPECT_EQ(SizeSortMemory(2535, kItemSize).available, 383);
+  // An item larger than a page.
+  EXPECT_FALSE(SizeSortMemory(kThreeItemPages, 257).usable);
+}
+
+TEST(SortSizingTest, KeepsLargeFiguresWithinTheElevenSlots) {
+  for (std::int32_t memory : {720874 + 2152, 2000000, std::numeric_limits<std::int32_t>::max()}) {
+    SCOPED_TRACE(memory);
+    SortSizing sizing = SizeSortMemory(memory, kItemSize);
+    EXPECT_TRUE(sizing.usable);
+    EXPECT_EQ(sizing.slots, 11);
+    EXPECT_EQ(sizing.blocks_per_page, 508);
+  }
+}
+
+TEST_F(SortEngineTest, RefusesItemSizesBelowTwoWithoutCallingAnything) {
+  static int less_calls;
+  less_calls = 0;
+  for (std::int16_t size : {std::int16_t{1}, std::int16_t{0}, std::int16_t{-1},
+                            std::numeric_limits<std::int16_t>::min()}) {
+    SCOPED_TRACE(size);
+    bool called = false;
+    auto procedure = [&](SortEngine&) { called = true; };
+    SortLess counting_less = [](const void*, const void*) { return ++less_calls > 0; };
+    EXPECT_EQ(SortRun(fs_, platform::kSortMemory, size, procedure, counting_less, procedure),
+              kSortBadItemSize);
+    EXPECT_FALSE(called);
+  }
+  EXPECT_EQ(less_calls, 0);
+  EXPECT_TRUE(fs_.log().empty());
+}
+
+TEST_F(SortEngineTest, SortsTwoByteItems) {
+  std::vector<std::string> items;
+  for (unsigned key : {7u, 3u, 65535u, 0u, 3u, 256u}) items.push_back(MakeItem(key, 0, 2));
+  RunResult result = Run(platform::kSortMemory, items, 2);
+  EXPECT_EQ(result.code, kSortOk);
+  EXPECT_EQ(result.delivered, SortedModel(items));
+}
+
+TEST_F(SortEngineTest, RefusesMemoryWithoutAUsablePage) {
+  struct Case {
+    std::int32_t memory;
+    std::int16_t item_size;
+  };
+  const Case cases[] = {{2535, kItemSize}, {-5, kItemSize}, {kOneItemPages, 129},
+                        {kThreeItemPages, 257}};  // the last two: items larger than a page
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.memory);
+    RunResult result = Run(c.memory, RandomItems(3, 10), c.item_size);
+    EXPECT_EQ(result.code, kSortNoMemory);
+    EXPECT_FALSE(result.input_called);
+    EXPECT_FALSE(result.output_called);
+  }
+}
+
+TEST_F(SortEngineTest, ReturnsNoMemoryWhenAnyBufferCannotBeHad) {
+  // Exchange and pivot buffers, then 3 page buffers.
+  for (int failing = 1; failing <= 5; ++failing) {
+    SCOPED_TRACE(failing);
+    SetSortBufferFailureForTesting(failing);
+    RunResult result = Run(100000, RandomItems(3, 10));
+    EXPECT_EQ(result.code, kSortNoMemory);
+    EXPECT_FALSE(result.input_called);
+  }
+  SetSortBufferFailureForTesting(6);
+  EXPECT_EQ(Run(100000, RandomItems(3, 10)).code, kSortOk);
+  SetSortBufferFailureForTesting(0);
+}
+
+TEST_F(SortEngineTest, NoItemsCallsTheOutputProcedureWhichIsAtEndAtOnce) {
+  RunResult result = Run(platform::kSortMemory, {});
+  EXPECT_EQ(result.code, kSortOk);
+  EXPECT_TRUE(result.output_called);
+  EXPECT_TRUE(result.delivered.empty());
+  EXPECT_TRUE(fs_.log().empty());
+}
+
+TEST_F(SortEngineTest, SortsInMemoryWithoutTouchingTheDiskUpToNTimesK) {
+  struct Case {
+    std::int32_t memory;
+    int capacity;
+  };
+  for (Case c : {Case{kOneItemPages, 3}, Case{kThreeItemPages, 9}, Case{400000, 5229}}) {
+    SCOPED_TRACE(c.memory);
+    std::vector<std::string> items = RandomItems(c.capacity, 50);
+    RunResult result = Run(c.memory, items);
+    EXPECT_EQ(result.code, kSortOk);
+    EXPECT_FALSE(result.stats.work_file_created);
+    EXPECT_EQ(result.stats.page_reads + result.stats.page_writes, 0);
+    EXPECT_TRUE(fs_.log().empty());
+    EXPECT_EQ(SortedModel(result.delivered), SortedModel(items));
+    EXPECT_TRUE(KeysInOrder(result.delivered));
+  }
+}
+
+TEST_F(SortEngineTest, OneItemBeyondNTimesKCreatesTheWorkFileWithNPages) {
+  struct Case {
+    std::int32_t memory;
+    int slots, items_per_page, page_size;
+  };
+  for (Case c : {Case{kOneItemPages, 3, 1, 128}, Case{kThreeItemPages, 3, 3, 256},
+                 Case{400000, 7, 747, 56832}}) {
+    SCOPED_TRACE(c.memory);
+    fs_.Reset();
+    int capacity = c.slots * c.items_per_page;
+    std::vector<std::string> items = RandomItems(capacity + 1, 50);
+    std::size_t ops_at_spill = 0;
+    std::string file_at_spill;
+    auto input = [&](SortEngine& engine) {
+      for (const std::string& item : items) engine.SortPut(item.data());
+      ops_at_spill = fs_.log().size();
+      file_at_spill = dir_.ReadFile(kSortWorkFileName);
+    };
+    std::vector<std::string> delivered;
+    auto output = [&](SortEngine& engine) {
+      std::string item(kItemSize, '\0');
+      while (!engine.SortAtEnd()) {
+        engine.SortGet(item.data());
+        delivered.push_back(item);
+      }
+    };
+    SortStats stats;
+    platform::Status status;
+    EXPECT_EQ(SortRun(fs_, c.memory, kItemSize, input, KeyLess, output, &status, &stats),
+              kSortOk);
+    EXPECT_TRUE(status.ok()) << status.ErrorLine();
+    EXPECT_TRUE(stats.work_file_created);
+
+    // Created once, then N - 1 placeholder pages and page N - 1, nothing read yet.
+    EXPECT_EQ(fs_.log().front().op, FileOp::kCreate);
+    EXPECT_EQ(fs_.log().front().name, kSortWorkFileName);
+    EXPECT_EQ(CountOps(FileOp::kCreate, 0, ops_at_spill), 1u);
+    EXPECT_EQ(CountOps(FileOp::kWrite, 0, ops_at_spill), static_cast<std::size_t>(c.slots));
+    EXPECT_EQ(CountOps(FileOp::kRead, 0, ops_at_spill), 0u);
+    ASSERT_EQ(file_at_spill.size(), static_cast<std::size_t>(c.slots * c.page_size));
+    std::string last_page;
+    for (int i = capacity - c.items_per_page; i < capacity; ++i) last_page += items[i];
+    EXPECT_EQ(file_at_spill.substr((c.slots - 1) * c.page_size, last_page.size()), last_page);
+
+    EXPECT_EQ(fs_.log().back().op, FileOp::kErase);
+    EXPECT_TRUE(dir_.Entries().empty());
+    EXPECT_TRUE(KeysInOrder(delivered));
+    EXPECT_EQ(SortedModel(delivered), SortedModel(items));
+  }
+}
+
+// Three one-item slots and four items in order, traced by hand: the spill writes pages 0, 1 and 2;
+// the sort reads page 2 into slot 0 (the lowest slot not holding the kept page 1), writing page 0
+// back first; delivering reads page 0 and then page 2 into slot 0 again, keeping page 3 (item
+// n - 1), with nothing to write back because slot 0 was not modified since.
+TEST_F(SortEngineTest, ReusesTheLowestSlotWhoseItemsAreNotKept) {
+  std::vector<std::string> items;
+  for (unsigned key = 0; key < 4; ++key) items.push_back(MakeItem(key, key));
+  RunResult result = Run(kOneItemPages, items);
+  ASSERT_EQ(result.code, kSortOk);
+  EXPECT_EQ(result.delivered, items);
+  EXPECT_EQ(result.stats.page_writes, 4);
+  EXPECT_EQ(result.stats.page_reads, 3);
+  EXPECT_EQ(result.stats.max_stack_depth, 1);
+  std::vector<FileOp> ops;
+  for (const platform::FileOpRecord& record : fs_.log()) ops.push_back(record.op);
+  EXPECT_EQ(ops, (std::vector<FileOp>{FileOp::kCreate, FileOp::kWrite, FileOp::kWrite,
+                                      FileOp::kWrite, FileOp::kWrite, FileOp::kRead, FileOp::kRead,
+                                      FileOp::kRead, FileOp::kClose, FileOp::kErase}));
+}
+
+TEST_F(SortEngineTest, OutputOrderIsTheSameForEveryMemoryFigure) {
+  // Few distinct keys, so equal keys with different bytes meet on pages that page in and out.
+  std::vector<std::string> items = RandomItems(2000, 40, 7);
+  RunResult in_memory = Run(platform::kSortMemory, items);
+  ASSERT_EQ(in_memory.code, kSortOk);
+  ASSERT_FALSE(in_memory.stats.work_file_created);
+  EXPECT_TRUE(KeysInOrder(in_memory.delivered));
+  EXPECT_EQ(SortedModel(in_memory.delivered), SortedModel(items));
+  for (std::int32_t memory : {kOneItemPages, kThreeItemPages, 20000, 100000}) {
+    SCOPED_TRACE(memory);
+    RunResult spilled = Run(memory, items);
+    ASSERT_EQ(spilled.code, kSortOk);
+    EXPECT_TRUE(spilled.stats.work_file_created);
+    EXPECT_GT(spilled.stats.page_reads, 0);
+    EXPECT_EQ(spilled.delivered, in_memory.delivered);
+    EXPECT_TRUE(dir_.Entries().empty());
+  }
+}
+
+TEST_F(SortEngineTest, SortsTheLargestInputsWithAShallowRangeStack) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> items;
+  };
+  std::vector<Case> cases(3);
+  cases[0].name = "sorted";
+  cases[1].name = "reverse";
+  cases[2].name = "all equal";
+  for (unsigned i = 0; i < kSortMaxItems; ++i) {
+    cases[0].items.push_back(MakeItem(i * 2, i));
+    cases[1].items.push_back(MakeItem(65535 - i * 2, i));
+    cases[2].items.push_back(MakeItem(1234, i));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult result = Run(platform::kSortMemory, c.items);
+    ASSERT_EQ(result.code, kSortOk);
+    EXPECT_TRUE(result.stats.work_file_created);
+    EXPECT_LE(result.stats.max_stack_depth, 15);
+    ASSERT_EQ(result.delivered.size(), c.items.size());
+    EXPECT_TRUE(KeysInOrder(result.delivered));
+    EXPECT_EQ(SortedModel(result.delivered), SortedModel(c.items));
+  }
+}
+
+TEST_F(SortEngineTest, TheItemAfter32767SetsCodeNineAndSkipsTheOutput) {
+  std::vector<std::string> items(kSortMaxItems + 2, MakeItem(1, 1));
+  RunResult result = Run(platform::kSortMemory, items);
+  EXPECT_EQ(result.code, kSortTooManyItems);
+  EXPECT_TRUE(result.status.ok());
+  EXPECT_FALSE(result.output_called);
+  EXPECT_TRUE(dir_.Entries().empty());
+}
+
+TEST_F(SortEngineTest, AbortEndsTheRunWithoutSortingOrDelivering) {
+  std::vector<std::string> items = RandomItems(20, 5);
+  bool output_called = false;
+  auto abort_midway = [&](SortEngine& engine) {
+    for (int i = 0; i < 10; ++i) engine.SortPut(items[i].data());
+    engine.SortAbort();
+    EXPECT_EQ(engine.code(), kSortAborted);
+    for (int i = 10; i < 20; ++i) engine.SortPut(items[i].data());
+  };
+  auto output = [&](SortEngine&) { output_called = true; };
+  EXPECT_EQ(SortRun(fs_, kOneItemPages, kItemSize, abort_midway, KeyLess, output), kSortAborted);
+  EXPECT_FALSE(output_called);
+  EXPECT_TRUE(dir_.Entries().empty());
+
+  auto input = [&](SortEngine& engine) {
+    for (const std::string& item : items) engine.SortPut(item.data());
+  };
+  int delivered = 0;
+  auto abort_output = [&](SortEngine& engine) {
+    std::string item(kItemSize, '\0');
+    engine.SortGet(item.data());
+    ++delivered;
+    engine.SortAbort();
+    EXPECT_TRUE(engine.SortAtEnd());
+  };
+  EXPECT_EQ(SortRun(fs_, kOneItemPages, kItemSize, input, KeyLess, abort_output), kSortAborted);
+  EXPECT_EQ(delivered, 1);
+  EXPECT_TRUE(dir_.Entries().empty());
+}
+
+TEST_F(SortEngineTest, IgnoresCallsOutsideTheirProcedure) {
+  std::vector<std::string> items;
+  for (unsigned key : {9u, 2u, 5u, 1u, 7u}) items.push_back(MakeItem(key, key));
+  std::string probe(kItemSize, 'p');
+  auto input = [&](SortEngine& engine) {
+    for (const std::string& item : items) engine.SortPut(item.data());
+    EXPECT_TRUE(engine.SortAtEnd());
+    engine.SortGet(probe.data());
+  };
+  std::vector<std::string> delivered;
+  auto output = [&](SortEngine& engine) {
+    engine.SortPut(items[0].data());
+    std::string item(kItemSize, '\0');
+    while (!engine.SortAtEnd()) {
+      engine.SortGet(item.data());
+      delivered.push_back(item);
+    }
+    engine.SortGet(probe.data());
+  };
+  EXPECT_EQ(SortRun(fs_, platform::kSortMemory, kItemSize, input, KeyLess, output), kSortOk);
+  EXPECT_EQ(probe, std::string(kItemSize, 'p'));
+  EXPECT_EQ(delivered, SortedModel(items));
+}
+
+TEST_F(SortEngineTest, APresentWorkFileIsReplacedAndErasedOnlyWhenTheRunSpills) {
+  const std::string old_bytes(100000, 'x');
+  dir_.WriteFile(kSortWorkFileName, old_bytes);
+  ASSERT_EQ(Run(kOneItemPages, RandomItems(3, 10)).code, kSortOk);
+  EXPECT_EQ(dir_.ReadFile(kSortWorkFileName), old_bytes);
+
+  std::size_t size_while_spilled = 0;
+  std::vector<std::string> items = RandomItems(4, 10);
+  auto input = [&](SortEngine& engine) {
+    for (const std::string& item : items) engine.SortPut(item.data());
+    size_while_spilled = dir_.ReadFile(kSortWorkFileName).size();
+  };
+  EXPECT_EQ(SortRun(fs_, kOneItemPages, kItemSize, input, KeyLess, nullptr), kSortOk);
+  EXPECT_EQ(size_while_spilled, 3u * 128u);
+  EXPECT_TRUE(dir_.Entries().empty());
+}
+
+TEST_F(SortEngineTest, AFailedCreateGivesCodeTwelveOnlyWhenTheRunSpills) {
+  fs_.FailEvery(FileOp::kCreate, kSortWorkFileName, EACCES);
+  RunResult fits = Run(kThreeItemPages, RandomItems(9, 10));
+  EXPECT_EQ(fits.code, kSortOk);
+
+  dir_.WriteFile(kSortWorkFileName, "keep");
+  RunResult spills = Run(kThreeItemPages, RandomItems(40, 10));
+  EXPECT_EQ(spills.code, kSortCreateFailed);
+  EXPECT_FALSE(spills.status.ok());
+  EXPECT_EQ(spills.status.file(), kSortWorkFileName);
+  EXPECT_FALSE(spills.output_called);
+  EXPECT_EQ(CountOps(FileOp::kErase), 0u);
+  EXPECT_EQ(CountOps(FileOp::kCreate), 1u);  // later items are ignored, no second try
+  EXPECT_EQ(dir_.ReadFile(kSortWorkFileName), "keep");
+}
+
+// Fails every file operation of a spilling run in turn: the first failure gives the code of its
+// kind, the stages after it are skipped, and the work file is gone afterwards unless erasing it was
+// what failed. Items delivered before a failure are the right ones.
+TEST_F(SortEngineTest, EveryFailedFileOperationIsReportedAndCleanedUp) {
+  struct Case {
+    std::int32_t memory;
+    int count;
+  };
+  for (Case c : {Case{kOneItemPages, 9}, Case{kThreeItemPages, 25}}) {
+    SCOPED_TRACE(c.memory);
+    std::vector<std::string> items = RandomItems(c.count, 6);
+    fs_.Reset();
+    RunResult clean = Run(c.memory, items);
+    ASSERT_EQ(clean.code, kSortOk);
+    const std::vector<platform::FileOpRecord> clean_log = fs_.log();
+    // A run whose every stage transfers pages.
+    ASSERT_GT(CountOps(FileOp::kWrite, clean.ops_after_input, clean.ops_before_output), 0u);
+    ASSERT_GT(CountOps(FileOp::kRead, clean.ops_before_output), 0u);
+    ASSERT_GT(CountOps(FileOp::kWrite, clean.ops_before_output), 0u);
+    ASSERT_EQ(CountOps(FileOp::kClose), 1u);
+    ASSERT_EQ(CountOps(FileOp::kErase), 1u);
+
+    for (const platform::FileOpRecord& op : clean_log) {
+      for (bool short_write : {false, true}) {
+        if (short_write && op.op != FileOp::kWrite) continue;
+        SCOPED_TRACE(::testing::Message() << "operation " << op.number << " "
+                                          << platform::FileOpName(op.op)
+                                          << (short_write ? " (short)" : ""));
+        fs_.Reset();
+        if (short_write) {
+          fs_.ShortWrite(op.number);
+        } else {
+          fs_.FailOperation(op.number);
+        }
+        RunResult run = Run(c.memory, items);
+        EXPECT_FALSE(run.status.ok());
+        EXPECT_EQ(run.status.file(), kSortWorkFileName);
+        std::int16_t expected = kSortOk;
+        if (op.op == FileOp::kCreate) expected = kSortCreateFailed;
+        if (op.op == FileOp::kWrite) expected = kSortWriteFailed;
+        if (op.op == FileOp::kRead) expected = kSortReadFailed;
+        EXPECT_EQ(run.code, expected);
+        EXPECT_EQ(CountOps(FileOp::kErase), op.op == FileOp::kCreate ? 0u : 1u);
+        if (op.op == FileOp::kErase) {
+          EXPECT_TRUE(dir_.Has(kSortWorkFileName));
+          ASSERT_TRUE(host_->Erase(kSortWorkFileName).ok());
+        }
+        EXPECT_TRUE(dir_.Entries().empty());
+
+        if (expected == kSortOk) {
+          EXPECT_EQ(run.delivered, clean.delivered);
+        } else if (op.number <= clean.ops_before_output) {
+          EXPECT_FALSE(run.output_called);
+        } else {
+          // The item in progress is invalid; the ones before it are right.
+          ASSERT_FALSE(run.delivered.empty());
+          ASSERT_LE(run.delivered.size(), clean.delivered.size());
+          run.delivered.pop_back();
+          EXPECT_TRUE(std::equal(run.delivered.begin(), run.delivered.end(),
+                                 clean.delivered.begin()));
+        }
+      }
+    }
+  }
+}
+
+TEST(SortFailureTextTest, PrintsTheThreeLinesWithTheCause) {
+  struct Case {
+    std::int16_t code;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {kSortNoMemory, "Insufficient Memory"},
+      {kSortBadItemSize, "Illegal item length"},
+      {kSortTooManyItems, "Over 32767 items to be sorted"},
+      {kSortWriteFailed, "Disk Full or Bad sector on disk"},
+      {kSortReadFailed, "Read error, bad sector on disk"},
+      {kSortCreateFailed, "Disk/Directory full or disk write-protected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    std::string screen;
+    {
+      platform::PlainConsole console(&screen);
+      PrintSortFailure(console, c.code);
+    }
+    EXPECT_EQ(screen, "The following error occurred during the sorting process: #" +
+                          std::to_string(c.code) + "\nThe probable cause of error is " +
+                          c.cause + "\nProgram processing has terminated\n");
+  }
+  EXPECT_STREQ(SortErrorCause(kSortOk), "");
+  EXPECT_STREQ(SortErrorCause(kSortAborted), "");
+}
+
+}  // namespace
