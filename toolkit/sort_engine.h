@@ -64,12 +64,14 @@ class SortRunState;
 // The run in progress, as the input and output procedures see it.
 class SortEngine {
  public:
-  // Hands one item (item size bytes) over. Ignored once an error code is set; the 32,768th item
-  // sets code 9.
+  // Hands one item (item size bytes) over. Ignored once an error code is set, and outside the
+  // input procedure; the 32,768th item sets code 9.
   void SortPut(const void* item);
-  // Copies the next item in sorted order to the destination. Call only while SortAtEnd is false.
+  // Copies the next item in sorted order to the destination. Call only while SortAtEnd is false;
+  // otherwise, and outside the output procedure, the destination is left as it is.
   void SortGet(void* destination);
-  // True when every item has been handed back or an error code is set.
+  // True when every item has been handed back or an error code is set; always true outside the
+  // output procedure.
   bool SortAtEnd() const;
   // Ends the run with kSortAborted unless a code is already set: the caller's own procedure failed
   // and reports the failure itself. Later SortPut calls are ignored and nothing more is sorted or

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -447,6 +448,23 @@ TEST_F(SortEngineTest, AFailedCreateGivesCodeTwelveOnlyWhenTheRunSpills) {
   EXPECT_EQ(CountOps(FileOp::kErase), 0u);
   EXPECT_EQ(CountOps(FileOp::kCreate), 1u);  // later items are ignored, no second try
   EXPECT_EQ(dir_.ReadFile(kSortWorkFileName), "keep");
+}
+
+TEST_F(SortEngineTest, APageReadShortOfAWholePageGivesCodeEleven) {
+  std::vector<std::string> items = RandomItems(6, 100);
+  auto input = [&](SortEngine& engine) {
+    for (const std::string& item : items) engine.SortPut(item.data());
+    std::filesystem::resize_file(dir_.Path(kSortWorkFileName), 0);
+  };
+  bool output_called = false;
+  auto output = [&](SortEngine&) { output_called = true; };
+  platform::Status status;
+  EXPECT_EQ(SortRun(fs_, kOneItemPages, kItemSize, input, KeyLess, output, &status),
+            kSortReadFailed);
+  EXPECT_EQ(status.operation(), "read");
+  EXPECT_EQ(status.file(), kSortWorkFileName);
+  EXPECT_FALSE(output_called);
+  EXPECT_TRUE(dir_.Entries().empty());
 }
 
 // Fails every file operation of a spilling run in turn: the first failure gives the code of its
