@@ -76,7 +76,7 @@ SortSizing SizeSortMemory(std::int32_t memory, std::int16_t item_size) {
       std::max<std::int64_t>(available, std::numeric_limits<std::int32_t>::min()));
   if (available < 0) return sizing;
   // More memory than 11 slots can use is left unused rather than overrunning the slot table.
-  std::int32_t area = static_cast<std::int32_t>(std::min<std::int64_t>(available, kLargestUsableArea));
+  auto area = static_cast<std::int32_t>(std::min<std::int64_t>(available, kLargestUsableArea));
   sizing.slots = static_cast<std::int16_t>(std::max(area / kBytesPerSlotStep + 1, 3));
   std::int16_t blocks = static_cast<std::int16_t>(area / kBlockSize / sizing.slots);
   if (blocks > kWholeBlocksFrom) blocks = static_cast<std::int16_t>(4 * (blocks / 4));
