@@ -1,1 +1,131 @@
-// placeholder
+#include "toolkit/key_file.h"
+
+#include <memory>
+#include <utility>
+
+#include "platform/record_file.h"
+
+namespace {
+
+// Calls visit(r) for the record numbers lo to hi in median-first pre-order: the mid record
+// lo + (hi - lo + 1) div 2, then the lower part, then the upper part. An explicit stack of ranges
+// stands in for recursion; it never holds more ranges than the tree has levels. Stops at the
+// first visit that returns false.
+template <typename Visit>
+bool ForEachBalanced(std::int32_t lo, std::int32_t hi, Visit visit) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+  if (lo <= hi) ranges.emplace_back(lo, hi);
+  while (!ranges.empty()) {
+    auto [low, high] = ranges.back();
+    ranges.pop_back();
+    std::int32_t mid = low + (high - low + 1) / 2;
+    if (!visit(mid)) return false;
+    // The upper part goes on the stack first, so the lower part comes out next.
+    if (mid < high) ranges.emplace_back(mid + 1, high);
+    if (low < mid) ranges.emplace_back(low, mid - 1);
+  }
+  return true;
+}
+
+// Reads every record of the open work file into *records, in a few large transfers.
+platform::Status ReadAllRecords(platform::RecordFile& work, std::vector<TagRecord>* records) {
+  std::int64_t count = 0;
+  platform::Status status = work.SizeInRecords(&count);
+  if (!status.ok()) return status;
+  if (count > kSortMaxItems) {
+    return platform::Status::Error("read", kBalanceWorkFileName, "more than 32767 tags");
+  }
+  records->resize(static_cast<std::size_t>(count));
+  std::size_t done = 0;
+  while (done < records->size()) {
+    std::size_t transferred = 0;
+    status = work.Read(records->data() + done, records->size() - done, &transferred);
+    if (!status.ok()) return status;
+    if (transferred == 0) {
+      return platform::Status::Error("read", kBalanceWorkFileName, "unexpected end of file");
+    }
+    done += transferred;
+  }
+  // A length byte above 75 in a damaged record is clamped, so no tag reads past its record.
+  for (TagRecord& record : *records) record = TagRecord::FromBytes(&record);
+  return platform::Status::Ok();
+}
+
+// Reads BALANCE.WRK and writes its tags median-first to the key file. The work file is closed
+// before this returns.
+platform::Status WriteKeyFileFromWorkFile(platform::FileSystem& fs, platform::TextWriter& key_file) {
+  std::unique_ptr<platform::RecordFile> work;
+  platform::Status status =
+      platform::RecordFile::OpenRead(fs, kBalanceWorkFileName, kTagRecordSize, &work);
+  if (!status.ok()) return status;
+  std::vector<TagRecord> records;
+  status = ReadAllRecords(*work, &records);
+  if (status.ok() && !records.empty()) {
+    status = WriteBalanced(records, 0, static_cast<std::int32_t>(records.size()) - 1, key_file);
+  }
+  platform::Status closed = work->Close();
+  return status.ok() ? closed : status;
+}
+
+}  // namespace
+
+platform::Status WriteBalanceWorkFile(platform::FileSystem& fs, SortEngine& engine) {
+  std::unique_ptr<platform::RecordFile> work;
+  platform::Status status =
+      platform::RecordFile::Create(fs, kBalanceWorkFileName, kTagRecordSize, &work);
+  unsigned char item[kTagRecordSize];
+  while (status.ok() && !engine.SortAtEnd()) {
+    engine.SortGet(item);
+    TagRecord record = TagRecord::FromBytes(item);
+    status = work->Write(&record, 1);
+  }
+  if (work != nullptr) {
+    platform::Status closed = work->Close();
+    if (status.ok()) status = closed;
+  }
+  if (!status.ok()) {
+    engine.SortAbort();
+    // A work file cut short is of no use to anyone; the failure above is the one reported.
+    if (work != nullptr) fs.Erase(kBalanceWorkFileName);
+  }
+  return status;
+}
+
+platform::Status BalanceKeyFile(platform::FileSystem& fs, std::string_view key_file_name) {
+  std::unique_ptr<platform::TextWriter> key_file;
+  platform::Status status = platform::TextWriter::Create(fs, key_file_name, &key_file);
+  if (status.ok()) status = WriteKeyFileFromWorkFile(fs, *key_file);
+  // BALANCE.WRK is used up either way; a failed erase is reported when nothing failed before it.
+  platform::Status erased = fs.Erase(kBalanceWorkFileName);
+  if (status.ok()) status = erased;
+  if (key_file != nullptr) {
+    platform::Status closed = key_file->Close();
+    if (status.ok()) status = closed;
+  }
+  return status;
+}
+
+platform::Status WriteBalanced(const std::vector<TagRecord>& records, std::int32_t lo,
+                               std::int32_t hi, platform::TextWriter& key_file) {
+  if (lo <= hi && (lo < 0 || static_cast<std::size_t>(hi) >= records.size())) {
+    return platform::Status::Error("write", key_file.file().name(),
+                                   "record range outside the work file");
+  }
+  platform::Status status;
+  ForEachBalanced(lo, hi, [&](std::int32_t record) {
+    status = key_file.WriteLine(records[static_cast<std::size_t>(record)].view());
+    return status.ok();
+  });
+  return status;
+}
+
+std::vector<std::int32_t> BalancedOrder(std::int32_t n) {
+  std::vector<std::int32_t> order;
+  if (n <= 0) return order;
+  order.reserve(static_cast<std::size_t>(n));
+  ForEachBalanced(0, n - 1, [&order](std::int32_t record) {
+    order.push_back(record);
+    return true;
+  });
+  return order;
+}
