@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "toolkit/short_string.h"
 
@@ -15,8 +16,15 @@ inline constexpr std::int16_t kTagRecordSize = 76;
 static_assert(sizeof(TagRecord) == kTagRecordSize, "a tag record is 76 bytes");
 
 // The less function of both programs' sorts: true when tag record a sorts strictly before b.
+// Compares the records in place (a length byte above 75 counts as 75), without copies.
 inline bool TagLess(const void* a, const void* b) {
-  return TagRecord::FromBytes(a) < TagRecord::FromBytes(b);
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  std::size_t x_length = x[0] < TagRecord::kCapacity ? x[0] : TagRecord::kCapacity;
+  std::size_t y_length = y[0] < TagRecord::kCapacity ? y[0] : TagRecord::kCapacity;
+  std::size_t common = x_length < y_length ? x_length : y_length;
+  int order = common == 0 ? 0 : std::memcmp(x + 1, y + 1, common);
+  return order < 0 || (order == 0 && x_length < y_length);
 }
 
 #endif  // TOOLKIT_TAG_RECORD_H_
