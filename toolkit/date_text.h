@@ -17,11 +17,13 @@ Text255 DateText(platform::Clock& clock);
 Text255 TimeText(platform::Clock& clock);
 // The date is asked for first, the time after it.
 Text255 DateTimeText(platform::Clock& clock);
-// The text of a stamp, "August 5, 1995 at 09:05:06".
+// The text of a stamp, "August 5, 1995 at 09:05:06". A month outside 1 to 12 shows as "???" (and
+// so does a day of the week outside 0 to 6 in DateText).
 Text255 StampText(platform::DosStamp stamp);
 // The modification date and time of the named file, or the name followed by " does not exist."
 // when the presence search finds nothing. When the file is present but its stamp cannot be read,
-// *status (when given) receives the failure and the text says the date is unknown.
+// *status (when given) receives the failure and the text is the name followed by
+// " date is unknown."; *status is left as it was otherwise.
 Text255 FileDateText(platform::FileSystem& fs, std::string_view name,
                      platform::Status* status = nullptr);
 

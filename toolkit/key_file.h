@@ -19,11 +19,14 @@
 inline constexpr const char* kBalanceWorkFileName = "BALANCE.WRK";
 
 // The output procedure's work: creates BALANCE.WRK (replacing an older one) and appends every tag
-// the engine hands back, while SortAtEnd is false. On a failure it calls SortAbort and returns it.
+// the engine hands back, while SortAtEnd is false. On a failure it calls SortAbort, erases the
+// partial BALANCE.WRK (best effort) and returns the failure.
 platform::Status WriteBalanceWorkFile(platform::FileSystem& fs, SortEngine& engine);
 
 // The balancing step: writes the tags of BALANCE.WRK to the key file `key_file_name` (created,
-// replacing an older one) in median-first order, closes it and erases BALANCE.WRK.
+// replacing an older one) in median-first order, closes it and erases BALANCE.WRK. BALANCE.WRK is
+// erased on a failure too; the key file is then incomplete and the caller discards it. A work file
+// of more than 32,767 records is refused. Length bytes above 75 are read as 75.
 platform::Status BalanceKeyFile(platform::FileSystem& fs, std::string_view key_file_name);
 
 // Writes records lo to hi of the sorted records, each exactly once, to the key file: the mid

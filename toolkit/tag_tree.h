@@ -24,6 +24,7 @@ class TagTree {
   TagTree& operator=(const TagTree&) = delete;
 
   std::int16_t data_size() const { return data_size_; }
+  // Nodes inserted since TreeInit or TreeClear; it stays at 32,767 once it gets there.
   std::int16_t node_count() const { return node_count_; }
   // The root's key and the current node's key (the node last inserted or found); empty if none.
   std::string_view root_key() const;
@@ -54,10 +55,12 @@ class TagTree {
   std::size_t block_size_ = 0;
 };
 
-// Sets the data size and leaves the tree empty. Obtains no storage.
+// Sets the data size (a negative one counts as 0) and leaves the tree empty, releasing any nodes
+// it still held. Obtains no storage.
 void TreeInit(TagTree& tree, std::int16_t data_size);
 // Inserts a copy of the key (at most 255 characters are kept) and returns the new node's data area
-// (data size bytes, content undefined until the caller writes it).
+// (data size bytes, content undefined until the caller writes it; with a data size of 0 a
+// pointer that is not null but holds no bytes).
 void* TreeInsert(TagTree& tree, std::string_view key);
 // The data area of the node nearest the root that holds the key, or nullptr.
 void* TreeFind(TagTree& tree, std::string_view key);
