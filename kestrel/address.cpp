@@ -1,0 +1,126 @@
+#include "kestrel/address.h"
+
+#include <cstddef>
+
+#include "toolkit/text_util.h"
+
+namespace {
+
+// Value of a hexadecimal or decimal digit in the given base, or -1.
+int DigitValue(char c, int base) {
+  int value = -1;
+  if (c >= '0' && c <= '9') value = c - '0';
+  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+  return value < base ? value : -1;
+}
+
+// What the scan of an address word saw, and the number text it is collecting.
+struct AddressScan {
+  Text255 number;
+  bool colon = false;
+  bool slash = false;
+  bool point = false;
+  bool at = false;
+  bool all = false;
+};
+
+bool StartsWithAll(std::string_view text, std::size_t at) { return text.substr(at, 3) == "ALL"; }
+
+// Applies one separator to the result; returns false for a character that is not one.
+bool ApplySeparator(char c, AddressScan& scan, Address& result) {
+  if (c != ':' && c != '/' && c != '.' && c != '@') return false;
+  std::int16_t value = AddressNumber(scan.number);
+  switch (c) {
+    case ':':
+      result.zone = value;
+      scan.colon = true;
+      break;
+    case '/':
+      result.net = value;
+      scan.slash = true;
+      break;
+    case '.':
+      result.node = value;
+      scan.point = true;
+      break;
+    case '@':
+      (scan.point ? result.point : result.node) = value;
+      scan.at = true;
+      break;
+  }
+  scan.number.Clear();
+  return true;
+}
+
+// Widens an ALL by the separators the word held ahead of it.
+void ApplyWildcard(const AddressScan& scan, Address& result) {
+  if (!scan.colon) {
+    result.zone = result.net = result.node = 0;
+    result.all_zones = true;
+  } else if (!scan.slash) {
+    result.net = result.node = 0;
+    result.all_nets = true;
+  } else if (!scan.point) {
+    result.node = 0;
+    result.all_nodes = true;
+  } else {
+    result.all_points = true;
+  }
+}
+
+}  // namespace
+
+bool IsAddressCharacter(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == '/' || c == ':' || c == '@';
+}
+
+std::int16_t AddressNumber(std::string_view text) {
+  std::size_t at = text.find_first_not_of(' ');
+  if (at == std::string_view::npos) return 0;
+  bool negative = text[at] == '-';
+  if (text[at] == '+' || text[at] == '-') ++at;
+  int base = 10;
+  if (at < text.size() && text[at] == '$') {
+    base = 16;
+    ++at;
+  }
+  if (at == text.size()) return 0;
+  std::uint16_t value = 0;  // arithmetic modulo 2^16 keeps the low 16 bits of any length
+  for (; at < text.size(); ++at) {
+    int digit = DigitValue(text[at], base);
+    if (digit < 0) return 0;
+    value = static_cast<std::uint16_t>(value * base + digit);
+  }
+  if (negative) value = static_cast<std::uint16_t>(0u - value);
+  return static_cast<std::int16_t>(value);
+}
+
+Address ParseAddress(std::string_view text, const Address& base) {
+  Address result = base;
+  result.all_zones = result.all_nets = result.all_nodes = result.all_points = false;
+  result.point = 0;
+  Text255 word = UpperCase(text);
+  std::string_view scanned = word.view();
+  AddressScan scan;
+  for (std::size_t at = 0; at < scanned.size() && !scan.all; ++at) {
+    if (ApplySeparator(scanned[at], scan, result)) continue;
+    if (StartsWithAll(scanned, at)) {
+      scan.all = true;
+    } else {
+      scan.number.Append(scanned[at]);
+    }
+  }
+  if (scan.at) {
+    result.domain = scan.number.view();
+  } else {
+    (scan.point ? result.point : result.node) = AddressNumber(scan.number);
+  }
+  if (scan.all) ApplyWildcard(scan, result);
+  return result;
+}
+
+bool SameAddress(const Address& a, const Address& b) {
+  return a.domain == b.domain && a.zone == b.zone && a.net == b.net && a.node == b.node &&
+         a.point == b.point;
+}

@@ -1,0 +1,48 @@
+// FTN addresses: reading one address word of an areas-file line against a base address, and
+// comparing two addresses.
+//
+// Node lists are written tersely: a word may leave out the zone, net and domain it shares with the
+// address before it, and ALL stands for every zone, net, node or point. ParseAddress reads one such
+// word into a full address; a chain of words starts from the empty address. At most one of the four
+// wildcard flags of an address is set.
+#ifndef KESTREL_ADDRESS_H_
+#define KESTREL_ADDRESS_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "toolkit/short_string.h"
+
+using DomainText = ShortString<8>;
+
+struct Address {
+  bool all_zones = false;
+  bool all_nets = false;
+  bool all_nodes = false;
+  bool all_points = false;
+  DomainText domain;  // upper case; empty when none is known
+  std::int16_t zone = 0;
+  std::int16_t net = 0;
+  std::int16_t node = 0;
+  std::int16_t point = 0;  // 0 for the node itself
+};
+
+// No flags, no domain, every number 0: where every chain of relative addresses starts.
+inline const Address kEmptyAddress{};
+
+// True for the characters that can begin or continue an address: the digits and ". / : @".
+bool IsAddressCharacter(char c);
+
+// Converts a number text between two separators: leading blanks skipped, an optional sign, then
+// decimal digits or "$" and hexadecimal digits; the low 16 bits of the value count. An empty text
+// or one holding anything else gives 0.
+std::int16_t AddressNumber(std::string_view text);
+
+// Reads one address word (its first 255 characters, any letter case) against the base: zone, net
+// and domain come from the base until the word gives them, the node and point from the word.
+Address ParseAddress(std::string_view text, const Address& base);
+
+// True when the domains are the same text and zone, net, node and point agree; flags are ignored.
+bool SameAddress(const Address& a, const Address& b);
+
+#endif  // KESTREL_ADDRESS_H_

@@ -1,0 +1,10 @@
+#include "kestrel/area_record.h"
+
+void ReleaseAreaRecord(AreaRecord& record) {
+  record.board.Clear();
+  record.path.Clear();
+  record.options.Clear();
+  record.tag.Clear();
+  ListRelease(record.nodes);
+  record.no_nodes = false;
+}

@@ -1,0 +1,243 @@
+#include "kestrel/index_run.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "kestrel/area_record.h"
+#include "platform/dos_name.h"
+#include "platform/output_set.h"
+#include "platform/text_file.h"
+#include "toolkit/key_file.h"
+#include "toolkit/sort_engine.h"
+#include "toolkit/tag_record.h"
+#include "toolkit/tag_tree.h"
+#include "toolkit/text_util.h"
+
+namespace {
+
+constexpr std::size_t kKeyBaseNameLength = 8;
+constexpr long kProgressStep = 5;
+
+std::string_view WithoutLeadingBlanks(std::string_view line) {
+  std::size_t start = line.find_first_not_of(' ');
+  return start == std::string_view::npos ? std::string_view() : line.substr(start);
+}
+
+// The sort's input: every line of the tag work file as a tag record; the file is erased after.
+platform::Status FeedTagWorkFile(platform::FileSystem& fs, SortEngine& engine) {
+  std::unique_ptr<platform::TextReader> reader;
+  platform::Status status = platform::TextReader::Open(fs, kTagWorkFileName, &reader);
+  if (!status.ok()) return status;
+  std::string_view line;
+  while (reader->ReadLine(&line)) {
+    TagRecord item(line);
+    engine.SortPut(&item);
+  }
+  status = reader->Close();
+  return status.ok() ? fs.Erase(kTagWorkFileName) : status;
+}
+
+class Indexer {
+ public:
+  Indexer(const IndexJob& job, platform::Console& console, platform::FileSystem& fs)
+      : job_(job), console_(console), fs_(fs), outputs_(fs) {}
+
+  bool Run();
+
+ private:
+  bool Prepare();
+  bool Extract();
+  platform::Status ExtractLines(platform::TextReader& areas, platform::TextWriter& work);
+  platform::Status TakeLine(std::string_view line, platform::TextWriter& work);
+  bool Sort();
+  bool Balance();
+  bool LoadTree();
+  platform::Status LoadKeyFile();
+  bool Finish();
+  // Ends a pending console line, prints the failure's one line and fails the run.
+  bool Fail(const platform::Status& status);
+  bool Check(const platform::Status& status) { return status.ok() || Fail(status); }
+  // Work files are cleared away on the failures the sort engine does not account for.
+  void EraseWorkFile(const char* name) { (void)fs_.Erase(name); }  // best effort
+
+  const IndexJob& job_;
+  platform::Console& console_;
+  platform::FileSystem& fs_;
+  std::unique_ptr<platform::DirectoryLock> lock_;  // outlives the outputs' clean-up
+  platform::OutputSet outputs_;
+  std::string key_file_;  // the temporary name the key file is written under
+  AreaRecord record_;     // one record, reused for every line
+  Text255 comment_;       // filled by some parsers, never read here
+  // Counted wide: figures must stay right past the 32,767 tags that the sort refuses.
+  long tag_count_ = 0;
+  int extraction_column_ = 1;
+  TagTree tree_;
+};
+
+bool Indexer::Run() {
+  console_.Write("Indexing ");
+  console_.WriteLine(job_.areas_file_name);
+  return Prepare() && Extract() && Sort() && Balance() && LoadTree() && Finish();
+}
+
+bool Indexer::Prepare() {
+  if (!Check(fs_.LockCurrentDirectory(&lock_))) return false;
+  if (!FileExists(fs_, job_.areas_file_name)) {
+    console_.WriteLine("ERROR -  Areas file name not found");
+    return false;
+  }
+  std::string key_file_name = KeyFileName(job_.areas_file_name);
+  if (key_file_name == job_.areas_file_name) {
+    return Fail(platform::Status::Error("create", key_file_name,
+                                        "the key file would replace the areas file"));
+  }
+  key_file_ = outputs_.Add(key_file_name);
+  return true;
+}
+
+bool Indexer::Extract() {
+  console_.Write("  -- Extracting echo tags...[");
+  extraction_column_ = console_.Column();
+  std::unique_ptr<platform::TextReader> areas;
+  if (!Check(platform::TextReader::Open(fs_, job_.areas_file_name, &areas))) return false;
+  std::unique_ptr<platform::TextWriter> work;
+  if (!Check(platform::TextWriter::Create(fs_, kTagWorkFileName, &work))) return false;
+  platform::Status status = ExtractLines(*areas, *work);
+  platform::Status areas_closed = areas->Close();
+  platform::Status work_closed = work->Close();
+  if (status.ok()) status = areas_closed.ok() ? work_closed : areas_closed;
+  if (!status.ok()) {
+    EraseWorkFile(kTagWorkFileName);
+    return Fail(status);
+  }
+  ShowProgress(console_, extraction_column_, tag_count_);
+  console_.WriteLine("] completed");
+  return true;
+}
+
+platform::Status Indexer::ExtractLines(platform::TextReader& areas, platform::TextWriter& work) {
+  std::string_view line;
+  // The first line is never an area, whatever it holds.
+  if (!areas.ReadLine(&line)) return areas.status();
+  while (areas.ReadLine(&line)) {
+    platform::Status status = TakeLine(line, work);
+    if (!status.ok()) return status;
+  }
+  return areas.status();
+}
+
+// Skips lines that are empty as read or after their leading blanks; an area line's tag goes to
+// the tag work file.
+platform::Status Indexer::TakeLine(std::string_view line, platform::TextWriter& work) {
+  if (IsEmptyText(line)) return platform::Status::Ok();
+  line = WithoutLeadingBlanks(line);
+  if (IsEmptyText(line)) return platform::Status::Ok();
+  bool not_an_area = false;
+  job_.line_parser.Parse(line, &not_an_area, &record_, &comment_);
+  platform::Status status;
+  if (!not_an_area) {
+    status = work.WriteLine(record_.tag.view());
+    ++tag_count_;
+    if (tag_count_ % kProgressStep == 0) ShowProgress(console_, extraction_column_, tag_count_);
+  }
+  ReleaseAreaRecord(record_);
+  return status;
+}
+
+bool Indexer::Sort() {
+  platform::Status input_status, output_status, sort_status;
+  auto input = [&](SortEngine& engine) {
+    console_.WriteLine("  -- Reading work file in to sort...");
+    input_status = FeedTagWorkFile(fs_, engine);
+    if (!input_status.ok()) {
+      engine.SortAbort();
+      return;
+    }
+    console_.WriteLine("  -- Sorting work file...");
+  };
+  auto output = [&](SortEngine& engine) {
+    console_.WriteLine("  -- Outputing sorted data to balancing file");
+    output_status = WriteBalanceWorkFile(fs_, engine);  // erases BALANCE.WRK on its failures
+  };
+  std::int16_t code = SortRun(fs_, job_.sort_memory, kTagRecordSize, input, TagLess, output,
+                              &sort_status);
+  if (!input_status.ok()) {
+    EraseWorkFile(kTagWorkFileName);
+    return Fail(input_status);
+  }
+  if (!output_status.ok()) return Fail(output_status);
+  if (code == kSortOk && !sort_status.ok()) {
+    EraseWorkFile(kBalanceWorkFileName);
+    return Fail(sort_status);
+  }
+  if (code == kSortOk) return true;
+  // Code 3 leaves the tag work file, a failure while delivering the balancing work file.
+  PrintSortFailure(console_, code);
+  return false;
+}
+
+bool Indexer::Balance() {
+  console_.WriteLine("  -- Balancing sorted data");
+  platform::Status status = BalanceKeyFile(fs_, key_file_);
+  if (status.ok()) return true;
+  EraseWorkFile(kBalanceWorkFileName);
+  return Fail(status);
+}
+
+bool Indexer::LoadTree() {
+  console_.Write("  -- Loading balanced file in to search tree [");
+  return Check(LoadKeyFile());
+}
+
+// Inserts every key-file line into the tree, with the tag as a tag record in its data area.
+platform::Status Indexer::LoadKeyFile() {
+  int column = console_.Column();
+  TreeInit(tree_, kTagRecordSize);
+  std::unique_ptr<platform::TextReader> reader;
+  platform::Status status = platform::TextReader::Open(fs_, key_file_, &reader);
+  if (!status.ok()) return status;
+  long loaded = 0;
+  std::string_view line;
+  while (reader->ReadLine(&line)) {
+    TagRecord tag(line);
+    std::memcpy(TreeInsert(tree_, line), &tag, sizeof tag);
+    ++loaded;
+    if (loaded % kProgressStep == 0) ShowProgress(console_, column, loaded);
+  }
+  status = reader->Close();
+  if (!status.ok()) return status;
+  ShowProgress(console_, column, loaded);
+  console_.EndLine();
+  return status;
+}
+
+bool Indexer::Finish() {
+  console_.Write("  -- Search efficiency rated at ");
+  console_.WriteNumber(TreeEfficiency(tree_));
+  console_.WriteLine("%");
+  console_.WriteLine("  -- Clearing search tree from memory");
+  TreeClear(tree_);
+  if (!Check(outputs_.Commit())) return false;
+  console_.WriteLine("Finished sucessfully");
+  return true;
+}
+
+bool Indexer::Fail(const platform::Status& status) {
+  if (console_.Column() != 1) console_.EndLine();
+  console_.WriteLine(status.ErrorLine());
+  return false;
+}
+
+}  // namespace
+
+std::string KeyFileName(std::string_view areas_file_name) {
+  platform::NameParts parts = platform::SplitName(areas_file_name);
+  return parts.directory + parts.base.substr(0, kKeyBaseNameLength) + ".KEY";
+}
+
+bool IndexRun(const IndexJob& job, platform::Console& console, platform::FileSystem& fs) {
+  Indexer indexer(job, console, fs);
+  return indexer.Run();
+}

@@ -1,0 +1,38 @@
+// The index run: from an areas file and the installed line parser to the key file of its echo
+// tags, beside the areas file.
+//
+// Stages, each announced on the console: extract every area line's tag into the tag work file
+// KESTREL.WRK, sort the tags (the sort's output goes to BALANCE.WRK), write the key file median-
+// first, load it into the tag search tree and print the tree's efficiency rating. The run holds the
+// lock on the current directory, whose work files it uses, from before it touches any file to its
+// end. The key file is written under a temporary name and put in place only by a run that
+// succeeds, so a failure leaves an older key file as it was.
+#ifndef KESTREL_INDEX_RUN_H_
+#define KESTREL_INDEX_RUN_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "kestrel/parsers/line_parser.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/memory.h"
+
+inline constexpr const char* kTagWorkFileName = "KESTREL.WRK";
+
+struct IndexJob {
+  std::string_view areas_file_name;  // upper case, as the command line gives it
+  LineParser line_parser;
+  std::int32_t sort_memory = platform::kSortMemory;  // the sort engine's memory figure
+};
+
+// The key file beside the areas file: its directory, its base name (first 8 characters, up to the
+// first "."), then ".KEY". "C:\FD\AREAS.BBS" gives "C:\FD\AREAS.KEY".
+std::string KeyFileName(std::string_view areas_file_name);
+
+// Runs the index; true when it ended with "Finished sucessfully". Every failure has printed its
+// line(s) when this returns false.
+bool IndexRun(const IndexJob& job, platform::Console& console, platform::FileSystem& fs);
+
+#endif  // KESTREL_INDEX_RUN_H_

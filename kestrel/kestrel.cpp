@@ -1,0 +1,37 @@
+#include "kestrel/kestrel.h"
+
+#include "kestrel/index_run.h"
+#include "kestrel/processors.h"
+#include "platform/exit_status.h"
+
+namespace {
+
+constexpr const char* kBanner[] = {
+    "",
+    "Kestrel 2.10 Gamma-1",
+    "Areas-file indexer for FidoNet-style (FTN) bulletin board systems.",
+    "Reads the areas file of your mail processor and writes a balanced",
+    "key file of its echo tags beside it.",
+    "Freeware: you may use, copy and pass it on free of charge.",
+    "It comes with no warranty of any kind; use it at your own risk.",
+    "",
+};
+
+void PrintBanner(platform::Console& console) {
+  for (const char* line : kBanner) console.WriteLine(line);
+}
+
+}  // namespace
+
+int KestrelMain(const std::vector<std::string>& args, platform::Console& console,
+                platform::FileSystem& fs, platform::Clock&) {
+  console.SetColour(platform::kLightGrey);
+  PrintBanner(console);
+  RunSettings settings = ReadCommandLine(args, console);
+  if (settings.command != KestrelCommand::kIndex) {
+    console.WriteLine("Syntax: KESTREL INDEX {Mail Processor} {Areas file name}");
+    return platform::kExitUsage;
+  }
+  IndexJob job{settings.areas_file_name.view(), settings.line_parser};
+  return IndexRun(job, console, fs) ? platform::kExitSuccess : platform::kExitFailure;
+}

@@ -1,0 +1,79 @@
+// JMail 2.10 and 2.80 area lines: one or two leading words that place the area in the message
+// base, read by the run's message base kind, then the tag and the nodes with their marks. A ";"
+// first on the line makes a comment line; a later one starts the trailing comment.
+#include <cstddef>
+#include <string_view>
+
+#include "kestrel/parsers/grammars.h"
+#include "toolkit/text_util.h"
+
+namespace {
+
+// Board and path from a first word beginning with "$" or "#": the character is the board, the
+// text after it the path.
+void SplitBoardPrefix(const Text255& word, AreaRecord* record) {
+  record->board = word.view().substr(0, 1);
+  record->path = word.view().substr(1);
+}
+
+// The first word "O" is the board, and the word after it the path.
+bool ReadOtherBoard(const Text255& first, WordSplitter& words, std::string_view working_line,
+                    AreaRecord* record) {
+  if (first.view() != "O") return false;
+  record->board = first.view();
+  record->path = words.NextWord(working_line).view();
+  return true;
+}
+
+// Reads the leading words into board and path, as the message base kind places an area: the
+// first-character tests come before the test for "O".
+void ReadLeadingWords(WordSplitter& words, std::string_view working_line,
+                      MessageBaseKind message_base, AreaRecord* record) {
+  Text255 first = words.NextWord(working_line);
+  char lead = first.empty() ? '\0' : first[0];
+  switch (message_base) {
+    case MessageBaseKind::kHudson:
+      if (!ReadOtherBoard(first, words, working_line, record)) record->board = first.view();
+      break;
+    case MessageBaseKind::kSquish:
+      if (lead == '$' || lead == '#') {
+        SplitBoardPrefix(first, record);
+      } else {
+        ReadOtherBoard(first, words, working_line, record);
+      }
+      break;
+    case MessageBaseKind::kJam:
+      if (lead == '$') {
+        SplitBoardPrefix(first, record);
+      } else if (!ReadOtherBoard(first, words, working_line, record)) {
+        record->board = first.view();
+      }
+      break;
+    case MessageBaseKind::kNone:
+      break;
+  }
+}
+
+}  // namespace
+
+void ParseJMailLine(std::string_view line, MessageBaseKind message_base, bool* not_an_area,
+                    AreaRecord* record, Text255* comment) {
+  Text255 copy(line);
+  if (!copy.empty() && copy[0] == ';') {
+    *not_an_area = true;
+    return;
+  }
+  *not_an_area = false;
+  comment->Clear();
+  std::size_t comment_start = copy.view().find(';');
+  if (comment_start != std::string_view::npos) {
+    *comment = copy.view().substr(comment_start);
+    copy.Truncate(comment_start);
+  }
+  ReleaseAreaRecord(*record);
+  WordSplitter words;
+  Text255 working = words.BeginWords(UpperCase(copy));
+  ReadLeadingWords(words, working, message_base, record);
+  record->tag = words.NextWord(working).view();
+  ReadNodeWords(words, working, words.NextWord(working), NodeMarks::kAheadOfAddress, record);
+}

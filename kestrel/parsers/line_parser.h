@@ -1,0 +1,64 @@
+// The shape every areas-file line parser has, the installed parser, and the pieces of node-list
+// reading that several grammars share.
+//
+// A line parser takes one line (it works on its own copy of the first 255 characters) and says
+// through the not-an-area flag whether the line defines an echo area; if it does, the parser puts
+// the area record into its empty state and fills it. The caller clears the flag before each call.
+// The comment text receives a trailing comment where the grammar has one, else it is left empty.
+// Parsers never touch a file or the console and have no error result.
+#ifndef KESTREL_PARSERS_LINE_PARSER_H_
+#define KESTREL_PARSERS_LINE_PARSER_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "kestrel/area_record.h"
+#include "kestrel/words.h"
+#include "toolkit/short_string.h"
+
+// The message base JMail keeps its areas in; one value for the whole run, none for the other
+// processors.
+enum class MessageBaseKind : std::uint8_t { kNone = 0, kHudson = 1, kSquish = 2, kJam = 3 };
+
+using LineParseFunction = void (*)(std::string_view line, MessageBaseKind message_base,
+                                   bool* not_an_area, AreaRecord* record, Text255* comment);
+
+// The parser installed for a run: the grammar's function and the run's message base kind. A
+// default-constructed value has none installed.
+class LineParser {
+ public:
+  LineParser() = default;
+  LineParser(LineParseFunction parse, MessageBaseKind message_base)
+      : parse_(parse), message_base_(message_base) {}
+
+  bool installed() const { return parse_ != nullptr; }
+  MessageBaseKind message_base() const { return message_base_; }
+  // Parses one line with the installed grammar; with none installed the line is not an area.
+  void Parse(std::string_view line, bool* not_an_area, AreaRecord* record, Text255* comment) const;
+
+ private:
+  LineParseFunction parse_ = nullptr;
+  MessageBaseKind message_base_ = MessageBaseKind::kNone;
+};
+
+// How the node words of a grammar carry marks.
+enum class NodeMarks : bool { kNone, kAheadOfAddress };
+
+// Splits the mark characters off a node word: the mark runs up to the first "ALL", the first
+// address character or the word's last character, whichever comes first (kept to 10 characters);
+// a word that stops at its first character has no mark. *address_text gets the rest of the word.
+void SplitNodeMark(std::string_view word, MarkText* mark, std::string_view* address_text);
+
+// Sets the record's node list up and reads node words, starting with `word`, until an empty one:
+// each becomes a node item read against the address before it (the first against the empty
+// address). When `word` itself is empty the no-nodes flag is set instead.
+void ReadNodeWords(WordSplitter& words, std::string_view working_line, const Text255& word,
+                   NodeMarks marks, AreaRecord* record);
+
+// The keyword-free grammar of QMail, QEcho and ZMailH: a line beginning with ";" is no area; any
+// other line that is not empty is one: its first word goes to `first_word`, the second is the tag
+// and the rest are nodes. An empty line returns at once, leaving flag and record as they were.
+void ParseLeadWordLine(std::string_view line, ShortString<50> AreaRecord::*first_word, NodeMarks marks,
+                       bool* not_an_area, AreaRecord* record, Text255* comment);
+
+#endif  // KESTREL_PARSERS_LINE_PARSER_H_

@@ -1,0 +1,68 @@
+// Squish 1.0 area lines: "ECHOAREA tag path", option words beginning with "-", then the nodes.
+// Options "-X" name excluded nodes: they are read against the empty address, never chained, and
+// every node equal to one gets the mark "X".
+#include <string_view>
+
+#include "kestrel/address.h"
+#include "kestrel/item_list.h"
+#include "kestrel/parsers/grammars.h"
+#include "toolkit/text_util.h"
+
+namespace {
+
+constexpr std::string_view kKeyword = "ECHOAREA ";  // the keyword and the blank that must follow
+
+bool IsExclusion(std::string_view word) {
+  return word.size() >= 2 && (word[1] == 'X' || word[1] == 'x');
+}
+
+// Reads option words until the first empty word or one not beginning with "-", and returns that
+// word. Exclusions go to the list, the other options, joined, to the record.
+Text255 ReadOptionWords(WordSplitter& words, std::string_view working_line,
+                        ItemList<Address>& exclusions, AreaRecord* record) {
+  OptionsText options;
+  ListInit(exclusions);
+  Text255 word = words.NextWord(working_line);
+  for (; !IsEmptyText(word) && word[0] == '-'; word = words.NextWord(working_line)) {
+    if (IsExclusion(word)) {
+      *ListAppend(exclusions) = ParseAddress(word.view().substr(2), kEmptyAddress);
+    } else {
+      options.Append(word.view());
+    }
+  }
+  record->options = options;
+  return word;
+}
+
+void MarkExcludedNodes(ItemList<Address>& exclusions, ItemList<NodeItem>& nodes) {
+  for (Address* excluded = ListFirst(exclusions); excluded != nullptr;
+       excluded = ListNext(exclusions)) {
+    for (NodeItem* node = ListFirst(nodes); node != nullptr; node = ListNext(nodes)) {
+      if (SameAddress(node->address, *excluded)) node->mark = "X";
+    }
+  }
+}
+
+}  // namespace
+
+void ParseSquishLine(std::string_view line, MessageBaseKind, bool* not_an_area, AreaRecord* record,
+                     Text255* comment) {
+  comment->Clear();
+  Text255 copy(line);
+  if (IsEmptyText(copy)) return;
+  if (UpperCase(copy.view().substr(0, kKeyword.size())).view() != kKeyword) {
+    *not_an_area = true;
+    return;
+  }
+  *not_an_area = false;
+  ReleaseAreaRecord(*record);
+  WordSplitter words;
+  Text255 working = words.BeginWords(UpperCase(copy));
+  words.NextWord(working);  // the keyword
+  record->tag = words.NextWord(working).view();
+  record->path = words.NextWord(working).view();
+  ItemList<Address> exclusions;  // lives for this line only
+  Text255 first_node = ReadOptionWords(words, working, exclusions, record);
+  ReadNodeWords(words, working, first_node, NodeMarks::kNone, record);
+  MarkExcludedNodes(exclusions, record->nodes);
+}

@@ -1,0 +1,49 @@
+// The indexer's command line "INDEX {Mail Processor} {Areas file name}", the processor table, the
+// message base table and the line parser installed from them.
+//
+// The tables are constants searched in order; a name matches only as a whole word of the same
+// length. Both JMail versions share code 3 and one parser, which also takes the message base kind
+// named after a "," in the processor argument.
+#ifndef KESTREL_PROCESSORS_H_
+#define KESTREL_PROCESSORS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kestrel/parsers/line_parser.h"
+#include "platform/console.h"
+#include "toolkit/short_string.h"
+
+// Processor codes: 0 none, 1 ZMailH 1.25, 2 QEcho, 3 JMail 2.10 or 2.80, 4 Squish 1.0, 5 QMail.
+inline constexpr std::int16_t kNoProcessor = 0;
+inline constexpr std::int16_t kJMailProcessor = 3;
+
+using ProcessorArgument = ShortString<30>;
+using AreasFileName = ShortString<50>;
+
+enum class KestrelCommand : std::uint8_t { kNone, kIndex };
+
+// What the command line sets for the run; read-only once the parser is installed.
+struct RunSettings {
+  KestrelCommand command = KestrelCommand::kNone;
+  std::int16_t processor_code = kNoProcessor;
+  MessageBaseKind message_base = MessageBaseKind::kNone;  // stays none unless the code is 3
+  AreasFileName areas_file_name;                          // upper case, first 50 characters
+  LineParser line_parser;                                 // none for code 0
+};
+
+// The processor code of a name such as "SQUISH_10" (upper case), or 0.
+std::int16_t FindProcessor(std::string_view name);
+// The message base kind of "HUDSON", "SQUISH" or "JAM" (upper case), or none.
+MessageBaseKind FindMessageBase(std::string_view name);
+// The line parser of a processor code, carrying the message base kind; none for code 0.
+LineParser InstallLineParser(std::int16_t processor_code, MessageBaseKind message_base);
+
+// Reads the arguments (after the program name) and installs the line parser. With three or more
+// arguments and a processor (or JMail message base) not in the tables, the command stays none and
+// "ERR - Invalid Mail Processor" is printed; a wrong command word leads there too.
+RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Console& console);
+
+#endif  // KESTREL_PROCESSORS_H_

@@ -1,0 +1,31 @@
+// The word splitter: turns a line into a comma-separated working line and takes its words one at
+// a time.
+//
+// A splitter holds only the word cursor, a 1-based position into the working line that the caller
+// keeps; one working line is read at a time. Every run of blanks inside a line becomes one ",", so
+// blanks and commas both end words, and a comma followed by a blank yields an empty word. Once the
+// working line is used up, every further word is empty.
+#ifndef KESTREL_WORDS_H_
+#define KESTREL_WORDS_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "toolkit/short_string.h"
+
+class WordSplitter {
+ public:
+  // Returns the working line of the line (its first 255 characters): leading blanks removed, each
+  // run of blanks replaced by one ",". Sets the cursor to 1.
+  Text255 BeginWords(std::string_view line);
+  // Returns the text from the cursor up to the next "," or the end, without its trailing blanks,
+  // and moves the cursor past that ",". The working line is not changed.
+  Text255 NextWord(std::string_view working_line);
+  // Sets the cursor to 1, for reading words from a text not made by BeginWords.
+  void RewindWords() { cursor_ = 1; }
+
+ private:
+  std::int16_t cursor_ = 1;
+};
+
+#endif  // KESTREL_WORDS_H_

@@ -1,0 +1,78 @@
+#include "kestrel/words.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The words NextWord gives until the working line is used up, plus one empty word after it.
+std::vector<std::string> WordsOf(WordSplitter& words, std::string_view working, int count) {
+  std::vector<std::string> taken;
+  for (int i = 0; i < count; ++i) taken.push_back(words.NextWord(working).str());
+  return taken;
+}
+
+TEST(WordSplitterTest, BeginWordsTurnsBlankRunsIntoCommas) {
+  const struct {
+    std::string line;
+    std::string working;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"  ECHOAREA  TAG   PATH", "ECHOAREA,TAG,PATH", {"ECHOAREA", "TAG", "PATH", "", ""}},
+      {"A , B", "A,,,B", {"A", "", "", "B", ""}},
+      {"A B ", "A,B,", {"A", "B", "", ""}},
+      {"A\tB C", "A\tB,C", {"A\tB", "C", ""}},
+      {"A,,B", "A,,B", {"A", "", "B", ""}},
+      {"", "", {"", ""}},
+      {"   ", "", {""}},
+      {std::string("A\0B C", 5), std::string("A\0B,C", 5), {std::string("A\0B", 3), "C"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("line \"" + c.line + "\"");
+    WordSplitter words;
+    Text255 working = words.BeginWords(c.line);
+    EXPECT_EQ(working.view(), c.working);
+    EXPECT_EQ(WordsOf(words, working, static_cast<int>(c.words.size())), c.words);
+  }
+}
+
+TEST(WordSplitterTest, RewindWordsReadsATextNotMadeByBeginWords) {
+  const struct {
+    std::string text;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"JMAIL_280,JAM", {"JMAIL_280", "JAM", "", ""}},
+      {"QMAIL", {"QMAIL", "", ""}},
+      {"QMAIL,", {"QMAIL", "", ""}},
+      {",QMAIL", {"", "QMAIL", ""}},
+      {" AB  , C", {" AB", " C", ""}},  // trailing blanks go, leading ones stay
+  };
+  WordSplitter words;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("text \"" + c.text + "\"");
+    words.RewindWords();
+    EXPECT_EQ(WordsOf(words, c.text, static_cast<int>(c.words.size())), c.words);
+  }
+}
+
+TEST(WordSplitterTest, BeginWordsStartsANewLineFromItsFirstWord) {
+  WordSplitter words;
+  Text255 first = words.BeginWords("ONE TWO THREE");
+  EXPECT_EQ(words.NextWord(first).view(), "ONE");
+  Text255 second = words.BeginWords("A B");
+  EXPECT_EQ(words.NextWord(second).view(), "A");
+  EXPECT_EQ(words.NextWord(second).view(), "B");
+}
+
+TEST(WordSplitterTest, KeepsTheFirst255CharactersOfALongLine) {
+  std::string line(300, 'W');
+  WordSplitter words;
+  Text255 working = words.BeginWords(line);
+  EXPECT_EQ(working.size(), 255u);
+  for (int i = 0; i < 1000; ++i) words.NextWord(working);  // the cursor never runs away
+  EXPECT_TRUE(words.NextWord(working).empty());
+}
+
+}  // namespace
