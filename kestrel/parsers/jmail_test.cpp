@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kestrel/parsers/grammars.h"
+#include "kestrel/parsers/parser_testing.h"
+
+namespace {
+
+using parser_testing::AreaCase;
+using parser_testing::ExpectParsed;
+using parser_testing::NotAnArea;
+using parser_testing::ParseWith;
+
+struct JMailCase {
+  MessageBaseKind message_base;
+  AreaCase area;
+};
+
+constexpr MessageBaseKind kHudson = MessageBaseKind::kHudson;
+constexpr MessageBaseKind kSquish = MessageBaseKind::kSquish;
+constexpr MessageBaseKind kJam = MessageBaseKind::kJam;
+
+TEST(JMailLineTest, ReadsLeadingWordsByMessageBase) {
+  const std::string long_word(60, 'B');
+  const JMailCase cases[] = {
+      {kHudson, NotAnArea("; echo areas of this system")},
+      {kSquish, NotAnArea("; echo areas of this system")},
+      {kJam, NotAnArea(";")},
+      {kHudson,
+       {"12 gardening 1:234/5 6 ; Ask first", false, "12", "", "", "GARDENING",
+        {"1:234/5", "1:234/6"}, false, "; Ask first"}},
+      {kHudson,
+       {"O D:\\MAIL\\PASS GARDENING 1:234/5", false, "O", "D:\\MAIL\\PASS", "", "GARDENING",
+        {"1:234/5"}, false, ""}},
+      {kHudson, {"O GARDENING 1:234/5", false, "O", "GARDENING", "", "1:234/5", {}, true, ""}},
+      {kHudson, {"o path tag", false, "O", "PATH", "", "TAG", {}, true, ""}},
+      {kHudson, {"$X TAG", false, "$X", "", "", "TAG", {}, true, ""}},
+      {kSquish,
+       {"$D:\\MAIL\\GARDEN GARDENING 1:234/5 R6", false, "$", "D:\\MAIL\\GARDEN", "", "GARDENING",
+        {"1:234/5", "R|1:234/6"}, false, ""}},
+      {kSquish,
+       {"#D:\\MAIL\\GARDEN GARDENING 1:234/5", false, "#", "D:\\MAIL\\GARDEN", "", "GARDENING",
+        {"1:234/5"}, false, ""}},
+      {kSquish, {"12 GARDENING 1:234/5", false, "", "", "", "GARDENING", {"1:234/5"}, false, ""}},
+      {kSquish, {"$ TAG", false, "$", "", "", "TAG", {}, true, ""}},
+      {kSquish, {"# TAG", false, "#", "", "", "TAG", {}, true, ""}},
+      {kSquish, {"O P TAG", false, "O", "P", "", "TAG", {}, true, ""}},
+      {kJam,
+       {"D:\\JAM\\GARDEN GARDENING 1:234/5 !W7", false, "D:\\JAM\\GARDEN", "", "", "GARDENING",
+        {"1:234/5", "!W|1:234/7"}, false, ""}},
+      {kJam,
+       {"#D:\\JAM\\GARDEN GARDENING", false, "#D:\\JAM\\GARDEN", "", "", "GARDENING", {}, true,
+        ""}},
+      {kJam, {"$D:\\JAM\\X TAG", false, "$", "D:\\JAM\\X", "", "TAG", {}, true, ""}},
+      {kJam, {"$ TAG", false, "$", "", "", "TAG", {}, true, ""}},
+      {kJam, {"O P TAG", false, "O", "P", "", "TAG", {}, true, ""}},
+      {kHudson, {"12 GARDENING ;1:234/5", false, "12", "", "", "GARDENING", {}, true, ";1:234/5"}},
+      {kJam, {"12 GARDENING ;1:234/5", false, "12", "", "", "GARDENING", {}, true, ";1:234/5"}},
+      // The comment runs from the first ";" on, in the line's own letter case.
+      {kHudson,
+       {"12 Tag 1:2/3 ; One; two", false, "12", "", "", "TAG", {"1:2/3"}, false, "; One; two"}},
+      {kHudson, {"12;only", false, "12", "", "", "", {}, true, ";only"}},
+      {kHudson, {"12 TAG 1:2/3, 4", false, "12", "", "", "TAG", {"1:2/3"}, false, ""}},
+      {kJam,
+       {long_word + " TAG", false, std::string(50, 'B'), "", "", "TAG", {}, true, ""}},
+      {kSquish,
+       {"$" + long_word + " TAG", false, "$", std::string(50, 'B'), "", "TAG", {}, true, ""}},
+  };
+  for (const JMailCase& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(static_cast<int>(c.message_base)) + " line \"" +
+                 c.area.line + "\"");
+    ExpectParsed(ParseWith(ParseJMailLine, c.area.line, c.message_base), c.area);
+  }
+}
+
+TEST(JMailLineTest, CommentIsClearedOnEveryAreaLine) {
+  parser_testing::Parsed parsed = ParseWith(ParseJMailLine, "12 TAG", kHudson);
+  EXPECT_EQ(parsed.comment, "");  // ParseWith starts from a stale comment
+}
+
+}  // namespace

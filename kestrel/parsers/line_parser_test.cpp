@@ -1,0 +1,70 @@
+#include "kestrel/parsers/line_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kestrel/parsers/grammars.h"
+#include "kestrel/parsers/parser_testing.h"
+
+namespace {
+
+TEST(SplitNodeMarkTest, MarkEndsAtAllAnAddressCharacterOrTheLastCharacter) {
+  const struct {
+    std::string word, mark, address;
+  } cases[] = {
+      {"1:234/5", "", "1:234/5"}, {"R6", "R", "6"},           {"!W7", "!W", "7"},
+      {"XALL", "X", "ALL"},       {"ALL", "", "ALL"},         {"XYZ", "XY", "Z"},
+      {"R", "", "R"},             {"R.1", "R", ".1"},         {"W@NET", "W", "@NET"},
+      {"AL", "A", "L"},           {"ABCDEFGHIJKL5", "ABCDEFGHIJ", "5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    MarkText mark("stale");
+    std::string_view address;
+    SplitNodeMark(c.word, &mark, &address);
+    EXPECT_EQ(mark.view(), c.mark);
+    EXPECT_EQ(address, c.address);
+  }
+}
+
+TEST(LineParserTest, NoneInstalledMakesEveryLineNoArea) {
+  LineParser none;
+  EXPECT_FALSE(none.installed());
+  AreaRecord record;
+  Text255 comment("old");
+  bool not_an_area = false;
+  none.Parse("ECHOAREA TAG PATH", &not_an_area, &record, &comment);
+  EXPECT_TRUE(not_an_area);
+  EXPECT_TRUE(comment.empty());
+}
+
+TEST(LineParserTest, HandsTheRunsMessageBaseKindToTheGrammar) {
+  LineParser jam(ParseJMailLine, MessageBaseKind::kJam);
+  EXPECT_TRUE(jam.installed());
+  EXPECT_EQ(jam.message_base(), MessageBaseKind::kJam);
+  parser_testing::Parsed parsed =
+      parser_testing::ParseWith(ParseJMailLine, "#BOARD TAG", MessageBaseKind::kSquish);
+  EXPECT_EQ(parsed.board, "#");
+  parsed = parser_testing::ParseWith(ParseJMailLine, "#BOARD TAG", MessageBaseKind::kJam);
+  EXPECT_EQ(parsed.board, "#BOARD");
+}
+
+TEST(LineParserTest, ReusedRecordHoldsOnlyTheLatestLine) {
+  AreaRecord record;
+  Text255 comment;
+  bool not_an_area = false;
+  LineParser zmailh(ParseZMailHLine, MessageBaseKind::kNone);
+  zmailh.Parse("1 FIRST 1:2/3 4 5", &not_an_area, &record, &comment);
+  EXPECT_EQ(record.nodes.count(), 3);
+  zmailh.Parse("2 SECOND", &not_an_area, &record, &comment);
+  EXPECT_EQ(record.tag.view(), "SECOND");
+  EXPECT_TRUE(ListIsEmpty(record.nodes));
+  EXPECT_TRUE(record.no_nodes);
+  ReleaseAreaRecord(record);
+  EXPECT_TRUE(record.tag.empty());
+  EXPECT_FALSE(record.no_nodes);
+  EXPECT_EQ(record.nodes.item_size(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Test support for the line parsers: runs one parser on one line and describes the record it
+// filled in plain texts, so that tables of cases can state expected results briefly.
+#ifndef KESTREL_PARSERS_PARSER_TESTING_H_
+#define KESTREL_PARSERS_PARSER_TESTING_H_
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kestrel/area_record.h"
+#include "kestrel/parsers/line_parser.h"
+
+namespace parser_testing {
+
+// "2:345/6", "2:345/6.1@DOMAIN"; a wildcard address ends in " ALL-ZONES", " ALL-NETS",
+// " ALL-NODES" or " ALL-POINTS".
+inline std::string AddressText(const Address& a) {
+  std::string text = std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" +
+                     std::to_string(a.node);
+  if (a.point != 0) text += "." + std::to_string(a.point);
+  if (!a.domain.empty()) text += "@" + a.domain.str();
+  if (a.all_zones) text += " ALL-ZONES";
+  if (a.all_nets) text += " ALL-NETS";
+  if (a.all_nodes) text += " ALL-NODES";
+  if (a.all_points) text += " ALL-POINTS";
+  return text;
+}
+
+// The address, after its mark and a "|" when it has one: "R|1:234/6".
+inline std::string NodeText(const NodeItem& item) {
+  std::string address = AddressText(item.address);
+  return item.mark.empty() ? address : item.mark.str() + "|" + address;
+}
+
+struct Parsed {
+  bool not_an_area = false;
+  std::string board, path, options, tag;
+  std::vector<std::string> nodes;
+  bool no_nodes = false;
+  std::string comment;
+};
+
+// Parses the line as the index run does: flag cleared, the record in the state the previous line
+// left it (empty).
+inline Parsed ParseWith(LineParseFunction parse, const std::string& line,
+                        MessageBaseKind message_base = MessageBaseKind::kNone) {
+  AreaRecord record;
+  Text255 comment("stale comment");
+  Parsed parsed;
+  LineParser(parse, message_base).Parse(line, &parsed.not_an_area, &record, &comment);
+  parsed.board = record.board.str();
+  parsed.path = record.path.str();
+  parsed.options = record.options.str();
+  parsed.tag = record.tag.str();
+  for (NodeItem* item = ListFirst(record.nodes); item != nullptr; item = ListNext(record.nodes)) {
+    parsed.nodes.push_back(NodeText(*item));
+  }
+  parsed.no_nodes = record.no_nodes;
+  parsed.comment = comment.str();
+  return parsed;
+}
+
+// An area line's expected record, or a line that is no area.
+struct AreaCase {
+  std::string line;
+  bool not_an_area;
+  std::string board, path, options, tag;
+  std::vector<std::string> nodes;
+  bool no_nodes;
+  std::string comment;
+};
+
+inline void ExpectParsed(const Parsed& parsed, const AreaCase& c) {
+  EXPECT_EQ(parsed.not_an_area, c.not_an_area);
+  if (c.not_an_area) return;
+  EXPECT_EQ(parsed.board, c.board);
+  EXPECT_EQ(parsed.path, c.path);
+  EXPECT_EQ(parsed.options, c.options);
+  EXPECT_EQ(parsed.tag, c.tag);
+  EXPECT_EQ(parsed.nodes, c.nodes);
+  EXPECT_EQ(parsed.no_nodes, c.no_nodes);
+  EXPECT_EQ(parsed.comment, c.comment);
+}
+
+inline AreaCase NotAnArea(std::string line) {
+  return {std::move(line), true, "", "", "", "", {}, false, ""};
+}
+
+}  // namespace parser_testing
+
+#endif  // KESTREL_PARSERS_PARSER_TESTING_H_
