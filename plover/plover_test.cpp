@@ -96,17 +96,26 @@ TEST(PloverMainTest, AcceptsTheCommandWordInAnyCaseAndUpperCasesTheNames) {
 }
 
 TEST(PloverMainTest, AMissingRawFileIsReportedWithoutTouchingAnyFile) {
-  PloverRun run;
-  run.dir().WriteFile("BACKBONE.KEY", "OLD\r\n");
-  platform::FaultyFileSystem fs(run.fs());
-  EXPECT_EQ(run.Run({"compile", "missing.txt", "backbone"}, &fs), platform::kExitFailure);
-  EXPECT_EQ(run.Lines(),
-            (Lines{"Compiling MISSING.TXT to BACKBONE", "ERROR -  Raw file name not found"}));
-  for (const platform::FileOpRecord& op : fs.log()) {
-    EXPECT_EQ(op.op, platform::FileOp::kSearch) << op.number << " " << op.name;
+  const AcceptedCase cases[] = {
+      {"no such file", {"compile", "missing.txt", "backbone"}, "Compiling MISSING.TXT to BACKBONE"},
+      {"drive prefix",
+       {"compile", "c:echoes.txt", "backbone"},
+       "Compiling C:ECHOES.TXT to BACKBONE"},
+  };
+  for (const AcceptedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PloverRun run;
+    run.dir().WriteFile("ECHOES.TXT", kEchoes);
+    run.dir().WriteFile("BACKBONE.KEY", "OLD\r\n");
+    platform::FaultyFileSystem fs(run.fs());
+    EXPECT_EQ(run.Run(c.args, &fs), platform::kExitFailure);
+    EXPECT_EQ(run.Lines(), (Lines{c.compiling_line, "ERROR -  Raw file name not found"}));
+    for (const platform::FileOpRecord& op : fs.log()) {
+      EXPECT_EQ(op.op, platform::FileOp::kSearch) << op.number << " " << op.name;
+    }
+    EXPECT_EQ(run.dir().Entries(), (Lines{"BACKBONE.KEY", "ECHOES.TXT"}));
+    EXPECT_EQ(run.dir().ReadFile("BACKBONE.KEY"), "OLD\r\n");
   }
-  EXPECT_EQ(run.dir().Entries(), Lines{"BACKBONE.KEY"});
-  EXPECT_EQ(run.dir().ReadFile("BACKBONE.KEY"), "OLD\r\n");
 }
 
 }  // namespace
