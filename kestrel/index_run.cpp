@@ -161,8 +161,8 @@ bool Indexer::Sort() {
     console_.WriteLine("  -- Outputing sorted data to balancing file");
     output_status = WriteBalanceWorkFile(fs_, engine);  // erases BALANCE.WRK on its failures
   };
-  std::int16_t code = SortRun(fs_, job_.sort_memory, kTagRecordSize, input, TagLess, output,
-                              &sort_status);
+  std::int16_t code =
+      SortRun(fs_, job_.sort_memory, kTagRecordSize, input, TagLess, output, &sort_status);
   if (!input_status.ok()) {
     EraseWorkFile(kTagWorkFileName);
     return Fail(input_status);

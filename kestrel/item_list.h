@@ -25,7 +25,9 @@ class ItemList {
   std::int32_t count() const { return count_; }
 
   // Sets up a list that has no nodes.
-  friend void ListInit(ItemList& list) { list.item_size_ = static_cast<std::int16_t>(sizeof(Item)); }
+  friend void ListInit(ItemList& list) {
+    list.item_size_ = static_cast<std::int16_t>(sizeof(Item));
+  }
 
   // Adds a node at the end, makes it current and returns its item, value-initialised, for the
   // caller to fill.

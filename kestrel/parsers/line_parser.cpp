@@ -42,8 +42,8 @@ void ReadNodeWords(WordSplitter& words, std::string_view working_line, const Tex
   }
 }
 
-void ParseLeadWordLine(std::string_view line, ShortString<50> AreaRecord::*first_word, NodeMarks marks,
-                       bool* not_an_area, AreaRecord* record, Text255* comment) {
+void ParseLeadWordLine(std::string_view line, ShortString<50> AreaRecord::*first_word,
+                       NodeMarks marks, bool* not_an_area, AreaRecord* record, Text255* comment) {
   comment->Clear();
   Text255 copy(line);
   if (IsEmptyText(copy)) return;

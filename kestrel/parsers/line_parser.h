@@ -58,7 +58,7 @@ void ReadNodeWords(WordSplitter& words, std::string_view working_line, const Tex
 // The keyword-free grammar of QMail, QEcho and ZMailH: a line beginning with ";" is no area; any
 // other line that is not empty is one: its first word goes to `first_word`, the second is the tag
 // and the rest are nodes. An empty line returns at once, leaving flag and record as they were.
-void ParseLeadWordLine(std::string_view line, ShortString<50> AreaRecord::*first_word, NodeMarks marks,
-                       bool* not_an_area, AreaRecord* record, Text255* comment);
+void ParseLeadWordLine(std::string_view line, ShortString<50> AreaRecord::*first_word,
+                       NodeMarks marks, bool* not_an_area, AreaRecord* record, Text255* comment);
 
 #endif  // KESTREL_PARSERS_LINE_PARSER_H_

@@ -50,6 +50,25 @@ TEST(LineParserTest, HandsTheRunsMessageBaseKindToTheGrammar) {
   EXPECT_EQ(parsed.board, "#BOARD");
 }
 
+TEST(LineParserTest, EmptyLineLeavesFlagAndRecordAlone) {
+  // Every grammar but JMail's makes its own empty test; the index run never hands such lines over.
+  const LineParseFunction parsers[] = {ParseSquishLine, ParseQMailLine, ParseQEchoLine,
+                                       ParseZMailHLine};
+  for (LineParseFunction parse : parsers) {
+    for (const char* line : {"", " ", "\tECHOAREA TAG"}) {
+      SCOPED_TRACE(line);
+      AreaRecord record;
+      record.tag = "KEPT";
+      Text255 comment("old");
+      bool not_an_area = false;
+      parse(line, MessageBaseKind::kNone, &not_an_area, &record, &comment);
+      EXPECT_FALSE(not_an_area);
+      EXPECT_EQ(record.tag.view(), "KEPT");
+      EXPECT_TRUE(comment.empty());
+    }
+  }
+}
+
 TEST(LineParserTest, ReusedRecordHoldsOnlyTheLatestLine) {
   AreaRecord record;
   Text255 comment;

@@ -53,20 +53,4 @@ TEST(QEchoLineTest, ReadsBoardTagAndNodes) {
   }
 }
 
-TEST(QMailQEchoLineTest, EmptyLineLeavesFlagAndRecordAlone) {
-  for (LineParseFunction parse : {ParseQMailLine, ParseQEchoLine}) {
-    for (const char* line : {"", " ", "\tP TAG"}) {
-      SCOPED_TRACE(line);
-      AreaRecord record;
-      record.tag = "KEPT";
-      Text255 comment("old");
-      bool not_an_area = false;
-      parse(line, MessageBaseKind::kNone, &not_an_area, &record, &comment);
-      EXPECT_FALSE(not_an_area);
-      EXPECT_EQ(record.tag.view(), "KEPT");
-      EXPECT_TRUE(comment.empty());
-    }
-  }
-}
-
 }  // namespace

@@ -67,18 +67,4 @@ TEST(SquishLineTest, OptionsKeepTheirFirst100Characters) {
   EXPECT_EQ(parsed.nodes, (std::vector<std::string>{"1:2/3"}));
 }
 
-TEST(SquishLineTest, EmptyLineLeavesFlagAndRecordAlone) {
-  AreaRecord record;
-  record.tag = "KEPT";
-  Text255 comment("old");
-  for (const char* line : {"", " ", "\tECHOAREA TAG"}) {
-    SCOPED_TRACE(line);
-    bool not_an_area = false;
-    ParseSquishLine(line, MessageBaseKind::kNone, &not_an_area, &record, &comment);
-    EXPECT_FALSE(not_an_area);
-    EXPECT_EQ(record.tag.view(), "KEPT");
-    EXPECT_TRUE(comment.empty());
-  }
-}
-
 }  // namespace
