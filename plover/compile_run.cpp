@@ -50,6 +50,8 @@ class Compiler {
   platform::Status LoadDescriptionsStage();
   void PrintLoaded(std::int32_t loaded);
   platform::Status SetFileDates();
+  // Adds 22 per echo to the storage estimate, prints it and the rating; returns the rating.
+  std::int16_t PrintEstimateAndRating();
   bool Finish();
   // Ends a pending console line, prints the failure's one line and fails the run.
   bool Fail(const platform::Status& status);
@@ -150,7 +152,7 @@ platform::Status Compiler::SetFileDates() {
   return status.ok() ? SetFileStamp(fs_, key_file_, raw_stamp_) : status;
 }
 
-bool Compiler::Finish() {
+std::int16_t Compiler::PrintEstimateAndRating() {
   AddToCounter(&counters_.storage_estimate,
                static_cast<std::int64_t>(kNodeOverhead) * counters_.echos);
   console_.Write("  -- Storage size estimated at ");
@@ -160,6 +162,11 @@ bool Compiler::Finish() {
   console_.Write("  -- Efficiency Rating ");
   console_.WriteNumber(rating);
   console_.WriteLine("%");
+  return rating;
+}
+
+bool Compiler::Finish() {
+  std::int16_t rating = PrintEstimateAndRating();
   console_.WriteLine("  -- Creating report file");
   CompileReport report{settings_.raw_file_name, counters_, rating};
   if (!Check(WriteCompileReport(fs_, clock_, report_file_, report))) return false;
