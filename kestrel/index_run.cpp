@@ -168,7 +168,8 @@ bool Indexer::Sort() {
     return Fail(input_status);
   }
   if (!output_status.ok()) return Fail(output_status);
-  if (code == kSortOk && !sort_status.ok()) {
+  if (code == kSortOk && !sort_status.ok()) {  // the sort work file was not closed or erased
+    EraseWorkFile(kSortWorkFileName);
     EraseWorkFile(kBalanceWorkFileName);
     return Fail(sort_status);
   }

@@ -1,0 +1,176 @@
+#include "kestrel/index_run.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestrel/kestrel_testing.h"
+#include "kestrel/processors.h"
+#include "platform/console.h"
+#include "platform/faulty_file_system.h"
+#include "platform/file_op.h"
+#include "platform/file_system.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using kestrel_testing::ConsoleLines;
+using kestrel_testing::DosText;
+using kestrel_testing::ExpectedKeyFile;
+using kestrel_testing::LeftOvers;
+
+constexpr std::int16_t kQMail = 5;
+// Three tag records in memory: the sort pages the rest through its work file.
+constexpr std::int32_t kSpillingMemory = 2536;
+constexpr const char* kOlderKeyFile = "OLDER\r\n";
+
+TEST(KeyFileNameTest, TakesDirectoryAndFirstEightOfTheBaseName) {
+  const struct {
+    const char* areas;
+    const char* key;
+  } cases[] = {
+      {"C:\\FD\\AREAS.BBS", "C:\\FD\\AREAS.KEY"},
+      {"SQUISH.CFG", "SQUISH.KEY"},
+      {"AREAS.OLD.CFG", "AREAS.KEY"},
+      {"LONGNAME12.CFG", "LONGNAME.KEY"},
+      {"/ETC/FTN/SQUISH.CFG", "/ETC/FTN/SQUISH.KEY"},
+      {"FTN.D/AREAS", "FTN.D/AREAS.KEY"},
+      {"C:AREAS.BBS", "C:AREAS.KEY"},
+      {".CFG", ".KEY"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.areas);
+    EXPECT_EQ(KeyFileName(c.areas), c.key);
+  }
+}
+
+struct IndexResult {
+  bool finished = false;
+  std::vector<std::string> lines;
+};
+
+IndexResult Index(platform::FileSystem& fs, std::string_view areas_file_name,
+                  std::int32_t memory = platform::kSortMemory) {
+  IndexJob job{areas_file_name, InstallLineParser(kQMail, MessageBaseKind::kNone), memory};
+  std::string text;
+  IndexResult result;
+  {
+    platform::PlainConsole console(&text);
+    result.finished = IndexRun(job, console, fs);
+  }
+  result.lines = ConsoleLines(text);
+  return result;
+}
+
+const std::vector<std::string> kTags = {"KILO", "ALFA", "JULIETT", "BRAVO", "INDIA", "CHARLIE",
+                                        "HOTEL", "DELTA", "GOLF", "ECHO", "FOXTROT", "LIMA"};
+
+void WriteAreas(const testing_support::TempDir& dir) {
+  std::vector<std::string> lines = {"header"};
+  for (const std::string& tag : kTags) lines.push_back("C:\\MAIL " + tag);
+  dir.WriteFile("areas.bbs", DosText(lines));
+  dir.WriteFile("AREAS.KEY", kOlderKeyFile);
+}
+
+TEST(IndexRunTest, FileWithoutAreaLinesGivesAnEmptyKeyFile) {
+  for (const std::string& areas : {std::string(), DosText({"C:\\MAIL ONLY_LINE"}),
+                                   DosText({"header", "; comment", "\tC:\\MAIL TABBED"})}) {
+    SCOPED_TRACE(areas);
+    testing_support::TempDir dir;
+    dir.WriteFile("areas.bbs", areas);
+    std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
+    IndexResult result = Index(*fs, "AREAS.BBS");
+    EXPECT_TRUE(result.finished);
+    ASSERT_EQ(result.lines.size(), 10u);
+    EXPECT_EQ(result.lines[1], "  -- Extracting echo tags...[0] completed");
+    EXPECT_EQ(result.lines[6], "  -- Loading balanced file in to search tree [0    ");
+    EXPECT_EQ(result.lines[7], "  -- Search efficiency rated at 101%");
+    EXPECT_EQ(dir.ReadFile("AREAS.KEY"), "");
+    EXPECT_TRUE(LeftOvers(dir.Entries()).empty());
+  }
+}
+
+TEST(IndexRunTest, SpillingSortGivesTheSameKeyFile) {
+  testing_support::TempDir dir;
+  WriteAreas(dir);
+  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
+  EXPECT_TRUE(Index(*fs, "AREAS.BBS", kSpillingMemory).finished);
+  EXPECT_EQ(dir.ReadFile("AREAS.KEY"), ExpectedKeyFile(kTags));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"AREAS.KEY", "areas.bbs"}));
+}
+
+// Fails every file operation of a run in turn, the sort's work file included.
+TEST(IndexRunTest, EveryFailedFileOperationStopsTheRunAndKeepsTheOlderKeyFile) {
+  std::size_t operations = 0;
+  {
+    testing_support::TempDir dir;
+    WriteAreas(dir);
+    std::unique_ptr<platform::FileSystem> host = platform::NewHostFileSystem(dir.path());
+    platform::FaultyFileSystem fs(*host);
+    ASSERT_TRUE(Index(fs, "AREAS.BBS", kSpillingMemory).finished);
+    operations = fs.log().size();
+  }
+  for (std::size_t number = 1; number <= operations; ++number) {
+    testing_support::TempDir dir;
+    WriteAreas(dir);
+    std::unique_ptr<platform::FileSystem> host = platform::NewHostFileSystem(dir.path());
+    platform::FaultyFileSystem fs(*host);
+    fs.FailOperation(number);
+    IndexResult result = Index(fs, "AREAS.BBS", kSpillingMemory);
+    const platform::FileOpRecord& failed = fs.log().at(number - 1);
+    SCOPED_TRACE("operation " + std::to_string(number) + ": " + platform::FileOpName(failed.op) +
+                 " " + failed.name);
+    EXPECT_FALSE(result.finished);
+    ASSERT_FALSE(result.lines.empty());
+    const std::string& last = result.lines.back();
+    bool sort_failure = last == "Program processing has terminated";
+    EXPECT_TRUE(sort_failure || last.rfind("ERROR - ", 0) == 0) << last;
+    if (number == operations) {
+      // Erasing the older key file's backup comes after the new one is in place: the failure is
+      // reported and the backup is left, under the name the error line gives.
+      EXPECT_EQ(failed.op, platform::FileOp::kErase);
+      EXPECT_EQ(dir.ReadFile("AREAS.KEY"), ExpectedKeyFile(kTags));
+      continue;
+    }
+    EXPECT_EQ(dir.ReadFile("AREAS.KEY"), kOlderKeyFile);
+    std::vector<std::string> left = LeftOvers(dir.Entries());
+    if (sort_failure && left == std::vector<std::string>{"BALANCE.WRK"}) continue;
+    EXPECT_TRUE(left.empty()) << left.front();
+  }
+}
+
+TEST(IndexRunTest, BusyDirectoryStopsTheRunBeforeAnyFileIsTouched) {
+  testing_support::TempDir dir;
+  WriteAreas(dir);
+  std::unique_ptr<platform::FileSystem> other_run = platform::NewHostFileSystem(dir.path());
+  std::unique_ptr<platform::DirectoryLock> held;
+  ASSERT_TRUE(other_run->LockCurrentDirectory(&held).ok());
+  std::unique_ptr<platform::FileSystem> host = platform::NewHostFileSystem(dir.path());
+  platform::FaultyFileSystem fs(*host);
+  IndexResult result = Index(fs, "AREAS.BBS");
+  EXPECT_FALSE(result.finished);
+  ASSERT_EQ(result.lines.size(), 2u);
+  EXPECT_EQ(result.lines[0], "Indexing AREAS.BBS");
+  EXPECT_EQ(result.lines[1].rfind("ERROR - lock failed for ", 0), 0u) << result.lines[1];
+  ASSERT_EQ(fs.log().size(), 1u);
+  EXPECT_EQ(fs.log()[0].op, platform::FileOp::kLock);
+  EXPECT_EQ(dir.ReadFile("AREAS.KEY"), kOlderKeyFile);
+}
+
+TEST(IndexRunTest, RefusesAnAreasFileThatTheKeyFileWouldReplace) {
+  testing_support::TempDir dir;
+  const std::string areas = DosText({"header", "C:\\MAIL TAG"});
+  dir.WriteFile("areas.key", areas);
+  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
+  IndexResult result = Index(*fs, "AREAS.KEY");
+  EXPECT_FALSE(result.finished);
+  ASSERT_EQ(result.lines.size(), 2u);
+  EXPECT_EQ(result.lines[1],
+            "ERROR - create failed for AREAS.KEY: the key file would replace the areas file");
+  EXPECT_EQ(dir.ReadFile("areas.key"), areas);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"areas.key"}));
+}
+
+}  // namespace

@@ -1,0 +1,362 @@
+#include "kestrel/kestrel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestrel/kestrel_testing.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/exit_status.h"
+#include "platform/faulty_file_system.h"
+#include "platform/file_system.h"
+#include "testing/temp_dir.h"
+#include "toolkit/sort_engine.h"
+
+namespace {
+
+using kestrel_testing::ConsoleLines;
+using kestrel_testing::DosText;
+using kestrel_testing::ExpectedKeyFile;
+using kestrel_testing::LeftOvers;
+
+constexpr std::size_t kBannerLines = 8;
+constexpr const char* kSyntax = "Syntax: KESTREL INDEX {Mail Processor} {Areas file name}";
+
+struct KestrelRun {
+  int status = -1;
+  std::vector<std::string> lines;  // the console after the banner
+};
+
+KestrelRun RunKestrel(platform::FileSystem& fs, const std::vector<std::string>& args) {
+  std::string text;
+  KestrelRun run;
+  {
+    platform::PlainConsole console(&text);
+    platform::FixedClock clock({1995, 8, 5, 6}, {9, 5, 7, 0});
+    run.status = KestrelMain(args, console, fs, clock);
+  }
+  std::vector<std::string> lines = ConsoleLines(text);
+  EXPECT_GE(lines.size(), kBannerLines);
+  if (lines.size() >= kBannerLines) {
+    EXPECT_EQ(lines[1], "Kestrel 2.10 Gamma-1");
+    run.lines.assign(lines.begin() + kBannerLines, lines.end());
+  }
+  return run;
+}
+
+KestrelRun RunKestrel(const testing_support::TempDir& dir, const std::vector<std::string>& args) {
+  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
+  return RunKestrel(*fs, args);
+}
+
+// A QMail areas file: a header line, then one area line per tag.
+std::string QMailAreas(const std::vector<std::string>& tags) {
+  std::vector<std::string> lines = {"Garden Gate BBS ! Sysop"};
+  for (const std::string& tag : tags) lines.push_back("C:\\MAIL " + tag + " 1:234/5");
+  return DosText(lines);
+}
+
+bool ReadSourceFile(const std::string& path, std::string* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  *bytes = text.str();
+  return in.good() || in.eof();
+}
+
+std::vector<std::string> NumberedTags(int count) {
+  std::vector<std::string> tags;
+  char tag[16];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(tag, sizeof tag, "ECHO%05d", i);
+    tags.push_back(tag);
+  }
+  return tags;
+}
+
+TEST(KestrelMainTest, PrintsBannerAndEveryStageOfAnIndex) {
+  testing_support::TempDir dir;
+  dir.WriteFile("areas.bbs", QMailAreas(NumberedTags(128)));
+  std::string text;
+  platform::PlainConsole console(&text);
+  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
+  platform::FixedClock clock({}, {});
+  EXPECT_EQ(KestrelMain({"index", "qmail", "areas.bbs"}, console, *fs, clock),
+            platform::kExitSuccess);
+  std::vector<std::string> lines = ConsoleLines(text);
+  ASSERT_EQ(lines.size(), kBannerLines + 10);
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], "Kestrel 2.10 Gamma-1");
+  EXPECT_EQ(lines[7], "");
+  const std::vector<std::string> transcript = {
+      "Indexing AREAS.BBS",
+      "  -- Extracting echo tags...[128] completed",
+      "  -- Reading work file in to sort...",
+      "  -- Sorting work file...",
+      "  -- Outputing sorted data to balancing file",
+      "  -- Balancing sorted data",
+      // The counter overwrote five blanks; the screen row keeps the two it did not reach.
+      "  -- Loading balanced file in to search tree [128  ",
+      "  -- Search efficiency rated at 99%",
+      "  -- Clearing search tree from memory",
+      "Finished sucessfully",
+  };
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + kBannerLines, lines.end()), transcript);
+  EXPECT_EQ(dir.ReadFile("AREAS.KEY"), ExpectedKeyFile(NumberedTags(128)));
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"AREAS.KEY", "areas.bbs"}));
+}
+
+TEST(KestrelMainTest, CommandLineProblemsPrintTheSyntaxLine) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+    int status;
+  } cases[] = {
+      {{}, {kSyntax}, platform::kExitUsage},
+      {{"index", "qmail"}, {kSyntax}, platform::kExitUsage},
+      {{"compile", "qmail", "areas.bbs"},
+       {"ERR - Invalid Mail Processor", kSyntax},
+       platform::kExitUsage},
+      {{"index", "fastecho", "areas.bbs"},
+       {"ERR - Invalid Mail Processor", kSyntax},
+       platform::kExitUsage},
+      {{"index", "jmail_280", "areas.bbs"},
+       {"ERR - Invalid Mail Processor", kSyntax},
+       platform::kExitUsage},
+      {{"index", "squish_10", "c:\\squish\\squish.cfg"},
+       {"Indexing C:\\SQUISH\\SQUISH.CFG", "ERROR -  Areas file name not found"},
+       platform::kExitFailure},
+      {{"index", "qmail", "missing.bbs"},
+       {"Indexing MISSING.BBS", "ERROR -  Areas file name not found"},
+       platform::kExitFailure},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.back());
+    testing_support::TempDir dir;
+    KestrelRun run = RunKestrel(dir, c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.lines, c.lines);
+    EXPECT_TRUE(dir.Entries().empty()) << "nothing is created";
+  }
+}
+
+TEST(KestrelMainTest, ExtractsTheTagOfEveryAreaLineAfterTheFirst) {
+  testing_support::TempDir dir;
+  std::string long_line = "C:\\MAIL LONG_" + std::string(300, 'L');
+  std::string areas = DosText({
+      "C:\\MAIL FIRST_LINE 1:234/5",  // never an area
+      "C:\\MAIL AB",
+      "\tC:\\MAIL TABBED",  // empty by the empty test as read
+      "   C:\\MAIL leading",
+      "C:\\MAIL",  // an area without a tag
+      "; a comment",
+      "     ",
+      "",
+      "C:\\MAIL A_B",
+      "C:\\MAIL A",
+      "C:\\MAIL ABC",
+      "C:\\MAIL 9LIVES",
+      "C:\\MAIL \x82\xE4",
+      "C:\\MAIL ab",  // a duplicate after upper-casing
+      long_line,
+      "C:\\MAIL LONE\nLF",
+  });
+  areas += "C:\\MAIL NO_LINE_END\x1A" "C:\\MAIL AFTER_END\r\n";
+  dir.WriteFile("areas.bbs", areas);
+  KestrelRun run = RunKestrel(dir, {"index", "qmail", "areas.bbs"});
+  EXPECT_EQ(run.status, platform::kExitSuccess);
+  ASSERT_GE(run.lines.size(), 2u);
+  EXPECT_EQ(run.lines[1], "  -- Extracting echo tags...[12] completed");
+  // The line keeps its first 255 characters, and the tag its first 75 of them.
+  const std::string long_tag = "LONG_" + std::string(70, 'L');
+  std::vector<std::string> tags = {"AB",     "LEADING",  "",      "A_B",     "A",
+                                   "ABC",    "9LIVES",   "\x82\xE4", "AB",      long_tag,
+                                   "LONE\nLF", "NO_LINE_END"};
+  // Byte order: the empty tag first, digits before letters, a prefix before longer tags, "_"
+  // after the upper-case letters, bytes above 0x7F last; duplicates kept.
+  std::vector<std::string> sorted = {"",        "9LIVES",   "A",           "AB",
+                                     "AB",      "ABC",      "A_B",         "LEADING",
+                                     "LONE\nLF", long_tag,   "NO_LINE_END", "\x82\xE4"};
+  std::vector<std::string> model = tags;
+  std::sort(model.begin(), model.end());
+  EXPECT_EQ(model, sorted);
+  EXPECT_EQ(dir.ReadFile("AREAS.KEY"), ExpectedKeyFile(tags));
+}
+
+TEST(KestrelMainTest, WritesTheKeyFileBesideTheAreasFileAndWorkFilesHere) {
+  testing_support::TempDir dir;
+  dir.MakeDirectory("Ftn");
+  dir.WriteFile("Ftn/Areas.bbs", QMailAreas({"ONE", "TWO", "THREE"}));
+  dir.WriteFile("Ftn/areas.key", "OLDER\r\n");  // a case variant is replaced in place
+  std::unique_ptr<platform::FileSystem> host = platform::NewHostFileSystem(dir.path());
+  platform::FaultyFileSystem fs(*host);  // no faults: it logs what the run does
+  KestrelRun run = RunKestrel(fs, {"index", "qmail", "ftn/areas.bbs"});
+  EXPECT_EQ(run.status, platform::kExitSuccess);
+  EXPECT_EQ(run.lines.front(), "Indexing FTN/AREAS.BBS");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"Ftn"}));
+  EXPECT_EQ(dir.Entries("Ftn"), (std::vector<std::string>{"Areas.bbs", "areas.key"}));
+  EXPECT_EQ(dir.ReadFile("Ftn/areas.key"), ExpectedKeyFile({"ONE", "TWO", "THREE"}));
+  std::vector<std::string> created;
+  for (const platform::FileOpRecord& record : fs.log()) {
+    if (record.op == platform::FileOp::kCreate) created.push_back(record.name);
+  }
+  ASSERT_EQ(created.size(), 3u);
+  EXPECT_EQ(created[0], "KESTREL.WRK");
+  EXPECT_EQ(created[1], "BALANCE.WRK");
+  EXPECT_EQ(created[2].rfind("FTN/AREAS.KEY", 0), 0u) << created[2];
+}
+
+TEST(KestrelMainTest, MoreThan32767TagsFailWithCode9AndKeepTheOlderKeyFile) {
+  testing_support::TempDir dir;
+  dir.WriteFile("areas.bbs", QMailAreas(NumberedTags(32768)));
+  dir.WriteFile("AREAS.KEY", "OLDER\r\n");
+  KestrelRun run = RunKestrel(dir, {"index", "qmail", "areas.bbs"});
+  EXPECT_EQ(run.status, platform::kExitFailure);
+  const std::vector<std::string> expected = {
+      "Indexing AREAS.BBS",
+      // Counted wide: the figure does not wrap at 32,767.
+      "  -- Extracting echo tags...[32768] completed",
+      "  -- Reading work file in to sort...",
+      "  -- Sorting work file...",
+      "The following error occurred during the sorting process: #9",
+      "The probable cause of error is Over 32767 items to be sorted",
+      "Program processing has terminated",
+  };
+  EXPECT_EQ(run.lines, expected);
+  EXPECT_EQ(dir.ReadFile("AREAS.KEY"), "OLDER\r\n");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"AREAS.KEY", "areas.bbs"}));
+}
+
+TEST(KestrelMainTest, SortRefusedForMemoryKeepsTheTagWorkFile) {
+  testing_support::TempDir dir;
+  dir.WriteFile("areas.bbs", QMailAreas({"ONE", "TWO"}));
+  dir.WriteFile("AREAS.KEY", "OLDER\r\n");
+  SetSortBufferFailureForTesting(1);
+  KestrelRun run = RunKestrel(dir, {"index", "qmail", "areas.bbs"});
+  SetSortBufferFailureForTesting(0);
+  EXPECT_EQ(run.status, platform::kExitFailure);
+  ASSERT_GE(run.lines.size(), 3u);
+  EXPECT_EQ(run.lines[run.lines.size() - 3],
+            "The following error occurred during the sorting process: #3");
+  EXPECT_EQ(run.lines[run.lines.size() - 2], "The probable cause of error is Insufficient Memory");
+  EXPECT_EQ(dir.ReadFile("AREAS.KEY"), "OLDER\r\n");
+  EXPECT_EQ(dir.ReadFile("KESTREL.WRK"), DosText({"ONE", "TWO"}));
+  EXPECT_EQ(LeftOvers(dir.Entries()), (std::vector<std::string>{"KESTREL.WRK"}));
+}
+
+TEST(KestrelMainTest, FailedFileOperationEndsTheRunWithStatusOne) {
+  const struct {
+    platform::FileOp op;
+    const char* name;
+    int error_number;
+    const char* error_line;
+    std::vector<std::string> left_over;  // a work file that cannot be erased stays
+  } cases[] = {
+      {platform::FileOp::kOpen, "AREAS.BBS", EACCES,
+       "ERROR - open failed for AREAS.BBS: Permission denied", {}},
+      {platform::FileOp::kCreate, "KESTREL.WRK", ENOSPC,
+       "ERROR - create failed for KESTREL.WRK: No space left on device", {}},
+      {platform::FileOp::kCreate, "BALANCE.WRK", EROFS,
+       "ERROR - create failed for BALANCE.WRK: Read-only file system", {}},
+      {platform::FileOp::kErase, "KESTREL.WRK", EIO,
+       "ERROR - erase failed for KESTREL.WRK: Input/output error", {"KESTREL.WRK"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error_line);
+    testing_support::TempDir dir;
+    dir.WriteFile("areas.bbs", QMailAreas({"ONE", "TWO"}));
+    dir.WriteFile("AREAS.KEY", "OLDER\r\n");
+    std::unique_ptr<platform::FileSystem> host = platform::NewHostFileSystem(dir.path());
+    platform::FaultyFileSystem fs(*host);
+    fs.FailEvery(c.op, c.name, c.error_number);
+    KestrelRun run = RunKestrel(fs, {"index", "qmail", "areas.bbs"});
+    EXPECT_EQ(run.status, platform::kExitFailure);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), c.error_line);
+    EXPECT_EQ(dir.ReadFile("AREAS.KEY"), "OLDER\r\n");
+    EXPECT_EQ(LeftOvers(dir.Entries()), c.left_over);
+  }
+}
+
+// The example areas files of every processor give the same six tags.
+TEST(KestrelMainTest, IndexesTheExampleAreasFileOfEveryProcessor) {
+  const struct {
+    const char* processor;
+    const char* file;
+    const char* key_file;
+  } cases[] = {
+      {"SQUISH_10", "squish.cfg", "SQUISH.KEY"},
+      {"QMAIL", "areas.bbs", "AREAS.KEY"},
+      {"QECHO", "areas.bbs", "AREAS.KEY"},
+      {"ZMAILH_125", "areas.bbs", "AREAS.KEY"},
+      {"JMAIL_210,HUDSON", "jmail_hudson.cfg", "JMAIL_HU.KEY"},
+      {"JMAIL_280,HUDSON", "jmail_hudson.cfg", "JMAIL_HU.KEY"},
+      {"JMAIL_210,SQUISH", "jmail_squish.cfg", "JMAIL_SQ.KEY"},
+      {"JMAIL_280,SQUISH", "jmail_squish.cfg", "JMAIL_SQ.KEY"},
+      {"JMAIL_210,JAM", "jmail_jam.cfg", "JMAIL_JA.KEY"},
+      {"JMAIL_280,JAM", "jmail_jam.cfg", "JMAIL_JA.KEY"},
+  };
+  const std::string examples = std::string(FTN_SOURCE_DIR) + "/examples/";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.processor) + " " + c.file);
+    testing_support::TempDir dir;
+    std::string bytes;
+    ASSERT_TRUE(ReadSourceFile(examples + c.file, &bytes));
+    dir.WriteFile(c.file, bytes);
+    KestrelRun run = RunKestrel(dir, {"index", c.processor, c.file});
+    EXPECT_EQ(run.status, platform::kExitSuccess);
+    EXPECT_EQ(dir.ReadFile(c.key_file),
+              ExpectedKeyFile({"GARDENING", "LOCAL_CHAT", "FIDONEWS", "ROSES", "HERBS",
+                               "1ST_STEPS"}));
+  }
+}
+
+// Real areas files of FTN systems, when the shared folder is beside the source tree.
+TEST(KestrelMainTest, IndexesRealAreasFiles) {
+  const std::string realdata = std::string(FTN_SOURCE_DIR) + "/../shared/realdata/";
+  const struct {
+    const char* processor;
+    const char* file;
+    bool to_dos_line_ends;  // the file has LF line ends only
+    int tags;
+  } cases[] = {
+      {"QMAIL", "fidogate_vsu_areas.bbs", false, 1539},
+      {"QECHO", "fidogate_morannon_areas.bbs", false, 2579},
+      {"ZMAILH_125", "ifmail_abbs2nf_AREAS.BBS", false, 406},
+      {"SQUISH_10", "partoss_squish.cfg", true, 59},
+      {"SQUISH_10", "gossiped_squish.cfg", true, 72},
+      // Only CR ends a line: a file with LF line ends is one line, and the first is no area.
+      {"SQUISH_10", "gossiped_squish.cfg", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string bytes;
+    if (!ReadSourceFile(realdata + c.file, &bytes) || bytes.empty()) {
+      GTEST_SKIP() << "no real areas files at " << realdata;
+    }
+    if (c.to_dos_line_ends) {
+      std::string converted;
+      for (char ch : bytes) converted += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+      bytes = converted;
+    }
+    testing_support::TempDir dir;
+    dir.WriteFile("areas.cfg", bytes);
+    KestrelRun run = RunKestrel(dir, {"index", c.processor, "areas.cfg"});
+    EXPECT_EQ(run.status, platform::kExitSuccess);
+    ASSERT_GE(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[1],
+              "  -- Extracting echo tags...[" + std::to_string(c.tags) + "] completed");
+    std::string key = dir.ReadFile("AREAS.KEY");
+    EXPECT_EQ(std::count(key.begin(), key.end(), '\n'), c.tags);
+  }
+}
+
+}  // namespace

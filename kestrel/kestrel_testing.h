@@ -1,0 +1,60 @@
+// Test support for the indexer's runs: areas files built in a scratch directory, the run's console
+// split into lines, and the key file a list of tags should give.
+#ifndef KESTREL_KESTREL_TESTING_H_
+#define KESTREL_KESTREL_TESTING_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "toolkit/key_file.h"
+
+namespace kestrel_testing {
+
+// The lines joined with CR LF after each.
+inline std::string DosText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The console text cut into its lines, without their "\n".
+inline std::vector<std::string> ConsoleLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The key file of these tags: sorted by byte value, then written median-first.
+inline std::string ExpectedKeyFile(std::vector<std::string> tags) {
+  std::sort(tags.begin(), tags.end());  // std::string compares bytes as unsigned values
+  std::vector<std::string> lines;
+  for (std::int32_t record : BalancedOrder(static_cast<std::int32_t>(tags.size()))) {
+    lines.push_back(tags[static_cast<std::size_t>(record)]);
+  }
+  return DosText(lines);
+}
+
+// The entries of a directory listing that are left-over work or temporary files.
+inline std::vector<std::string> LeftOvers(const std::vector<std::string>& entries) {
+  std::vector<std::string> left;
+  for (const std::string& name : entries) {
+    bool temporary = name.size() > 4 && name.compare(name.size() - 4, 4, ".TMP") == 0;
+    if (temporary || name == "KESTREL.WRK" || name == "BALANCE.WRK" || name == "SOWRK.$$$") {
+      left.push_back(name);
+    }
+  }
+  return left;
+}
+
+}  // namespace kestrel_testing
+
+#endif  // KESTREL_KESTREL_TESTING_H_

@@ -1,0 +1,81 @@
+#include "kestrel/processors.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kInvalid = "ERR - Invalid Mail Processor\n";
+
+struct CommandCase {
+  std::vector<std::string> args;
+  bool index;
+  int code;
+  MessageBaseKind message_base;
+  std::string console;  // what the command line itself prints
+};
+
+TEST(ReadCommandLineTest, LooksUpProcessorAndMessageBase) {
+  using K = MessageBaseKind;
+  const std::string pad17(17, ' '), pad18(18, ' ');
+  const CommandCase cases[] = {
+      {{"index", "squish_10", "c:\\squish\\squish.cfg"}, true, 4, K::kNone, ""},
+      {{"INDEX", "ZMAILH_125", "A"}, true, 1, K::kNone, ""},
+      {{"Index", "qecho", "A"}, true, 2, K::kNone, ""},
+      {{"index", "qmail", "A"}, true, 5, K::kNone, ""},
+      {{"index", "JMAIL_210,HUDSON", "A"}, true, 3, K::kHudson, ""},
+      {{"index", "jmail_280,squish", "A"}, true, 3, K::kSquish, ""},
+      {{"index", "JMAIL_210,jam", "A"}, true, 3, K::kJam, ""},
+      {{"index", "JMAIL_280", "A"}, false, 3, K::kNone, kInvalid},
+      {{"index", "JMAIL_280,MSG", "A"}, false, 3, K::kNone, kInvalid},
+      {{"index", "SQUISH_10,HUDSON", "A"}, true, 4, K::kNone, ""},
+      {{"index", "QMAIL,", "A"}, true, 5, K::kNone, ""},
+      {{"index", ",QMAIL", "A"}, false, 0, K::kNone, kInvalid},
+      {{"index", "ZMAILH_1250", "A"}, false, 0, K::kNone, kInvalid},
+      {{"index", "ZMAILH", "A"}, false, 0, K::kNone, kInvalid},
+      {{"index", "squish_10"}, false, 0, K::kNone, ""},
+      {{}, false, 0, K::kNone, ""},
+      {{"compile", "squish_10", "A"}, false, 0, K::kNone, kInvalid},
+      {{"index", "qmail", "A", "extra", "words"}, true, 5, K::kNone, ""},
+      // The processor argument is cut to 30 characters before it is split.
+      {{"index", "JMAIL_210" + pad17 + ",JAM", "A"}, true, 3, K::kJam, ""},
+      {{"index", "JMAIL_210" + pad18 + ",JAM", "A"}, false, 3, K::kNone, kInvalid},
+  };
+  for (const CommandCase& c : cases) {
+    std::string trace;
+    for (const std::string& arg : c.args) trace += "[" + arg + "]";
+    SCOPED_TRACE(trace);
+    std::string console_text;
+    platform::PlainConsole console(&console_text);
+    RunSettings settings = ReadCommandLine(c.args, console);
+    EXPECT_EQ(settings.command == KestrelCommand::kIndex, c.index);
+    EXPECT_EQ(settings.processor_code, c.code);
+    EXPECT_EQ(settings.message_base, c.message_base);
+    EXPECT_EQ(settings.line_parser.installed(), c.code != 0);
+    EXPECT_EQ(settings.line_parser.message_base(), c.message_base);
+    EXPECT_EQ(console_text, c.console);
+  }
+}
+
+TEST(ReadCommandLineTest, UpperCasesAndCutsTheAreasFileName) {
+  std::string console_text;
+  platform::PlainConsole console(&console_text);
+  RunSettings settings = ReadCommandLine({"index", "qmail", "c:\\squish\\squish.cfg"}, console);
+  EXPECT_EQ(settings.areas_file_name.view(), "C:\\SQUISH\\SQUISH.CFG");
+  std::string long_name = std::string(45, 'd') + "/areas.bbs";
+  settings = ReadCommandLine({"index", "qmail", long_name}, console);
+  EXPECT_EQ(settings.areas_file_name.view(), std::string(45, 'D') + "/AREA");
+}
+
+TEST(InstallLineParserTest, InstallsAParserForEveryCodeInTheTable) {
+  for (std::int16_t code = 1; code <= 5; ++code) {
+    SCOPED_TRACE(code);
+    EXPECT_TRUE(InstallLineParser(code, MessageBaseKind::kNone).installed());
+  }
+  EXPECT_FALSE(InstallLineParser(0, MessageBaseKind::kNone).installed());
+  EXPECT_FALSE(InstallLineParser(6, MessageBaseKind::kNone).installed());
+}
+
+}  // namespace
