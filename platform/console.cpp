@@ -3,6 +3,18 @@
 #include <string>
 
 namespace platform {
+namespace {
+
+// Puts text on the row at a 1-based column, over what the row shows there; a gap before the
+// column fills with blanks.
+void OverwriteRow(std::string* row, int column, std::string_view text) {
+  std::size_t at = static_cast<std::size_t>(column - 1);
+  if (row->size() < at) row->resize(at, ' ');
+  std::size_t overlap = row->size() - at < text.size() ? row->size() - at : text.size();
+  row->replace(at, overlap, text);
+}
+
+}  // namespace
 
 void Console::Write(std::string_view text) {
   if (text.empty()) return;
@@ -35,12 +47,7 @@ void PlainConsole::Flush() {
   if (stream_ != nullptr) std::fflush(stream_);
 }
 
-void PlainConsole::PutText(std::string_view text) {
-  std::size_t at = static_cast<std::size_t>(column_ - 1);
-  if (row_text_.size() < at) row_text_.resize(at, ' ');
-  std::size_t overlap = row_text_.size() - at < text.size() ? row_text_.size() - at : text.size();
-  row_text_.replace(at, overlap, text);
-}
+void PlainConsole::PutText(std::string_view text) { OverwriteRow(&row_text_, column_, text); }
 
 void PlainConsole::PutEndLine() {
   row_text_ += '\n';
@@ -65,14 +72,30 @@ void TerminalConsole::Flush() {
 }
 
 void TerminalConsole::PutText(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream_);
+  OverwriteRow(&row_text_, cursor_, text);
+  Emit(text);
+  cursor_ += static_cast<int>(text.size());
   FlushNowAndThen();
 }
 
-void TerminalConsole::PutMove(int column) { std::fprintf(stream_, "\x1b[%dG", column); }
+void TerminalConsole::PutMove(int column) {
+  if (column < cursor_) {
+    Emit(std::string(static_cast<std::size_t>(cursor_ - column), '\b'));
+  } else if (column > cursor_) {
+    std::size_t from = static_cast<std::size_t>(cursor_ - 1);
+    std::size_t width = static_cast<std::size_t>(column - cursor_);
+    std::string shown = from < row_text_.size() ? row_text_.substr(from, width) : std::string();
+    shown.resize(width, ' ');
+    OverwriteRow(&row_text_, cursor_, shown);
+    Emit(shown);
+  }
+  cursor_ = column;
+}
 
 void TerminalConsole::PutEndLine() {
-  std::fputc('\n', stream_);
+  Emit("\n");
+  row_text_.clear();
+  cursor_ = 1;
   Flush();
 }
 
@@ -83,6 +106,10 @@ void TerminalConsole::PutColour(int colour) {
   int base = colour >= 8 ? 90 : 30;
   std::fprintf(stream_, "\x1b[%dm", base + kAnsi[colour & 7]);
   colour_changed_ = true;
+}
+
+void TerminalConsole::Emit(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stream_);
 }
 
 void TerminalConsole::FlushNowAndThen() {

@@ -4,10 +4,11 @@
 // written at the cursor and overwrites what the row already shows there, as on a DOS text screen;
 // moving to a column of the current row is how progress counters are rewritten in place.
 //
-// Two back-ends: a terminal one that moves the cursor and sets the colour with ANSI sequences
-// (colour restored when the console is destroyed, none at all under NO_COLOR), and a plain one for
-// pipes, logs and tests that writes no escape sequence and emits each row as the screen would show
-// it when the line ends.
+// Two back-ends: a terminal one that writes through at once, moves the cursor on the row with
+// backspaces and re-written text, and sets the colour with SGR (restored when the console is
+// destroyed; no escape sequence at all under NO_COLOR), and a plain one for pipes, logs and tests
+// that writes no escape sequence and emits each row as the screen would show it when the line ends.
+// Both keep the current row as the screen shows it.
 #ifndef PLATFORM_CONSOLE_H_
 #define PLATFORM_CONSOLE_H_
 
@@ -77,9 +78,11 @@ class PlainConsole : public Console {
   std::string row_text_;
 };
 
-// Terminal back-end: writes through at once, moves the cursor with CSI G and sets the colour with
-// SGR unless `colour` is false (NO_COLOR). Output is flushed at each line end and, for counters
-// rewritten in place, at most every 50 ms.
+// Terminal back-end: writes through at once. A move to the left writes backspaces; a move to the
+// right writes again what the row shows between the terminal's cursor and the new column (blanks
+// past the row's end), so cursor moves need no escape sequence. The colour is set with SGR unless
+// `colour` is false (NO_COLOR). Output is flushed at each line end and, for counters rewritten in
+// place, at most every 50 ms.
 class TerminalConsole : public Console {
  public:
   TerminalConsole(std::FILE* stream, bool colour) : stream_(stream), colour_(colour) {}
@@ -95,9 +98,12 @@ class TerminalConsole : public Console {
 
  private:
   void FlushNowAndThen();
+  void Emit(std::string_view bytes);
 
   std::FILE* stream_;
   bool colour_;
+  std::string row_text_;  // the current row as the screen shows it
+  int cursor_ = 1;        // the terminal's own cursor column on the row
   bool colour_changed_ = false;
   std::chrono::steady_clock::time_point last_flush_{};
 };

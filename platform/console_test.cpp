@@ -72,18 +72,15 @@ TEST(PlainConsole, CountsRowsUpToTheLastScreenRow) {
   }
 }
 
-// What a terminal console writes, colour on or off, for one short session.
-std::string TerminalBytes(bool colour, bool set_colours) {
+// Everything a terminal console writes for one session, run on a fresh console.
+template <typename Session>
+std::string TerminalBytes(bool colour, Session session) {
   std::FILE* stream = std::tmpfile();
   EXPECT_NE(stream, nullptr);
   if (stream == nullptr) return std::string();
   {
     TerminalConsole console(stream, colour);
-    if (set_colours) console.SetColour(kLightGrey);
-    console.Write("ab[");
-    ShowCount(console, 4, "12");
-    if (set_colours) console.SetColour(12);
-    console.EndLine();
+    session(console);
   }
   std::rewind(stream);
   std::string bytes;
@@ -92,11 +89,112 @@ std::string TerminalBytes(bool colour, bool set_colours) {
   return bytes;
 }
 
-TEST(TerminalConsole, MovesWithCsiGAndColoursWithSgrUnlessColourIsOff) {
-  EXPECT_EQ(TerminalBytes(true, true),
-            "\x1b[37mab[\x1b[4G     \x1b[4G12\x1b[91m\n\x1b[0m");
-  EXPECT_EQ(TerminalBytes(true, false), "ab[\x1b[4G     \x1b[4G12\n");
-  EXPECT_EQ(TerminalBytes(false, true), "ab[\x1b[4G     \x1b[4G12\n");
+// The rows a terminal shows for bytes without escape sequences: text overwrites at the cursor,
+// a backspace moves one column left (not past the first), a line feed ends the row.
+std::string TerminalScreen(std::string_view bytes) {
+  std::string screen, row;
+  std::size_t at = 0;
+  for (char c : bytes) {
+    if (c == '\n') {
+      screen += row + '\n';
+      row.clear();
+      at = 0;
+    } else if (c == '\b') {
+      if (at > 0) --at;
+    } else {
+      if (row.size() <= at) row.resize(at + 1, ' ');
+      row[at++] = c;
+    }
+  }
+  return screen + row;
+}
+
+TEST(TerminalConsole, ColoursWithSgrAndRestoresTheColourAtTheEnd) {
+  auto session = [](Console& console) {
+    console.SetColour(kLightGrey);
+    console.Write("ab[");
+    ShowCount(console, 4, "12");
+    console.SetColour(12);
+    console.EndLine();
+  };
+  EXPECT_EQ(TerminalBytes(true, session), "\x1b[37mab[     \b\b\b\b\b12\x1b[91m\n\x1b[0m");
+  EXPECT_EQ(TerminalBytes(false, session), "ab[     \b\b\b\b\b12\n");
+  auto no_colour_set = [](Console& console) { console.WriteLine("ab"); };
+  EXPECT_EQ(TerminalBytes(true, no_colour_set), "ab\n");
+}
+
+TEST(TerminalConsole, MovesLeftWithBackspacesAndRightByWritingTheRowAgain) {
+  std::string bytes = TerminalBytes(false, [](Console& console) {
+    console.Write("abcdef");
+    console.MoveToColumn(2);
+    console.MoveToColumn(5);
+    console.Write("X");
+    console.MoveToColumn(9);
+    console.Write("Z");
+    console.EndLine();
+  });
+  EXPECT_EQ(bytes, "abcdef\b\b\b\b\bbcdXf  Z\n");
+}
+
+// Rows without their trailing blanks: a cell that holds a blank looks like an empty one.
+std::string WithoutTrailingBlanks(std::string_view rows) {
+  std::string out;
+  for (char c : rows) {
+    if (c == '\n') {
+      while (!out.empty() && out.back() == ' ') out.pop_back();
+    }
+    out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// For every session the terminal shows, row for row, what the plain console emits, and writes
+// not one escape sequence without colour.
+TEST(TerminalConsole, ShowsWhatThePlainConsoleEmitsWithNoEscapeSequence) {
+  struct Case {
+    const char* name;
+    void (*session)(Console&);
+  };
+  const Case cases[] = {
+      {"counter rewritten in place",
+       [](Console& c) {
+         c.Write("  -- Reading AB...[");
+         for (const char* figure : {"5", "125", "12345", "7"}) ShowCount(c, 20, figure);
+         c.Write("] Lines ");
+         c.EndLine();
+       }},
+      {"counter left open, then a shorter figure",
+       [](Console& c) {
+         c.Write("tree [");
+         ShowCount(c, 7, "1000");
+         ShowCount(c, 7, "10");
+         c.EndLine();
+         c.WriteLine("next");
+       }},
+      {"moves past the row's end and back",
+       [](Console& c) {
+         c.Write("abc");
+         c.MoveToColumn(10);
+         c.Write("Z");
+         c.MoveToColumn(0);
+         c.WriteNumber(-42);
+         c.MoveToColumn(12);
+         c.EndLine();
+       }},
+      {"row left unended", [](Console& c) { c.Write("unended"); }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::string plain;
+    {
+      PlainConsole console(&plain);
+      test.session(console);
+    }
+    std::string bytes = TerminalBytes(false, test.session);
+    EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
+    EXPECT_EQ(WithoutTrailingBlanks(TerminalScreen(bytes)), WithoutTrailingBlanks(plain));
+  }
 }
 
 TEST(HostConsole, ColourIsOffOnlyForANonEmptyNoColor) {
