@@ -101,46 +101,6 @@ TEST(IndexRunTest, SpillingSortGivesTheSameKeyFile) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"AREAS.KEY", "areas.bbs"}));
 }
 
-// Fails every file operation of a run in turn, the sort's work file included.
-TEST(IndexRunTest, EveryFailedFileOperationStopsTheRunAndKeepsTheOlderKeyFile) {
-  std::size_t operations = 0;
-  {
-    testing_support::TempDir dir;
-    WriteAreas(dir);
-    std::unique_ptr<platform::FileSystem> host = platform::NewHostFileSystem(dir.path());
-    platform::FaultyFileSystem fs(*host);
-    ASSERT_TRUE(Index(fs, "AREAS.BBS", kSpillingMemory).finished);
-    operations = fs.log().size();
-  }
-  for (std::size_t number = 1; number <= operations; ++number) {
-    testing_support::TempDir dir;
-    WriteAreas(dir);
-    std::unique_ptr<platform::FileSystem> host = platform::NewHostFileSystem(dir.path());
-    platform::FaultyFileSystem fs(*host);
-    fs.FailOperation(number);
-    IndexResult result = Index(fs, "AREAS.BBS", kSpillingMemory);
-    const platform::FileOpRecord& failed = fs.log().at(number - 1);
-    SCOPED_TRACE("operation " + std::to_string(number) + ": " + platform::FileOpName(failed.op) +
-                 " " + failed.name);
-    EXPECT_FALSE(result.finished);
-    ASSERT_FALSE(result.lines.empty());
-    const std::string& last = result.lines.back();
-    bool sort_failure = last == "Program processing has terminated";
-    EXPECT_TRUE(sort_failure || last.rfind("ERROR - ", 0) == 0) << last;
-    if (number == operations) {
-      // Erasing the older key file's backup comes after the new one is in place: the failure is
-      // reported and the backup is left, under the name the error line gives.
-      EXPECT_EQ(failed.op, platform::FileOp::kErase);
-      EXPECT_EQ(dir.ReadFile("AREAS.KEY"), ExpectedKeyFile(kTags));
-      continue;
-    }
-    EXPECT_EQ(dir.ReadFile("AREAS.KEY"), kOlderKeyFile);
-    std::vector<std::string> left = LeftOvers(dir.Entries());
-    if (sort_failure && left == std::vector<std::string>{"BALANCE.WRK"}) continue;
-    EXPECT_TRUE(left.empty()) << left.front();
-  }
-}
-
 TEST(IndexRunTest, BusyDirectoryStopsTheRunBeforeAnyFileIsTouched) {
   testing_support::TempDir dir;
   WriteAreas(dir);

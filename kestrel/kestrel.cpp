@@ -24,7 +24,7 @@ void PrintBanner(platform::Console& console) {
 }  // namespace
 
 int KestrelMain(const std::vector<std::string>& args, platform::Console& console,
-                platform::FileSystem& fs, platform::Clock&) {
+                platform::FileSystem& fs, platform::Clock&, std::int32_t sort_memory) {
   console.SetColour(platform::kLightGrey);
   PrintBanner(console);
   RunSettings settings = ReadCommandLine(args, console);
@@ -32,6 +32,6 @@ int KestrelMain(const std::vector<std::string>& args, platform::Console& console
     console.WriteLine("Syntax: KESTREL INDEX {Mail Processor} {Areas file name}");
     return platform::kExitUsage;
   }
-  IndexJob job{settings.areas_file_name.view(), settings.line_parser};
+  IndexJob job{settings.areas_file_name.view(), settings.line_parser, sort_memory};
   return IndexRun(job, console, fs) ? platform::kExitSuccess : platform::kExitFailure;
 }

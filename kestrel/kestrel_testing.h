@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/fault_sweep.h"
 #include "toolkit/key_file.h"
 
 namespace kestrel_testing {
@@ -20,18 +21,7 @@ inline std::string DosText(const std::vector<std::string>& lines) {
   return text;
 }
 
-// The console text cut into its lines, without their "\n".
-inline std::vector<std::string> ConsoleLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+using testing_support::ConsoleLines;
 
 // The key file of these tags: sorted by byte value, then written median-first.
 inline std::string ExpectedKeyFile(std::vector<std::string> tags) {

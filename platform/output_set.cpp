@@ -12,6 +12,16 @@ void KeepFirst(Status* first, const Status& status) {
   if (first->ok() && !status.ok() && !Missing(status)) *first = status;
 }
 
+// A backup that could not be erased once the new output was in place: the error line says that the
+// run's outputs are in place and what the file left behind holds.
+Status LeftOverBackup(const Status& erased, const std::string& final_name) {
+  if (erased.ok()) return erased;
+  return Status::Error(erased.operation(), erased.file(),
+                       erased.reason() + "; the new " + final_name +
+                           " is in place and this file holds the older one",
+                       erased.code());
+}
+
 }  // namespace
 
 OutputSet::~OutputSet() { Discard(); }  // nothing to report to from a destructor
@@ -64,7 +74,8 @@ void OutputSet::Undo(const std::vector<Step>& steps) {
 Status OutputSet::EraseBackups(const std::vector<Step>& steps) {
   Status first;
   for (const Step& step : steps) {
-    if (step.backed_up) KeepFirst(&first, fs_.Erase(step.backup));
+    if (!step.backed_up) continue;
+    KeepFirst(&first, LeftOverBackup(fs_.Erase(step.backup), step.host_final));
   }
   return first;
 }

@@ -4,8 +4,10 @@
 // file aside to a backup name and renames the new one into place under the older file's host
 // spelling; if any rename fails, what was done is undone, so the older files stay byte for byte as
 // they were, and the temporaries are erased. Once every output is in place the backups are erased;
-// a failure there is returned too, although the new outputs then stay. Whatever is not committed is
-// erased when the set goes away.
+// a failure there is returned too, with a reason that says the new output is in place and the file
+// named holds the older one: the new outputs stay, whole and consistent, and the run that commits
+// fails so that the left-over file is not passed over. Whatever is not committed is erased when the
+// set goes away.
 #ifndef PLATFORM_OUTPUT_SET_H_
 #define PLATFORM_OUTPUT_SET_H_
 

@@ -96,6 +96,9 @@ TEST(OutputSet, FailingAnyRenameOrEraseOfACommitLeavesNoMixture) {
       expected[backup] = dir.ReadFile(backup);
       EXPECT_EQ(Contents(dir), expected);
       EXPECT_TRUE(expected[backup] == "old key" || expected[backup] == "old rdm");
+      EXPECT_NE(status.reason().find(" is in place and this file holds the older one"),
+                std::string::npos)
+          << status.reason();
     }
   }
 }

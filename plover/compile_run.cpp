@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/memory.h"
 #include "platform/output_set.h"
 #include "plover/compile_report.h"
 #include "plover/raw_list.h"
@@ -56,8 +55,9 @@ class Compiler {
   // Ends a pending console line, prints the failure's one line and fails the run.
   bool Fail(const platform::Status& status);
   bool Check(const platform::Status& status) { return status.ok() || Fail(status); }
-  // Failures this program adds do not leave the balancing work file behind.
-  void EraseBalanceWorkFile() { (void)fs_.Erase(kBalanceWorkFileName); }  // best effort
+  // Failures this program adds do not leave work files behind (best effort).
+  void EraseWorkFile(const char* name) { (void)fs_.Erase(name); }
+  void EraseBalanceWorkFile() { EraseWorkFile(kBalanceWorkFileName); }
 
   const CompileSettings& settings_;
   platform::Console& console_;
@@ -104,11 +104,16 @@ bool Compiler::Sort() {
     output_status = WriteBalanceWorkFile(fs_, engine);
   };
   std::int16_t code =
-      SortRun(fs_, platform::kSortMemory, kTagRecordSize, input, TagLess, output, &sort_status);
+      SortRun(fs_, settings_.sort_memory, kTagRecordSize, input, TagLess, output, &sort_status);
   if (!input_status.ok()) return Fail(input_status);
-  if (!output_status.ok() || (code == kSortOk && !sort_status.ok())) {
+  if (!output_status.ok()) {
     EraseBalanceWorkFile();
-    return Fail(output_status.ok() ? sort_status : output_status);
+    return Fail(output_status);
+  }
+  if (code == kSortOk && !sort_status.ok()) {  // the sort work file was not closed or erased
+    EraseWorkFile(kSortWorkFileName);
+    EraseBalanceWorkFile();
+    return Fail(sort_status);
   }
   if (code == kSortOk) return true;
   // A failure while the engine delivers leaves BALANCE.WRK with what it had delivered.

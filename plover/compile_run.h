@@ -9,6 +9,7 @@
 #ifndef PLOVER_COMPILE_RUN_H_
 #define PLOVER_COMPILE_RUN_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,11 +17,13 @@
 #include "platform/console.h"
 #include "platform/dos_stamp.h"
 #include "platform/file_system.h"
+#include "platform/memory.h"
 #include "platform/status.h"
 
 struct CompileSettings {
   std::string raw_file_name;  // upper case, as the console and the report show it
   std::string short_name;     // upper case, at most 8 characters
+  std::int32_t sort_memory = platform::kSortMemory;  // the sort engine's memory figure
 };
 
 // The file's modification date and time: opens it, reads its stamp and closes it.

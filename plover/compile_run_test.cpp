@@ -41,11 +41,6 @@ void ExpectOlderOutputsKept(const PloverRun& run, const Lines& other_entries = {
   EXPECT_EQ(run.dir().Entries(), expected);
 }
 
-std::size_t CountLinesStartingWith(const Lines& lines, const std::string& prefix) {
-  return std::count_if(lines.begin(), lines.end(),
-                       [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
-}
-
 // A short string's significant bytes: the length byte and the text.
 std::string LengthPrefixed(const std::string& text) {
   return std::string(1, static_cast<char>(text.size())) + text;
@@ -250,34 +245,6 @@ Lines FailingRun(Arrange arrange, PloverRun& run, const std::string& raw = kFive
   arrange(fs);
   EXPECT_EQ(run.Run(kCompile, &fs), platform::kExitFailure) << run.transcript();
   return run.Lines();
-}
-
-TEST(CompileRunTest, EveryFailedFileOperationGivesOneErrorLineAndKeepsTheOlderOutputs) {
-  const std::vector<platform::FileOpRecord> log = CleanRunLog(kFiveLines);
-  ASSERT_GT(log.size(), 20u);
-  std::size_t last_rename = 0;
-  for (const platform::FileOpRecord& op : log) {
-    if (op.op == platform::FileOp::kRename) last_rename = op.number;
-  }
-  for (const platform::FileOpRecord& op : log) {
-    // A failed presence search means "not found": the first one is the missing raw file, the
-    // one behind the report's date line makes it read "does not exist.".
-    if (op.op == platform::FileOp::kSearch) continue;
-    SCOPED_TRACE("failing operation " + std::to_string(op.number) + ": " +
-                 platform::FileOpName(op.op) + " " + op.name);
-    PloverRun run;
-    Lines lines =
-        FailingRun([&](platform::FaultyFileSystem& fs) { fs.FailOperation(op.number); }, run);
-    EXPECT_EQ(CountLinesStartingWith(lines, "ERROR - "), 1u) << run.transcript();
-    EXPECT_NE(lines.back(), "Finished sucessfully");
-    if (op.number <= last_rename) {
-      ExpectOlderOutputsKept(run);
-    } else {
-      // The new outputs are in place; only the older file's backup could not be erased.
-      EXPECT_EQ(run.dir().ReadFile("BACKBONE.KEY"), "ECHO_B\r\nECHO_A\r\nECHO_C\r\n");
-      EXPECT_EQ(run.dir().Entries().size(), 5u);
-    }
-  }
 }
 
 struct NamedFault {

@@ -38,10 +38,11 @@ bool ReadCommandLine(const std::vector<std::string>& args, CompileSettings* sett
 }  // namespace
 
 int PloverMain(const std::vector<std::string>& args, platform::Console& console,
-               platform::FileSystem& fs, platform::Clock& clock) {
+               platform::FileSystem& fs, platform::Clock& clock, std::int32_t sort_memory) {
   console.SetColour(platform::kLightGrey);
   PrintBanner(console);
   CompileSettings settings;
+  settings.sort_memory = sort_memory;
   if (!ReadCommandLine(args, &settings)) {
     console.WriteLine("Syntax: PLOVER COMPILE {raw file name} {short name}");
     return platform::kExitUsage;

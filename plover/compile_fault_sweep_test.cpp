@@ -1,0 +1,54 @@
+// The fault sweep of a whole compile: every file operation failed in turn, every write cut short.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "plover/plover.h"
+#include "testing/fault_sweep.h"
+
+namespace {
+
+using testing_support::ProgramRun;
+using testing_support::SweepSubject;
+
+// Three tag records in memory: the sort pages the rest through its work file.
+constexpr std::int32_t kSpillingMemory = 2536;
+
+// Twelve echos, most described, and two ignored lines.
+const char kRawList[] =
+    "KILO Kilo echo\r\nALFA Alfa echo\r\n  heading\r\nJULIETT\r\nBRAVO Bravo echo\r\n"
+    "INDIA India echo\r\nCHARLIE Charlie echo\r\nHOTEL\r\n\r\nDELTA Delta echo\r\n"
+    "GOLF Golf echo\r\nECHO Echo echo\r\nFOXTROT Foxtrot echo\r\nLIMA Lima echo\r\n";
+
+const std::filesystem::file_time_type kRawListDate =
+    std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+
+ProgramRun Compile(platform::FileSystem& fs) {
+  return testing_support::RunProgramMain(PloverMain, {"compile", "echoes.txt", "backbone"}, fs,
+                                         kSpillingMemory);
+}
+
+TEST(CompileFaultSweepTest, EveryFailedOrShortFileOperationFailsCleanly) {
+  SweepSubject subject;
+  subject.lay_inputs = [](const testing_support::TempDir& dir) {
+    dir.WriteFile("ECHOES.TXT", kRawList);
+    // The report gives the raw list's date: one fixed date keeps every run's report the same.
+    std::filesystem::last_write_time(dir.Path("ECHOES.TXT"), kRawListDate);
+  };
+  subject.older_outputs = {{"BACKBONE.KEY", "OLD_KEY\r\n"},
+                           {"BACKBONE.RDM", std::string(197, 'r')},
+                           {"BACKBONE.RPT", "old report\r\n"}};
+  subject.run = Compile;
+  subject.not_found_line = "ERROR -  Raw file name not found";
+  subject.delivering_line = "  -- Outputing sorted data to work file";
+  std::size_t cases = testing_support::RunFaultSweep(subject);
+  EXPECT_GT(cases, 100u);
+  RecordProperty("fault_cases", static_cast<int>(cases));
+}
+
+}  // namespace

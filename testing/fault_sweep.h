@@ -1,0 +1,81 @@
+// The fault sweep of a whole run: proof that a run which meets a failed file operation says so in
+// plain words, exits with status 1, keeps the older outputs byte for byte and leaves no temporary
+// or work file behind.
+//
+// The sweep records the operation log of a clean run through platform::FaultyFileSystem. Then, for
+// every operation number k, it runs the program again in a fresh directory that holds the inputs
+// and the older outputs, failing only operation k; and once more for every write, cutting that
+// write short as a full disk does. Reads and writes are positioned (File::ReadAt, File::WriteAt),
+// so there is no seek of its own to fail.
+//
+// What each case must show:
+// - a failed presence search is the answer "not there": the run stops with the program's
+//   not-found line, or, where it needs nothing more of the file, finishes as usual;
+// - a failed create, write or read of the sort work file SOWRK.$$$ prints the sort's own three-line
+//   report with code 12, 10 or 11, the system's text for them;
+// - every other failure prints exactly one line "ERROR - <operation> failed for <file>...", last;
+// - the older outputs and the rest of the directory are as they were, with two leftovers that the
+//   design keeps on purpose: BALANCE.WRK after a sort failure (code 10 or 11) while the sort
+//   delivers, and, when erasing an older output's backup fails after every new output is in place,
+//   that backup under the name the error line gives (the new outputs then stay in place).
+//   KESTREL.WRK after code 3 cannot come from a file fault; the programs' own tests cover it.
+#ifndef TESTING_FAULT_SWEEP_H_
+#define TESTING_FAULT_SWEEP_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "testing/temp_dir.h"
+
+namespace testing_support {
+
+// Every file of a directory, by host name, with its bytes.
+using DirectoryFiles = std::map<std::string, std::string>;
+DirectoryFiles FilesOf(const TempDir& dir);
+
+// The console text cut into its lines, without their "\n".
+std::vector<std::string> ConsoleLines(const std::string& text);
+
+// What one run of a program printed and returned.
+struct ProgramRun {
+  int exit_status = -1;
+  std::vector<std::string> lines;  // every console line, the banner included
+};
+
+// A program's main function: PloverMain or KestrelMain.
+using ProgramMain = int (*)(const std::vector<std::string>& args, platform::Console& console,
+                            platform::FileSystem& fs, platform::Clock& clock,
+                            std::int32_t sort_memory);
+
+// Runs the main function once on a plain console, with the clock at Sat 5 Aug 1995 09:05:07.
+ProgramRun RunProgramMain(ProgramMain main, const std::vector<std::string>& args,
+                          platform::FileSystem& fs, std::int32_t sort_memory);
+
+struct SweepSubject {
+  // Writes the run's inputs into a fresh directory.
+  std::function<void(const TempDir&)> lay_inputs;
+  // The older outputs, by host name, that a failed run must keep as they are.
+  DirectoryFiles older_outputs;
+  // Runs the program once through `fs`, whose relative names land in the directory.
+  std::function<ProgramRun(platform::FileSystem& fs)> run;
+  // The program's line for an input that is not there.
+  std::string not_found_line;
+  // The first line of the sort's output procedure: a sort failure after it is one while the sort
+  // delivers.
+  std::string delivering_line;
+};
+
+// Runs the sweep, reporting every broken promise as a test failure; returns the number of fault
+// cases run.
+std::size_t RunFaultSweep(const SweepSubject& subject);
+
+}  // namespace testing_support
+
+#endif  // TESTING_FAULT_SWEEP_H_
