@@ -3,7 +3,8 @@
 // FileSystem and File are the only way the programs and the toolkit reach the host's files. Names are
 // given as the program spells them (upper case, "\" or "/" between directories) and are resolved on
 // the host as the DOS rules say: each part matches an entry of the same spelling, or else the first
-// one in byte order that differs only in letter case; a drive prefix such as "C:" names nothing.
+// one in byte order that differs only in letter case; a drive prefix such as "C:" names nothing,
+// and so does a name with a NUL byte, which no host name can hold.
 // Relative names are relative to the file system's current directory.
 //
 // Every operation reports failure with a Status that names the operation, the file and the host's

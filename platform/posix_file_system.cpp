@@ -22,14 +22,16 @@ namespace platform {
 namespace {
 
 constexpr char kNoDrives[] = "drive letters name nothing on this host";
+constexpr char kNulByte[] = "a name with a NUL byte names nothing on this host";
 constexpr char kBusy[] = "another run is using this directory";
 
 Status Failure(FileOp op, std::string_view name, int error_number) {
   return Status::FromErrno(FileOpName(op), name, error_number);
 }
 
-Status DriveFailure(FileOp op, std::string_view name) {
-  return Status::Error(FileOpName(op), name, kNoDrives, ENOENT);
+// The failure of a name that resolves to nothing; `shown` is how the error line names the files.
+Status UnresolvedFailure(FileOp op, std::string_view shown, std::string_view name) {
+  return Status::Error(FileOpName(op), shown, HasDrivePrefix(name) ? kNoDrives : kNulByte, ENOENT);
 }
 
 // Holds flock(2) on an open directory; closing the descriptor releases it.
@@ -47,7 +49,7 @@ class PosixFileSystem : public FileSystem {
 
   Status OpenRead(std::string_view name, std::unique_ptr<File>* file) override {
     HostName host;
-    if (!names_.Resolve(name, &host)) return DriveFailure(FileOp::kOpen, name);
+    if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kOpen, name, name);
     UniqueFd fd(OpenRetryingInterrupts(host.path, O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd.valid()) return Failure(FileOp::kOpen, name, errno);
     struct stat info;
@@ -59,7 +61,7 @@ class PosixFileSystem : public FileSystem {
 
   Status Create(std::string_view name, std::unique_ptr<File>* file) override {
     HostName host;
-    if (!names_.Resolve(name, &host)) return DriveFailure(FileOp::kCreate, name);
+    if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kCreate, name, name);
     int flags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY;
     UniqueFd fd(OpenRetryingInterrupts(host.path, flags, 0666));
     if (!fd.valid()) return Failure(FileOp::kCreate, name, errno);
@@ -69,7 +71,7 @@ class PosixFileSystem : public FileSystem {
 
   Status Erase(std::string_view name) override {
     HostName host;
-    if (!names_.Resolve(name, &host)) return DriveFailure(FileOp::kErase, name);
+    if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kErase, name, name);
     if (unlink(host.path.c_str()) != 0) return Failure(FileOp::kErase, name, errno);
     return Status::Ok();
   }
@@ -77,9 +79,8 @@ class PosixFileSystem : public FileSystem {
   Status Rename(std::string_view from, std::string_view to) override {
     std::string both = RenameText(from, to);
     HostName source, target;
-    if (!names_.Resolve(from, &source) || !names_.Resolve(to, &target)) {
-      return DriveFailure(FileOp::kRename, both);
-    }
+    if (!names_.Resolve(from, &source)) return UnresolvedFailure(FileOp::kRename, both, from);
+    if (!names_.Resolve(to, &target)) return UnresolvedFailure(FileOp::kRename, both, to);
     if (rename(source.path.c_str(), target.path.c_str()) != 0) {
       return Failure(FileOp::kRename, both, errno);
     }

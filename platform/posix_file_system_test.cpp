@@ -130,6 +130,25 @@ TEST(HostNameResolution, DrivePrefixNamesNothing) {
   EXPECT_EQ(file, nullptr);
 }
 
+// The host's calls end a name at a NUL byte, so such a name would reach the file named before it.
+TEST(HostNameResolution, NulByteNamesNothing) {
+  TempDir dir;
+  dir.WriteFile("ECHOES.TXT", "x");
+  auto fs = NewHostFileSystem(dir.path());
+  const std::string name("ECHOES.TXT\0.BAK", 15);
+  std::unique_ptr<File> file;
+  Status open = fs->OpenRead(name, &file);
+  EXPECT_EQ(open.code(), ENOENT);
+  EXPECT_EQ(open.reason(), "a name with a NUL byte names nothing on this host");
+  EXPECT_FALSE(fs->Exists(name));
+  EXPECT_FALSE(fs->Exists(std::string("\0", 1)));
+  EXPECT_FALSE(fs->Create(name, &file).ok());
+  EXPECT_FALSE(fs->Erase(name).ok());
+  EXPECT_FALSE(fs->Rename("ECHOES.TXT", name).ok());
+  EXPECT_EQ(file, nullptr);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"ECHOES.TXT"});
+}
+
 TEST(HostFiles, CreateReplacesACaseVariantElseUsesTheSpelling) {
   TempDir dir;
   dir.WriteFile("backbone.key", "old");

@@ -56,7 +56,8 @@ std::string HostNames::CurrentDirectory() const {
 }
 
 bool HostNames::Resolve(std::string_view name, HostName* resolved) const {
-  if (HasDrivePrefix(name)) return false;
+  // No host call can take a NUL byte: the name would reach the file before it.
+  if (HasDrivePrefix(name) || name.find('\0') != std::string_view::npos) return false;
   *resolved = HostName{};
   if (name.empty()) return true;  // an empty path, which names nothing
   bool absolute = !name.empty() && IsSeparator(name.front());

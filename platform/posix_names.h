@@ -3,7 +3,8 @@
 // "\" and "/" both separate; each part takes the spelling of the entry with the same spelling, else
 // of the first entry in byte order that differs only in the letter case of a to z, else stays as
 // given. Relative names are relative to the current directory given ("" for the process's own).
-// A name with a drive prefix names nothing. Internal to the POSIX host file system.
+// A name with a drive prefix, or with a NUL byte, names nothing. Internal to the POSIX host file
+// system.
 #ifndef PLATFORM_POSIX_NAMES_H_
 #define PLATFORM_POSIX_NAMES_H_
 
@@ -25,7 +26,7 @@ class HostNames {
   explicit HostNames(std::string current_directory)
       : current_directory_(std::move(current_directory)) {}
 
-  // Fills *resolved; false, leaving it unspecified, for a name with a drive prefix.
+  // Fills *resolved; false, leaving it unspecified, for a name with a drive prefix or a NUL byte.
   bool Resolve(std::string_view name, HostName* resolved) const;
 
   // The current directory as the host path of relative names: "." for the process's own.
