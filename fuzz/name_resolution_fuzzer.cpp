@@ -1,0 +1,186 @@
+// Fuzz target: resolving names on the host against a small fixed tree made at start-up.
+//
+// The tree holds case variants of one name (files and directories), a file whose name holds a "\",
+// and a file outside the tree beside it; every file holds its own path in the tree. For any name,
+// the resolved spelling differs from the name at most in letter case; a relative name that stays
+// inside the tree reaches exactly the file that a plain model of the rules picks (same spelling,
+// else the first case variant in byte order), and the presence search finds what the model finds.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "platform/dos_name.h"
+#include "platform/file_system.h"
+#include "platform/text_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The tree's entries by path, "/" between parts; directories end in "/".
+constexpr const char* kTreeEntries[] = {
+    "ECHOES.TXT", "Areas.Bbs",         "areas.bbs",         "Mail/",
+    "Mail/squish.cfg", "Mail/Sub/",    "Mail/Sub/KEY.KEY",  "mail/",
+    "mail/ONLY.LOW",   "MAIL.TXT",     "a\\b",              "caf\xc3\xa9.txt",
+};
+
+constexpr std::size_t kLongestName = 512;
+
+// The fixed tree in a fresh temporary directory, removed when the process ends normally.
+class Tree {
+ public:
+  Tree() {
+    std::random_device random;
+    fs::path base = fs::temp_directory_path() / ("ftn-name-fuzz-" + std::to_string(random()));
+    FUZZ_CHECK(fs::create_directory(base));
+    base_ = base;
+    root_ = base / "tree";
+    fs::create_directory(root_);
+    WriteFile(base / "OUTSIDE.TXT", "outside");
+    for (std::string_view entry : kTreeEntries) {
+      if (entry.back() == '/') {
+        fs::create_directory(root_ / entry.substr(0, entry.size() - 1));
+      } else {
+        WriteFile(root_ / entry, entry);
+      }
+    }
+  }
+  ~Tree() {
+    std::error_code ignored;
+    fs::remove_all(base_, ignored);
+  }
+
+  std::string root() const { return root_.string(); }
+
+  // The entries of a directory of the tree ("" for its root), in byte order.
+  std::vector<std::string> Entries(const std::string& directory) const {
+    std::vector<std::string> names;
+    for (std::string_view entry : kTreeEntries) {
+      std::string_view path = entry.substr(0, entry.size() - (entry.back() == '/'));
+      if (!path.starts_with(directory)) continue;
+      std::string_view name = path.substr(directory.size());
+      if (!name.empty() && name.find('/') == std::string_view::npos) names.emplace_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  bool IsDirectory(const std::string& path) const {
+    if (path.empty()) return true;
+    return std::find(std::begin(kTreeEntries), std::end(kTreeEntries), path) != std::end(kTreeEntries);
+  }
+
+ private:
+  static void WriteFile(const fs::path& path, std::string_view bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    FUZZ_CHECK(file.good());
+  }
+
+  fs::path base_;
+  fs::path root_;
+};
+
+// A relative name's parts with "." dropped and ".." taken back; none when it leaves the tree.
+// *dotted tells that it held either, which the host follows only after a directory.
+std::optional<std::vector<std::string>> PartsInTree(std::string_view name, bool* dotted) {
+  bool absolute = false;
+  std::vector<std::string> parts;
+  for (std::string& part : platform::NameComponents(name, &absolute)) {
+    if (part == "." || part == "..") *dotted = true;
+    if (part == ".") continue;
+    if (part == "..") {
+      if (parts.empty()) return std::nullopt;
+      parts.pop_back();
+      continue;
+    }
+    parts.push_back(std::move(part));
+  }
+  if (absolute) return std::nullopt;
+  return parts;
+}
+
+// The entry of `directory` that `part` names: the same spelling, else the first case variant.
+std::optional<std::string> ModelEntry(const Tree& tree, const std::string& directory,
+                                      const std::string& part) {
+  std::vector<std::string> entries = tree.Entries(directory);
+  if (std::find(entries.begin(), entries.end(), part) != entries.end()) return part;
+  for (const std::string& entry : entries) {
+    if (platform::SameNameIgnoringCase(entry, part)) return entry;
+  }
+  return std::nullopt;
+}
+
+// The tree path (directories with a trailing "/") the parts name, or none.
+std::optional<std::string> ModelResolve(const Tree& tree, const std::vector<std::string>& parts) {
+  std::string path;
+  for (const std::string& part : parts) {
+    if (!path.empty() && !tree.IsDirectory(path)) return std::nullopt;
+    std::optional<std::string> entry = ModelEntry(tree, path, part);
+    if (!entry) return std::nullopt;
+    path += *entry;
+    if (tree.IsDirectory(path + "/")) path += "/";
+  }
+  return path;
+}
+
+bool ModelExists(const Tree& tree, std::string_view name, const std::vector<std::string>& parts) {
+  if (name.empty() || parts.empty()) return !name.empty();
+  if (!platform::HasWildcards(parts.back())) return ModelResolve(tree, parts).has_value();
+  std::vector<std::string> parent(parts.begin(), parts.end() - 1);
+  std::optional<std::string> directory = ModelResolve(tree, parent);
+  if (!directory || !tree.IsDirectory(*directory)) return false;
+  for (const std::string& entry : tree.Entries(*directory)) {
+    if (platform::WildcardMatch(parts.back(), entry)) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> ReadWhole(platform::FileSystem& fs, std::string_view name) {
+  std::unique_ptr<platform::File> file;
+  if (!fs.OpenRead(name, &file).ok()) return std::nullopt;
+  std::string bytes(64, '\0');
+  std::size_t got = 0;
+  FUZZ_CHECK(file->Read(bytes.data(), bytes.size(), &got).ok());
+  FUZZ_CHECK(file->Close().ok());
+  bytes.resize(got);
+  return bytes;
+}
+
+void CheckName(const Tree& tree, platform::FileSystem& fs, std::string_view name) {
+  if (!platform::HasDrivePrefix(name)) FUZZ_CHECK(platform::SameNameIgnoringCase(fs.ResolveName(name), name));
+  bool exists = fs.Exists(name);
+  std::optional<std::string> opened = ReadWhole(fs, name);
+  bool dotted = false;
+  std::optional<std::vector<std::string>> parts = PartsInTree(name, &dotted);
+  if (!parts || platform::HasDrivePrefix(name)) return;  // the name itself leaves the tree
+  std::optional<std::string> file = ModelResolve(tree, *parts);
+  bool is_file = file && !file->empty() && file->back() != '/' && !platform::HasWildcards(parts->back());
+  if (opened) FUZZ_CHECK(is_file && *opened == *file);
+  if (exists) FUZZ_CHECK(ModelExists(tree, name, *parts));
+  if (dotted) return;  // the model does not know what stands before a "." or ".."
+  FUZZ_CHECK(opened.has_value() == is_file);
+  FUZZ_CHECK(exists == ModelExists(tree, name, *parts));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const Tree tree;
+  static const std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(tree.root());
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  CheckName(tree, *fs, bytes.substr(0, kLongestName));
+  return 0;
+}

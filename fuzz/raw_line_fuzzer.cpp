@@ -1,0 +1,96 @@
+// Fuzz target: the DOS line reader over any bytes, and the split of each line into tag and
+// description.
+//
+// The lines must be those of a plain model of the line rules, whatever the reader's buffer size and
+// however short the file's reads are; each split must keep to the capacities and give a tag
+// without a blank, upper-cased, that starts the line, and the rest of the line from its first
+// non-blank as the description.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "fuzz/memory_file.h"
+#include "platform/text_file.h"
+#include "plover/raw_list.h"
+
+namespace {
+
+// (buffer size, bytes per read) pairs the reader is run with.
+struct ReaderShape {
+  std::size_t buffer_size;
+  std::size_t chunk;
+};
+constexpr ReaderShape kShapes[] = {
+    {platform::kTextBufferSize, platform::kTextBufferSize}, {1, 1}, {2, 1}, {3, 2}, {256, 7},
+    {255, 1000},
+};
+
+// The line rules read plainly: CR ends a line and takes an LF right after it along, 0x1A ends
+// the file, a line keeps its first 255 characters.
+std::vector<std::string> ModelLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < bytes.size() && bytes[at] != '\x1a') {
+    std::string line;
+    while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\x1a') {
+      if (line.size() < platform::kTextLineCapacity) line += bytes[at];
+      ++at;
+    }
+    if (at < bytes.size() && bytes[at] == '\r') {
+      ++at;
+      if (at < bytes.size() && bytes[at] == '\n') ++at;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> ReadLines(std::string_view bytes, ReaderShape shape) {
+  platform::TextReader reader(fuzzing::NewMemoryFile(bytes, shape.chunk), shape.buffer_size);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (!reader.AtEnd()) {
+    FUZZ_CHECK(reader.ReadLine(&line));
+    FUZZ_CHECK(line.size() <= platform::kTextLineCapacity);
+    lines.emplace_back(line);
+  }
+  FUZZ_CHECK(!reader.ReadLine(&line));
+  FUZZ_CHECK(reader.Close().ok());
+  return lines;
+}
+
+std::string UpperModel(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+// The split read plainly: the tag runs to the first blank, the description from the first
+// non-blank after it; a line that begins with a blank has neither.
+void CheckSplit(std::string_view line) {
+  RawLine split = SplitRawLine(line);
+  std::size_t blank = line.find(' ');
+  std::string_view tag_text = line.substr(0, blank);
+  std::string_view rest;
+  if (!tag_text.empty() && blank != std::string_view::npos) rest = line.substr(blank);
+  rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(' ')));
+  FUZZ_CHECK(split.tag.view() == UpperModel(tag_text.substr(0, 75)));
+  FUZZ_CHECK(split.tag.view().find(' ') == std::string_view::npos);
+  FUZZ_CHECK(split.description.view() == rest.substr(0, 120));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string> expected = ModelLines(bytes);
+  for (const ReaderShape& shape : kShapes) FUZZ_CHECK(ReadLines(bytes, shape) == expected);
+  for (const std::string& line : expected) CheckSplit(line);
+  return 0;
+}

@@ -1,0 +1,80 @@
+// Fuzz target: the word splitter over any line, and over any text not made by BeginWords.
+//
+// BeginWords must give what a plain model gives (leading blanks gone, each run of blanks one ",",
+// at most 255 characters); its words hold no "," and no blank at their end, and joining them with
+// "," gives the working line back; once it is used up, every further word is empty.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_check.h"
+#include "kestrel/words.h"
+#include "toolkit/short_string.h"
+
+namespace {
+
+std::string ModelWorkingLine(std::string_view line) {
+  line = line.substr(0, Text255::kCapacity);
+  std::string working;
+  bool after_word = false;
+  for (char c : line) {
+    if (c != ' ') {
+      working += c;
+      after_word = true;
+    } else if (after_word) {
+      working += ',';
+      after_word = false;
+    }
+  }
+  return working;
+}
+
+void CheckWord(std::string_view word) {
+  FUZZ_CHECK(word.find(',') == std::string_view::npos);
+  FUZZ_CHECK(word.empty() || word.back() != ' ');
+}
+
+void CheckWorkingLine(std::string_view line) {
+  WordSplitter words;
+  Text255 working = words.BeginWords(line);
+  FUZZ_CHECK(working.view() == ModelWorkingLine(line));
+  std::size_t commas = 0;
+  for (char c : working.view()) commas += c == ',';
+  std::string joined;
+  for (std::size_t i = 0; i <= commas; ++i) {
+    Text255 word = words.NextWord(working);
+    CheckWord(word);
+    if (i > 0) joined += ',';
+    joined += word.view();
+  }
+  FUZZ_CHECK(joined == working.view());
+  for (int i = 0; i < 3; ++i) FUZZ_CHECK(words.NextWord(working).empty());
+}
+
+// A text such as a command-line argument: each word is the text up to the next "," (its first 255
+// characters) without the blanks at its end.
+void CheckRewoundText(std::string_view text) {
+  WordSplitter words;
+  words.RewindWords();
+  std::size_t from = 0;
+  for (int i = 0; i < 8 && from <= text.size(); ++i) {
+    Text255 word = words.NextWord(text);
+    CheckWord(word);
+    std::size_t end = std::min(text.find(',', from), text.size());
+    std::string_view kept = text.substr(from, std::min(end - from, Text255::kCapacity));
+    kept = kept.substr(0, kept.find_last_not_of(' ') + 1);
+    FUZZ_CHECK(word.view() == kept);
+    from = end + 1;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  CheckWorkingLine(bytes);
+  CheckRewoundText(bytes);
+  return 0;
+}

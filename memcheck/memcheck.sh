@@ -1,0 +1,52 @@
+#!/bin/sh
+# Runs full compiles and full indexes under valgrind's memcheck, on copies of the example files in
+# a scratch directory: any leak or memory error fails. Exits 77 (skipped) when no valgrind is given
+# or it cannot be run.
+#
+# usage: memcheck.sh PLOVER KESTREL EXAMPLES_DIR [VALGRIND]
+set -u
+plover=$1
+kestrel=$2
+examples=$3
+valgrind=${4:-}
+
+if [ -z "$valgrind" ] || ! command -v "$valgrind" >/dev/null 2>&1; then
+  echo "memcheck: skipped: valgrind is not installed, or this is a sanitizer build"
+  exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/ftn-memcheck.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+for file in echoes.txt areas.bbs squish.cfg jmail_hudson.cfg jmail_squish.cfg jmail_jam.cfg; do
+  cp "$examples/$file" "$work/" || exit 1
+done
+# A list longer than the sort keeps in memory, so that its work file is paged too.
+awk 'BEGIN { for (i = 0; i < 20000; i++) printf "ECHO_%05d Echo number %d\r\n", (i * 7919) % 20000, i }' \
+  > "$work/long.txt" || exit 1
+cd "$work" || exit 1
+
+failed=0
+# run NAME PROGRAM ARGS...: the program must finish successfully with no memcheck error.
+run() {
+  name=$1
+  shift
+  if "$valgrind" --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=all \
+       --show-leak-kinds=all "$@" > "$name.log" 2>&1 && grep -q "Finished sucessfully" "$name.log"; then
+    echo "memcheck: $name clean"
+  else
+    echo "memcheck: $name FAILED"
+    cat "$name.log"
+    failed=1
+  fi
+}
+
+run compile "$plover" compile echoes.txt backbone
+run compile-long "$plover" compile long.txt long
+run index-squish "$kestrel" index squish_10 squish.cfg
+run index-qmail "$kestrel" index qmail areas.bbs
+run index-qecho "$kestrel" index qecho areas.bbs
+run index-zmailh "$kestrel" index zmailh_125 areas.bbs
+run index-jmail-hudson "$kestrel" index jmail_210,hudson jmail_hudson.cfg
+run index-jmail-squish "$kestrel" index jmail_280,squish jmail_squish.cfg
+run index-jmail-jam "$kestrel" index jmail_280,jam jmail_jam.cfg
+exit $failed
