@@ -74,7 +74,7 @@ END
 
 echo "Key files made in $run_dir:"
 find . -name '*.KEY' | sort | while read -r key; do
-  printf '  %-24s %2d tags: %s\n' "${key#./}" "$(wc -l <"$key")" "$(tr -d '\r' <"$key" | paste -sd ' ')"
+  printf '  %-26s %2d tags: %s\n' "${key#./}" "$(wc -l <"$key")" "$(tr -d '\r' <"$key" | paste -sd ' ')"
 done
 echo "Report BACKBONE.RPT:"
 tr -d '\r' <BACKBONE.RPT | sed 's/^/  /'
