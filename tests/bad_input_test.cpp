@@ -1,0 +1,157 @@
+// Bad input given to the built programs: files of random bytes, of NUL bytes, one 1 MiB line and
+// 40,000 lines, and names that are a directory, empty or wildcards, for the compiler and for the
+// indexer with every mail processor. Every run must end by itself within the time limit, with a
+// defined exit status and a last line that says how it ended.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "testing/temp_dir.h"
+#include "tests/posix_child.h"
+
+namespace {
+
+using program_testing::ChildResult;
+
+constexpr double kTimeLimitSeconds = 120;
+
+const char* const kProcessors[] = {"ZMAILH_125",       "QECHO",     "JMAIL_210,HUDSON",
+                                   "JMAIL_280,SQUISH", "JMAIL_280,JAM", "SQUISH_10",
+                                   "QMAIL"};
+
+std::string RandomBytes(std::size_t size) {
+  std::mt19937 random(20240607);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+std::string OneLongLine() {
+  std::string line;
+  while (line.size() < (1u << 20)) line += "LONG.LINE.TAG  words of a description ";
+  return line + "\r\n";
+}
+
+// Lines that every grammar may take for areas, the compiler for echos.
+std::string ManyLines(int count) {
+  std::string text = "first line\r\n";
+  for (int i = 0; i < count; ++i) {
+    std::string tag = "TAG." + std::to_string(i);
+    text += "EchoArea " + tag + " C:\\MAIL\\" + std::to_string(i) + " -$ 1:234/5 " + tag +
+            " 2:345/6\r\n";
+  }
+  return text;
+}
+
+struct BadFile {
+  const char* name;
+  std::string bytes;
+};
+
+const std::vector<BadFile>& BadFiles() {
+  static const std::vector<BadFile> files = {
+      {"random bytes", RandomBytes(256 * 1024)},
+      {"NUL bytes", std::string(256 * 1024, '\0')},
+      {"one 1 MiB line", OneLongLine()},
+      {"40,000 lines", ManyLines(40000)},
+  };
+  return files;
+}
+
+// Every command line of the two programs that names `input`.
+std::vector<std::vector<std::string>> CommandLines(const std::string& input) {
+  std::vector<std::vector<std::string>> lines = {{"compile", input, "out"}};
+  for (const char* processor : kProcessors) lines.push_back({"index", processor, input});
+  return lines;
+}
+
+std::string ProgramFor(const std::vector<std::string>& args) {
+  return args[0] == "compile" ? program_testing::PloverBinary() : program_testing::KestrelBinary();
+}
+
+std::string Describe(const std::vector<std::string>& args) {
+  std::string text;
+  for (const std::string& arg : args) text += " \"" + arg + "\"";
+  return text;
+}
+
+// The run ended by itself, in time, with a defined status that agrees with its last line.
+void ExpectDefinedEnd(const ChildResult& result) {
+  ASSERT_FALSE(result.timed_out) << "still running after " << kTimeLimitSeconds << " s";
+  ASSERT_TRUE(result.exited) << "ended by signal " << result.signal << "\n" << result.output;
+  ASSERT_FALSE(result.lines.empty());
+  const std::string& last = result.lines.back();
+  EXPECT_TRUE(program_testing::IsClearLastLine(last)) << last;
+  switch (result.exit_status) {
+    case 0: EXPECT_EQ(last, "Finished sucessfully"); break;
+    case 1: EXPECT_TRUE(last.rfind("ERROR - ", 0) == 0 ||
+                        last == "Program processing has terminated") << last; break;
+    case 2: EXPECT_EQ(last.rfind("Syntax: ", 0), 0u) << last; break;
+    default: ADD_FAILURE() << "exit status " << result.exit_status; break;
+  }
+}
+
+ChildResult RunIn(const testing_support::TempDir& dir, const std::vector<std::string>& args) {
+  return program_testing::RunChild(ProgramFor(args), args, dir.path(), kTimeLimitSeconds);
+}
+
+TEST(BadInputTest, FilesOfAnyBytesEndEveryRunWithADefinedStatus) {
+  for (const BadFile& file : BadFiles()) {
+    for (const std::vector<std::string>& args : CommandLines("input.txt")) {
+      SCOPED_TRACE(std::string(file.name) + ":" + Describe(args));
+      testing_support::TempDir dir;
+      dir.WriteFile("INPUT.TXT", file.bytes);
+      ExpectDefinedEnd(RunIn(dir, args));
+      EXPECT_EQ(dir.ReadFile("INPUT.TXT"), file.bytes);
+    }
+  }
+}
+
+TEST(BadInputTest, ManyLinesAreRefusedByTheSortAfterReading) {
+  testing_support::TempDir dir;
+  dir.WriteFile("INPUT.TXT", ManyLines(40000));
+  ChildResult result = RunIn(dir, {"compile", "input.txt", "out"});
+  EXPECT_EQ(result.exit_status, 1) << result.output;
+  ASSERT_GE(result.lines.size(), 3u);
+  EXPECT_EQ(result.lines[result.lines.size() - 2],
+            "The probable cause of error is Over 32767 items to be sorted");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"INPUT.TXT"});
+}
+
+TEST(BadInputTest, NamesThatAreDirectoriesEmptyOrWildcardsFailWithAnErrorLine) {
+  const struct {
+    const char* name;
+    const char* input;  // what the name refers to
+  } cases[] = {
+      {"SUBDIR", "a directory"},
+      {"", "an empty name"},
+      {"*.TXT", "a wildcard over a file"},
+      {"?NPUT.TXT", "a wildcard over a file"},
+      {"NOSUCH*", "a wildcard over nothing"},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& args : CommandLines(c.name)) {
+      SCOPED_TRACE(std::string(c.input) + ":" + Describe(args));
+      testing_support::TempDir dir;
+      dir.MakeDirectory("SUBDIR");
+      dir.WriteFile("INPUT.TXT", "ECHO_A An echo\r\n");
+      ChildResult result = RunIn(dir, args);
+      ExpectDefinedEnd(result);
+      EXPECT_EQ(result.exit_status, 1) << result.output;
+      EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"INPUT.TXT", "SUBDIR"}));
+    }
+  }
+}
+
+TEST(BadInputTest, AnEmptyOrWildcardShortNameEndsWithADefinedStatus) {
+  for (const char* short_name : {"", "*", "?", "A*B"}) {
+    SCOPED_TRACE(std::string("short name \"") + short_name + "\"");
+    testing_support::TempDir dir;
+    dir.WriteFile("INPUT.TXT", "ECHO_A An echo\r\n");
+    ExpectDefinedEnd(RunIn(dir, {"compile", "input.txt", short_name}));
+  }
+}
+
+}  // namespace

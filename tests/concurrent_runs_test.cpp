@@ -1,0 +1,201 @@
+// Two runs of the built programs in one directory: the lock on the directory lets one run at a
+// time, and a run that finds the directory busy stops at once with the lock's error line.
+//
+// The certain overlap: the first run's input is a FIFO. The test opens it for writing only once
+// the run has it open for reading, which the runs do only after they hold the lock; the run then
+// waits in its read until the test feeds the FIFO. The second run is started meanwhile.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/temp_dir.h"
+#include "kestrel/kestrel_testing.h"
+#include "tests/posix_child.h"
+#include "tests/program_inputs.h"
+
+namespace {
+
+using program_testing::Child;
+using program_testing::ChildResult;
+using program_testing::NumberedTags;
+using program_testing::QMailAreas;
+using program_testing::RawList;
+using kestrel_testing::ExpectedKeyFile;
+
+constexpr char kLockReason[] = ": another run is using this directory";
+
+void Pause() {
+  timespec step{0, 2 * 1000 * 1000};
+  nanosleep(&step, nullptr);
+}
+
+// The writing end of a FIFO that a run reads as its input.
+class FifoInput {
+ public:
+  explicit FifoInput(std::string path) : path_(std::move(path)) {
+    EXPECT_EQ(mkfifo(path_.c_str(), 0644), 0) << errno;
+    signal(SIGPIPE, SIG_IGN);  // a write while no reader has the FIFO open fails with EPIPE
+  }
+  ~FifoInput() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  // Waits until a reader has the FIFO open and keeps a writing end open from then on, so that the
+  // reader, and a later one, waits for Feed.
+  bool WaitForReader(const Child& child) {
+    while (child.running()) {
+      fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd_ >= 0) return true;
+      Pause();
+    }
+    return false;
+  }
+
+  // Writes the bytes once a reader has the FIFO open, then closes the writing end: the reader
+  // gets the bytes and then the end of the file.
+  bool Feed(const std::string& bytes, double time_limit_seconds = 30) {
+    std::size_t done = 0;
+    for (int tries = 0; done < bytes.size() && tries < time_limit_seconds * 500; ++tries) {
+      ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) done += static_cast<std::size_t>(n);
+      if (n < 0 && errno != EPIPE && errno != EAGAIN && errno != EINTR) break;
+      if (n <= 0) Pause();
+    }
+    close(fd_);
+    fd_ = -1;
+    return done == bytes.size();
+  }
+
+  // Lets an open for reading that comes after the end go through: it finds a writer for a moment
+  // and then reads the end of the file.
+  void ReleaseLaterOpens() const {
+    int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+struct Program {
+  const char* name;
+  std::string binary;
+  // The command line whose input is `input`.
+  std::vector<std::string> (*args)(const std::string& input);
+};
+
+std::vector<std::string> CompileArgs(const std::string& input) {
+  return {"compile", input, "backbone"};
+}
+std::vector<std::string> IndexArgs(const std::string& input) { return {"index", "qmail", input}; }
+
+const Program kCompile{"compile", program_testing::PloverBinary(), CompileArgs};
+const Program kIndex{"index", program_testing::KestrelBinary(), IndexArgs};
+
+// The lock's error line, last, with status 1, and nothing else after the run's first line.
+void ExpectStoppedByTheLock(const ChildResult& result) {
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exit_status, 1) << result.output;
+  ASSERT_FALSE(result.lines.empty());
+  const std::string& last = result.lines.back();
+  EXPECT_EQ(last.rfind("ERROR - lock failed for ", 0), 0u) << last;
+  EXPECT_NE(last.find(kLockReason), std::string::npos) << last;
+  EXPECT_EQ(result.lines.size(), 10u) << result.output;  // banner, run line, error line
+}
+
+void ExpectFinished(const ChildResult& result) {
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exit_status, 0) << result.output;
+  ASSERT_FALSE(result.lines.empty());
+  EXPECT_EQ(result.lines.back(), "Finished sucessfully");
+}
+
+TEST(ConcurrentRunsTest, ARunInsideItsLockedSectionStopsASecondRunAtOnce) {
+  const std::vector<std::string> tags = NumberedTags(12);
+  const Program pairs[][2] = {{kCompile, kCompile}, {kCompile, kIndex}, {kIndex, kCompile}};
+  for (const auto& pair : pairs) {
+    const Program& first = pair[0];
+    const Program& second = pair[1];
+    SCOPED_TRACE(std::string(first.name) + " held, then " + second.name);
+    testing_support::TempDir dir;
+    dir.WriteFile("ECHOES.TXT", RawList(tags));
+    dir.WriteFile("AREAS.BBS", QMailAreas(tags));
+    const std::string fifo_bytes = first.args == CompileArgs ? RawList(tags) : QMailAreas(tags);
+    FifoInput fifo(dir.Path("HELD.TXT"));
+    Child held;
+    ASSERT_TRUE(held.Start(first.binary, first.args("held.txt"), dir.path()));
+    ASSERT_TRUE(fifo.WaitForReader(held)) << "the first run ended before it read its input";
+
+    ChildResult stopped = program_testing::RunChild(
+        second.binary, second.args(second.args == CompileArgs ? "echoes.txt" : "areas.bbs"),
+        dir.path(), 10);
+    ExpectStoppedByTheLock(stopped);
+    EXPECT_LT(stopped.seconds, 5.0);
+    EXPECT_TRUE(held.running());
+
+    ASSERT_TRUE(fifo.Feed(fifo_bytes));
+    ChildResult finished = held.Wait([&fifo] { fifo.ReleaseLaterOpens(); });
+    ExpectFinished(finished);
+    const char* key = first.args == CompileArgs ? "BACKBONE.KEY" : "HELD.KEY";
+    EXPECT_EQ(dir.ReadFile(key), ExpectedKeyFile(tags));
+    std::vector<std::string> expected =
+        first.args == CompileArgs
+            ? std::vector<std::string>{"AREAS.BBS", "BACKBONE.KEY", "BACKBONE.RDM",
+                                       "BACKBONE.RPT", "ECHOES.TXT", "HELD.TXT"}
+            : std::vector<std::string>{"AREAS.BBS", "ECHOES.TXT", "HELD.KEY", "HELD.TXT"};
+    EXPECT_EQ(dir.Entries(), expected);
+  }
+}
+
+TEST(ConcurrentRunsTest, SimultaneousStartsLeaveOnlyWholeKeyFiles) {
+  const std::vector<std::string> tags = NumberedTags(20000);  // more than the sort keeps in memory
+  const std::string key = ExpectedKeyFile(tags);
+  const Program* starts[] = {&kCompile, &kIndex, &kCompile, &kIndex};
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    testing_support::TempDir dir;
+    dir.WriteFile("ECHOES.TXT", RawList(tags));
+    dir.WriteFile("AREAS.BBS", QMailAreas(tags));
+    std::vector<std::unique_ptr<Child>> children;
+    for (const Program* program : starts) {
+      children.push_back(std::make_unique<Child>());
+      const char* input = program == &kCompile ? "echoes.txt" : "areas.bbs";
+      ASSERT_TRUE(children.back()->Start(program->binary, program->args(input), dir.path()));
+    }
+    int finished = 0;
+    for (std::unique_ptr<Child>& child : children) {
+      ChildResult result = child->Wait();
+      ASSERT_TRUE(result.exited) << result.output;
+      if (result.exit_status == 0) {
+        ExpectFinished(result);
+        ++finished;
+      } else {
+        ExpectStoppedByTheLock(result);
+      }
+    }
+    EXPECT_GE(finished, 1);
+    for (const char* name : {"BACKBONE.KEY", "AREAS.KEY"}) {
+      if (dir.Has(name)) {
+        EXPECT_EQ(dir.ReadFile(name), key) << name;
+      }
+    }
+    for (const std::string& entry : dir.Entries()) {
+      EXPECT_TRUE(entry.rfind("BACKBONE.", 0) == 0 || entry.rfind("AREAS.", 0) == 0 ||
+                  entry == "ECHOES.TXT")
+          << entry << " is left behind";
+      EXPECT_EQ(entry.find(".TMP"), std::string::npos) << entry << " is left behind";
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "tests/posix_child.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "testing/fault_sweep.h"
+
+namespace program_testing {
+namespace {
+
+constexpr char kOutputName[] = "output.txt";
+
+double Now() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void Pause() {
+  timespec step{0, 2 * 1000 * 1000};
+  nanosleep(&step, nullptr);
+}
+
+// In the forked child: set up the directory and the standard files, then become the program.
+[[noreturn]] void Become(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& directory, const std::string& output) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int in = open("/dev/null", O_RDONLY);
+  if (out < 0 || in < 0 || chdir(directory.c_str()) != 0) _exit(127);
+  if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+std::string PloverBinary() { return FTN_PLOVER_BINARY; }
+std::string KestrelBinary() { return FTN_KESTREL_BINARY; }
+
+Child::~Child() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+bool Child::Start(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& directory, double time_limit_seconds) {
+  std::string output = output_dir_.Path(kOutputName);
+  started_ = Now();
+  time_limit_ = time_limit_seconds;
+  pid_ = fork();
+  if (pid_ == 0) Become(program, args, directory, output);
+  if (pid_ < 0) ADD_FAILURE() << "fork failed: " << errno;
+  return pid_ > 0;
+}
+
+ChildResult Child::Wait(const std::function<void()>& meanwhile) {
+  ChildResult result;
+  if (pid_ <= 0) return result;
+  int status = 0;
+  while (true) {
+    pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) break;
+    if (done < 0 && errno != EINTR) break;
+    if (Now() - started_ > time_limit_) {
+      result.timed_out = true;
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      break;
+    }
+    if (meanwhile) meanwhile();
+    Pause();
+  }
+  pid_ = -1;
+  result.seconds = Now() - started_;
+  result.exited = !result.timed_out && WIFEXITED(status);
+  if (result.exited) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.output = output_dir_.ReadFile(kOutputName);
+  result.lines = testing_support::ConsoleLines(result.output);
+  return result;
+}
+
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& directory, double time_limit_seconds) {
+  Child child;
+  if (!child.Start(program, args, directory, time_limit_seconds)) return ChildResult{};
+  return child.Wait();
+}
+
+bool IsClearLastLine(const std::string& line) {
+  return line == "Finished sucessfully" || line.rfind("ERROR - ", 0) == 0 ||
+         line == "Program processing has terminated" || line.rfind("Syntax: ", 0) == 0;
+}
+
+}  // namespace program_testing

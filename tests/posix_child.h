@@ -1,0 +1,67 @@
+// Whole-program test support: the built programs run as child processes of the test.
+//
+// A child runs in a directory of the test's choosing with its standard output and error going to a
+// file of its own (so a test can start several children at once without reading pipes), standard
+// input from /dev/null, and a time limit after which it is killed. Child owns the process: its
+// destructor kills and reaps a child that is still running.
+#ifndef TESTS_POSIX_CHILD_H_
+#define TESTS_POSIX_CHILD_H_
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "testing/temp_dir.h"
+
+namespace program_testing {
+
+// The built programs.
+std::string PloverBinary();
+std::string KestrelBinary();
+
+struct ChildResult {
+  bool exited = false;     // ended by exit(); else by a signal or killed at the time limit
+  int exit_status = -1;    // when exited
+  int signal = 0;          // the signal that ended it, when not exited
+  bool timed_out = false;  // killed at the time limit
+  double seconds = 0;      // from start to end
+  std::string output;      // standard output and error
+  std::vector<std::string> lines;  // the output cut at "\n"
+};
+
+class Child {
+ public:
+  Child() = default;
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // Starts `program` with `args` (without the program name) in `directory`; false, with a test
+  // failure, when it could not be started.
+  bool Start(const std::string& program, const std::vector<std::string>& args,
+             const std::string& directory, double time_limit_seconds = 60);
+  // Waits for the child to end (killing it at the time limit) and returns what it did.
+  // `meanwhile`, when given, is called every few milliseconds while the child runs.
+  ChildResult Wait(const std::function<void()>& meanwhile = {});
+  bool running() const { return pid_ > 0; }
+
+ private:
+  testing_support::TempDir output_dir_;
+  pid_t pid_ = -1;
+  double started_ = 0;
+  double time_limit_ = 0;
+};
+
+// Starts the program, waits for it and returns what it did.
+ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& directory, double time_limit_seconds = 60);
+
+// The "Finished sucessfully" line, an "ERROR - " line, the sort report's last line or the syntax
+// line: the lines a run may end with.
+bool IsClearLastLine(const std::string& line);
+
+}  // namespace program_testing
+
+#endif  // TESTS_POSIX_CHILD_H_
