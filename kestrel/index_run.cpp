@@ -9,6 +9,7 @@
 #include "platform/dos_name.h"
 #include "platform/output_set.h"
 #include "platform/text_file.h"
+#include "toolkit/input_guard.h"
 #include "toolkit/key_file.h"
 #include "toolkit/sort_engine.h"
 #include "toolkit/tag_record.h"
@@ -89,10 +90,12 @@ bool Indexer::Prepare() {
     return false;
   }
   std::string key_file_name = KeyFileName(job_.areas_file_name);
-  if (key_file_name == job_.areas_file_name) {
-    return Fail(platform::Status::Error("create", key_file_name,
-                                        "the key file would replace the areas file"));
-  }
+  platform::Status guarded = GuardInput(fs_, job_.areas_file_name, "areas file",
+                                        {{key_file_name, "key file"},
+                                         {kTagWorkFileName, "tag work file"},
+                                         {kSortWorkFileName, "sort work file"},
+                                         {kBalanceWorkFileName, "balancing work file"}});
+  if (!Check(guarded)) return false;
   key_file_ = outputs_.Add(key_file_name);
   return true;
 }

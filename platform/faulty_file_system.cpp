@@ -177,6 +177,10 @@ Status FaultyFileSystem::LockCurrentDirectory(std::unique_ptr<DirectoryLock>* lo
   return base_.LockCurrentDirectory(lock);
 }
 
+bool FaultyFileSystem::SameFile(std::string_view name, std::string_view other_name) {
+  return base_.SameFile(name, other_name);
+}
+
 std::string FaultyFileSystem::ResolveName(std::string_view name) { return base_.ResolveName(name); }
 
 std::string FaultyFileSystem::TemporaryName(std::string_view final_name) {

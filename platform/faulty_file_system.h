@@ -50,6 +50,7 @@ class FaultyFileSystem : public FileSystem {
   Status Rename(std::string_view from, std::string_view to) override;
   bool Exists(std::string_view pattern) override;
   Status LockCurrentDirectory(std::unique_ptr<DirectoryLock>* lock) override;
+  bool SameFile(std::string_view name, std::string_view other_name) override;
   std::string ResolveName(std::string_view name) override;
   std::string TemporaryName(std::string_view final_name) override;
 

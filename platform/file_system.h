@@ -83,6 +83,11 @@ class FileSystem {
   // files. Fails at once, without waiting, when another run holds it.
   virtual Status LockCurrentDirectory(std::unique_ptr<DirectoryLock>* lock) = 0;
 
+  // True when both names reach one existing file (directories included), however they are
+  // spelled: so a run can refuse an input that it would overwrite with a work file or an output.
+  // A name that reaches nothing is no file; no operation is counted for the question.
+  virtual bool SameFile(std::string_view name, std::string_view other_name) = 0;
+
   // The name as the host spells it: each part that matches an existing entry (same spelling, else
   // a case variant) takes that entry's spelling, the rest stays as given. Relative names stay
   // relative. Opening, creating or renaming under the result reaches the same file as the name.

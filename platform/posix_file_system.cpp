@@ -111,6 +111,15 @@ class PosixFileSystem : public FileSystem {
     return Status::Ok();
   }
 
+  bool SameFile(std::string_view name, std::string_view other_name) override {
+    HostName host, other;
+    if (!names_.Resolve(name, &host) || !names_.Resolve(other_name, &other)) return false;
+    struct stat info, other_info;
+    if (host.path.empty() || stat(host.path.c_str(), &info) != 0) return false;
+    if (other.path.empty() || stat(other.path.c_str(), &other_info) != 0) return false;
+    return info.st_dev == other_info.st_dev && info.st_ino == other_info.st_ino;
+  }
+
   std::string ResolveName(std::string_view name) override {
     HostName host;
     if (!names_.Resolve(name, &host)) return std::string(name);

@@ -259,6 +259,34 @@ TEST(HostPresence, FindsEntriesOfEveryKindAndWildcardsInTheLastPart) {
   }
 }
 
+TEST(HostFiles, SameFileKnowsOneFileUnderEverySpelling) {
+  TempDir dir;
+  dir.MakeDirectory("sub");
+  dir.WriteFile("sub/areas.bbs", "areas");
+  dir.WriteFile("other.bbs", "areas");
+  ASSERT_EQ(link(dir.Path("sub/areas.bbs").c_str(), dir.Path("linked.bbs").c_str()), 0);
+  auto fs = NewHostFileSystem(dir.path());
+  const struct {
+    const char* name;
+    const char* other;
+    bool same;
+  } cases[] = {
+      {"SUB\\AREAS.BBS", "sub/areas.bbs", true},
+      {"SUB/AREAS.BBS", "./SUB/../SUB/AREAS.BBS", true},
+      {"LINKED.BBS", "SUB\\AREAS.BBS", true},
+      {"SUB", "./sub", true},
+      {"OTHER.BBS", "SUB\\AREAS.BBS", false},
+      {"MISSING.BBS", "MISSING.BBS", false},
+      {"C:SUB\\AREAS.BBS", "SUB\\AREAS.BBS", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " and " + c.other);
+    EXPECT_EQ(fs->SameFile(c.name, c.other), c.same);
+    EXPECT_EQ(fs->SameFile(c.other, c.name), c.same);
+  }
+  EXPECT_TRUE(fs->SameFile(dir.Path("other.bbs"), "OTHER.BBS"));
+}
+
 TEST(HostLock, RefusesASecondHolderUntilReleased) {
   TempDir dir;
   auto first = NewHostFileSystem(dir.path());

@@ -7,6 +7,7 @@
 #include "plover/compile_report.h"
 #include "plover/raw_list.h"
 #include "plover/tree_load.h"
+#include "toolkit/input_guard.h"
 #include "toolkit/key_file.h"
 #include "toolkit/sort_engine.h"
 #include "toolkit/tag_record.h"
@@ -88,9 +89,19 @@ bool Compiler::Run() {
 
 bool Compiler::Prepare() {
   if (!Check(fs_.LockCurrentDirectory(&lock_))) return false;
-  key_file_ = outputs_.Add(settings_.short_name + ".KEY");
-  description_file_ = outputs_.Add(settings_.short_name + ".RDM");
-  report_file_ = outputs_.Add(settings_.short_name + ".RPT");
+  const std::string key = settings_.short_name + ".KEY";
+  const std::string descriptions = settings_.short_name + ".RDM";
+  const std::string report = settings_.short_name + ".RPT";
+  platform::Status guarded = GuardInput(fs_, settings_.raw_file_name, "raw file",
+                                        {{kSortWorkFileName, "sort work file"},
+                                         {kBalanceWorkFileName, "balancing work file"},
+                                         {key, "key file"},
+                                         {descriptions, "description file"},
+                                         {report, "report file"}});
+  if (!Check(guarded)) return false;
+  key_file_ = outputs_.Add(key);
+  description_file_ = outputs_.Add(descriptions);
+  report_file_ = outputs_.Add(report);
   return Check(GetFileStamp(fs_, settings_.raw_file_name, &raw_stamp_));
 }
 

@@ -145,6 +145,44 @@ TEST(BadInputTest, NamesThatAreDirectoriesEmptyOrWildcardsFailWithAnErrorLine) {
   }
 }
 
+// An input that is one of the run's work files or outputs would be overwritten by the run: it is
+// refused before any file is touched, and kept as it was.
+TEST(BadInputTest, AnInputThatTheRunWouldReplaceIsRefusedAndKept) {
+  const struct {
+    std::vector<std::string> args;
+    const char* input;  // host name of the input
+    const char* line;   // the error line
+  } cases[] = {
+      {{"compile", "balance.wrk", "out"}, "BALANCE.WRK",
+       "ERROR - create failed for BALANCE.WRK: the balancing work file would replace the raw file"},
+      {{"compile", "sowrk.$$$", "out"}, "SOWRK.$$$",
+       "ERROR - create failed for SOWRK.$$$: the sort work file would replace the raw file"},
+      {{"compile", "./out.key", "out"}, "out.key",
+       "ERROR - create failed for OUT.KEY: the key file would replace the raw file"},
+      {{"compile", "out.rpt", "out"}, "OUT.RPT",
+       "ERROR - create failed for OUT.RPT: the report file would replace the raw file"},
+      {{"index", "qmail", "kestrel.wrk"}, "KESTREL.WRK",
+       "ERROR - create failed for KESTREL.WRK: the tag work file would replace the areas file"},
+      {{"index", "squish_10", "balance.wrk"}, "BALANCE.WRK",
+       "ERROR - create failed for BALANCE.WRK: the balancing work file would replace the areas "
+       "file"},
+      {{"index", "qmail", "areas.key"}, "areas.key",
+       "ERROR - create failed for AREAS.KEY: the key file would replace the areas file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.args));
+    testing_support::TempDir dir;
+    const std::string input = ManyLines(20000);  // enough to make the sort spill
+    dir.WriteFile(c.input, input);
+    ChildResult result = RunIn(dir, c.args);
+    ExpectDefinedEnd(result);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.lines.back(), c.line);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{c.input});
+    EXPECT_EQ(dir.ReadFile(c.input), input);
+  }
+}
+
 TEST(BadInputTest, AnEmptyOrWildcardShortNameEndsWithADefinedStatus) {
   for (const char* short_name : {"", "*", "?", "A*B"}) {
     SCOPED_TRACE(std::string("short name \"") + short_name + "\"");

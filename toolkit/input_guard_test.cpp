@@ -1,0 +1,33 @@
+#include "toolkit/input_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "testing/temp_dir.h"
+
+namespace {
+
+TEST(InputGuardTest, RefusesAnInputThatARunFileWouldReplace) {
+  testing_support::TempDir dir;
+  dir.WriteFile("list.txt", "ECHO\r\n");
+  dir.WriteFile("BACKBONE.KEY", "OLD\r\n");
+  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
+  const RunFile files[] = {{"SOWRK.$$$", "sort work file"}, {"LIST.TXT", "output"}};
+  const struct {
+    const char* input;
+    const char* line;  // "" when the input is safe
+  } cases[] = {
+      {"LIST.TXT", "ERROR - create failed for LIST.TXT: the output would replace the raw file"},
+      {"./list.txt", "ERROR - create failed for LIST.TXT: the output would replace the raw file"},
+      {"BACKBONE.KEY", ""},
+      {"MISSING.TXT", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    platform::Status status = GuardInput(*fs, c.input, "raw file", {files[0], files[1]});
+    EXPECT_EQ(status.ErrorLine(), c.line);
+  }
+}
+
+}  // namespace
