@@ -51,8 +51,8 @@ class FifoInput {
 
   // Waits until a reader has the FIFO open and keeps a writing end open from then on, so that the
   // reader, and a later one, waits for Feed.
-  bool WaitForReader(const Child& child) {
-    while (child.running()) {
+  bool WaitForReader(Child& child) {
+    while (child.running() && !child.PastTimeLimit()) {
       fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
       if (fd_ >= 0) return true;
       Pause();

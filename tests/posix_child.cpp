@@ -49,7 +49,7 @@ std::string PloverBinary() { return FTN_PLOVER_BINARY; }
 std::string KestrelBinary() { return FTN_KESTREL_BINARY; }
 
 Child::~Child() {
-  if (pid_ <= 0) return;
+  if (pid_ <= 0 || Reaped()) return;
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
 }
@@ -59,24 +59,36 @@ bool Child::Start(const std::string& program, const std::vector<std::string>& ar
   std::string output = output_dir_.Path(kOutputName);
   started_ = Now();
   time_limit_ = time_limit_seconds;
+  ended_ = false;
+  status_ = 0;
   pid_ = fork();
   if (pid_ == 0) Become(program, args, directory, output);
   if (pid_ < 0) ADD_FAILURE() << "fork failed: " << errno;
   return pid_ > 0;
 }
 
+bool Child::Reaped() {
+  if (ended_ || pid_ <= 0) return ended_;
+  pid_t done;
+  do {
+    done = waitpid(pid_, &status_, WNOHANG);
+  } while (done < 0 && errno == EINTR);
+  ended_ = done == pid_ || done < 0;
+  return ended_;
+}
+
+bool Child::running() { return pid_ > 0 && !Reaped(); }
+
+bool Child::PastTimeLimit() const { return Now() - started_ > time_limit_; }
+
 ChildResult Child::Wait(const std::function<void()>& meanwhile) {
   ChildResult result;
   if (pid_ <= 0) return result;
-  int status = 0;
-  while (true) {
-    pid_t done = waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) break;
-    if (done < 0 && errno != EINTR) break;
-    if (Now() - started_ > time_limit_) {
+  while (!Reaped()) {
+    if (PastTimeLimit()) {
       result.timed_out = true;
       kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
+      waitpid(pid_, &status_, 0);
       break;
     }
     if (meanwhile) meanwhile();
@@ -84,9 +96,9 @@ ChildResult Child::Wait(const std::function<void()>& meanwhile) {
   }
   pid_ = -1;
   result.seconds = Now() - started_;
-  result.exited = !result.timed_out && WIFEXITED(status);
-  if (result.exited) result.exit_status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.exited = !result.timed_out && WIFEXITED(status_);
+  if (result.exited) result.exit_status = WEXITSTATUS(status_);
+  if (WIFSIGNALED(status_)) result.signal = WTERMSIG(status_);
   result.output = output_dir_.ReadFile(kOutputName);
   result.lines = testing_support::ConsoleLines(result.output);
   return result;

@@ -45,13 +45,21 @@ class Child {
   // Waits for the child to end (killing it at the time limit) and returns what it did.
   // `meanwhile`, when given, is called every few milliseconds while the child runs.
   ChildResult Wait(const std::function<void()>& meanwhile = {});
-  bool running() const { return pid_ > 0; }
+  // True while the child has not ended.
+  bool running();
+  // True once the child has run longer than its time limit.
+  bool PastTimeLimit() const;
 
  private:
+  // Reaps the child if it has ended; true once it has.
+  bool Reaped();
+
   testing_support::TempDir output_dir_;
   pid_t pid_ = -1;
   double started_ = 0;
   double time_limit_ = 0;
+  bool ended_ = false;
+  int status_ = 0;  // waitpid's status once ended_
 };
 
 // Starts the program, waits for it and returns what it did.
