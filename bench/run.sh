@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Times plover and kestrel against LC_ALL=C sort on generated inputs and prints, per case, the
+# median wall time, the median peak memory and the ratio to sort on the same input; then the time
+# per line at 1,024 to 32,767 lines, and the system calls of each program (strace -c -f).
+#
+#   bench/run.sh [-b BUILD_DIR] [-r RUNS] [-w WORK_DIR]
+#
+# BUILD_DIR is a build configured with -DFTN_BENCH=ON (default: build-bench beside this script's
+# directory). Each case runs once as a warm-up and then RUNS times (default 11); the cases take
+# turns, so a slow moment of the machine falls on all of them alike. Every run works in a fresh
+# directory on a copy of its input and must exit 0.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build="$here/../build-bench"
+runs=11
+work=""
+while getopts "b:r:w:" option; do
+  case $option in
+    b) build=$OPTARG ;;
+    r) runs=$OPTARG ;;
+    w) work=$OPTARG ;;
+    *) echo "usage: $0 [-b BUILD_DIR] [-r RUNS] [-w WORK_DIR]" >&2; exit 2 ;;
+  esac
+done
+build=$(cd "$build" && pwd)
+generate="$build/bench/generate_inputs"
+run_timed="$build/bench/run_timed"
+plover="$build/plover/plover"
+kestrel="$build/kestrel/kestrel"
+for tool in "$generate" "$run_timed" "$plover" "$kestrel"; do
+  [[ -x $tool ]] || { echo "missing $tool: build with -DFTN_BENCH=ON" >&2; exit 1; }
+done
+if [[ -z $work ]]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
+mkdir -p "$work"
+
+sizes=(1024 4096 16384 32767)
+for n in "${sizes[@]}"; do
+  mkdir -p "$work/in-$n"
+  "$generate" "$n" "$work/in-$n"
+done
+
+# A case: name|input file|command line run in the case's directory.
+main_cases=(
+  "sort ECHOES.TXT|ECHOES.TXT|sort -o SORTED.TXT ECHOES.TXT"
+  "plover compile|ECHOES.TXT|$plover compile ECHOES.TXT BENCH"
+  "sort SQUISH.CFG|SQUISH.CFG|sort -o SORTED.TXT SQUISH.CFG"
+  "kestrel SQUISH_10|SQUISH.CFG|$kestrel index SQUISH_10 SQUISH.CFG"
+  "sort AREAS.BBS|AREAS.BBS|sort -o SORTED.TXT AREAS.BBS"
+  "kestrel ZMAILH_125|AREAS.BBS|$kestrel index ZMAILH_125 AREAS.BBS"
+  "kestrel QECHO|AREAS.BBS|$kestrel index QECHO AREAS.BBS"
+  "kestrel QMAIL|AREAS.BBS|$kestrel index QMAIL AREAS.BBS"
+  "sort JMAIL.CFG|JMAIL.CFG|sort -o SORTED.TXT JMAIL.CFG"
+  "kestrel JMAIL_210,HUDSON|JMAIL.CFG|$kestrel index JMAIL_210,HUDSON JMAIL.CFG"
+  "kestrel JMAIL_210,SQUISH|JMAIL.CFG|$kestrel index JMAIL_210,SQUISH JMAIL.CFG"
+  "kestrel JMAIL_210,JAM|JMAIL.CFG|$kestrel index JMAIL_210,JAM JMAIL.CFG"
+  "kestrel JMAIL_280,HUDSON|JMAIL.CFG|$kestrel index JMAIL_280,HUDSON JMAIL.CFG"
+  "kestrel JMAIL_280,SQUISH|JMAIL.CFG|$kestrel index JMAIL_280,SQUISH JMAIL.CFG"
+  "kestrel JMAIL_280,JAM|JMAIL.CFG|$kestrel index JMAIL_280,JAM JMAIL.CFG"
+)
+growth_cases=(
+  "sort ECHOES.TXT|ECHOES.TXT|sort -o SORTED.TXT ECHOES.TXT"
+  "plover compile|ECHOES.TXT|$plover compile ECHOES.TXT BENCH"
+  "kestrel SQUISH_10|SQUISH.CFG|$kestrel index SQUISH_10 SQUISH.CFG"
+)
+
+# Runs one case once on the input of size $2 and appends "microseconds kib" to the case's file.
+run_once() {
+  local spec=$1 n=$2 results=$3
+  local input command
+  IFS='|' read -r _ input command <<<"$spec"
+  local dir
+  dir=$(mktemp -d "$work/run.XXXXXX")
+  cp "$work/in-$n/$input" "$dir/"
+  local measured
+  # shellcheck disable=SC2086  # the command line is split into its words on purpose
+  if ! measured=$(LC_ALL=C "$run_timed" "$dir" "$dir/CONSOLE.OUT" $command); then
+    echo "failed: $command (in $dir)" >&2
+    cat "$dir/CONSOLE.OUT" >&2
+    exit 1
+  fi
+  echo "${measured% *}" >>"$results"
+  rm -rf "$dir"
+}
+
+# Median of the numbers in column $2 of file $1.
+median() {
+  awk -v column="$2" '{ print $column }' "$1" | sort -n |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Times every case of the named array on size $2; results go to $work/times-$2-<index>.
+time_cases() {
+  local -n cases=$1
+  local n=$2 round i
+  for ((round = 0; round <= runs; round++)); do
+    for i in "${!cases[@]}"; do
+      local results="$work/times-$1-$n-$i"
+      if ((round == 0)); then
+        : >"$results"
+        run_once "${cases[$i]}" "$n" /dev/null  # warm-up
+      else
+        run_once "${cases[$i]}" "$n" "$results"
+      fi
+    done
+  done
+}
+
+echo "Inputs: $(wc -l <"$work/in-32767/ECHOES.TXT") lines; $runs runs per case after one warm-up."
+echo "Machine: $(nproc) cores, $(uname -sr); sort: $(sort --version | head -1)"
+echo
+time_cases main_cases 32767
+printf "%-26s %10s %10s %10s\n" "case (32,767 lines)" "median ms" "peak MiB" "vs sort"
+sort_ms=""
+for i in "${!main_cases[@]}"; do
+  name=${main_cases[$i]%%|*}
+  results="$work/times-main_cases-32767-$i"
+  ms=$(awk -v us="$(median "$results" 1)" 'BEGIN { printf "%.2f", us / 1000 }')
+  mib=$(awk -v kib="$(median "$results" 2)" 'BEGIN { printf "%.1f", kib / 1024 }')
+  if [[ $name == sort* ]]; then
+    sort_ms=$ms
+    ratio="1.00"
+  else
+    ratio=$(awk -v a="$ms" -v b="$sort_ms" 'BEGIN { printf "%.2f", a / b }')
+  fi
+  printf "%-26s %10s %10s %10s\n" "$name" "$ms" "$mib" "$ratio"
+done
+
+echo
+for n in "${sizes[@]}"; do time_cases growth_cases "$n"; done
+printf "%-20s" "us per line at"
+for n in "${sizes[@]}"; do printf "%10s" "$n"; done
+echo
+for i in "${!growth_cases[@]}"; do
+  printf "%-20s" "${growth_cases[$i]%%|*}"
+  for n in "${sizes[@]}"; do
+    per_line=$(awk -v us="$(median "$work/times-growth_cases-$n-$i" 1)" -v n="$n" \
+      'BEGIN { printf "%.3f", us / n }')
+    printf "%10s" "$per_line"
+  done
+  echo
+done
+
+if command -v strace >/dev/null; then
+  echo
+  printf "%-26s %10s\n" "system calls (32,767)" "calls"
+  for i in "${!main_cases[@]}"; do
+    spec=${main_cases[$i]}
+    [[ $spec == sort* ]] && continue
+    IFS='|' read -r name input command <<<"$spec"
+    dir=$(mktemp -d "$work/strace.XXXXXX")
+    cp "$work/in-32767/$input" "$dir/"
+    # shellcheck disable=SC2086
+    (cd "$dir" && strace -c -f -o "$dir/STRACE.OUT" $command >/dev/null)
+    calls=$(awk '$NF == "total" { print $4 }' "$dir/STRACE.OUT")
+    printf "%-26s %10s\n" "$name" "$calls"
+    rm -rf "$dir"
+  done
+fi

@@ -1,0 +1,61 @@
+// The tag search tree as both programs use it: loading the tags in balanced key-file order,
+// looking every tag up, and the efficiency rating.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "toolkit/key_file.h"
+#include "toolkit/tag_tree.h"
+
+namespace {
+
+// The tags in the order of a balanced key file.
+std::vector<TagRecord> KeyFileOrder(int count) {
+  std::vector<TagRecord> sorted = bench::SortedTagRecords(count);
+  std::vector<TagRecord> order;
+  for (std::int32_t record : BalancedOrder(count)) order.push_back(sorted[record]);
+  return order;
+}
+
+void Load(TagTree& tree, const std::vector<TagRecord>& tags, std::int16_t data_size) {
+  TreeInit(tree, data_size);
+  for (const TagRecord& tag : tags) benchmark::DoNotOptimize(TreeInsert(tree, tag.view()));
+}
+
+void BM_TreeLoad(benchmark::State& state) {
+  std::vector<TagRecord> tags = KeyFileOrder(static_cast<int>(state.range(0)));
+  auto data_size = static_cast<std::int16_t>(state.range(1));
+  TagTree tree;
+  for (auto _ : state) {
+    Load(tree, tags, data_size);
+    TreeClear(tree);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Looks the tags up in the order they were drawn, as the compiler looks up its descriptions.
+void BM_TreeFind(benchmark::State& state) {
+  int count = static_cast<int>(state.range(0));
+  std::vector<TagRecord> drawn = bench::TagRecords(count);
+  TagTree tree;
+  Load(tree, KeyFileOrder(count), 2);
+  for (auto _ : state) {
+    for (const TagRecord& tag : drawn) benchmark::DoNotOptimize(TreeFind(tree, tag.view()));
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_TreeEfficiency(benchmark::State& state) {
+  TagTree tree;
+  Load(tree, KeyFileOrder(static_cast<int>(state.range(0))), 2);
+  for (auto _ : state) benchmark::DoNotOptimize(TreeEfficiency(tree));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(BM_TreeLoad)->Args({1024, 2})->Args({32767, 2})->Args({32767, 76});
+BENCHMARK(BM_TreeFind)->Arg(1024)->Arg(32767);
+BENCHMARK(BM_TreeEfficiency)->Arg(1024)->Arg(32767);
