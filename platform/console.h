@@ -112,7 +112,8 @@ class TerminalConsole : public Console {
 bool ColourAllowed(const char* no_color);
 
 // The host console on standard output: the terminal back-end when it is a terminal (colour unless
-// NO_COLOR is set and not empty), else the plain one.
+// NO_COLOR is set and not empty), else the plain one. A standard output that can no longer be
+// written (its reader has gone) does not stop the process: what is written there is lost.
 std::unique_ptr<Console> NewHostConsole();
 
 }  // namespace platform

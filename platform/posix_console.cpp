@@ -1,6 +1,7 @@
 // The host console: standard output, as a terminal or as a plain stream.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +10,10 @@
 namespace platform {
 
 std::unique_ptr<Console> NewHostConsole() {
+  // A reader of standard output that goes away (a pipe into "head", a log collector that dies)
+  // must not kill a run halfway, with its temporaries and work files left behind: console writes
+  // then fail quietly and the run ends as it would have.
+  std::signal(SIGPIPE, SIG_IGN);
   if (isatty(fileno(stdout)) == 1) {
     return std::make_unique<TerminalConsole>(stdout, ColourAllowed(std::getenv("NO_COLOR")));
   }

@@ -30,7 +30,8 @@ void Pause() {
 
 // In the forked child: set up the directory and the standard files, then become the program.
 [[noreturn]] void Become(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& directory, const std::string& output) {
+                         const std::string& directory, const std::string& output,
+                         Child::Output where) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -39,6 +40,11 @@ void Pause() {
   int in = open("/dev/null", O_RDONLY);
   if (out < 0 || in < 0 || chdir(directory.c_str()) != 0) _exit(127);
   if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+  int pipe_ends[2];
+  if (where == Child::Output::kGoneReader) {
+    if (pipe(pipe_ends) != 0 || dup2(pipe_ends[1], 1) < 0) _exit(127);
+    close(pipe_ends[0]);
+  }
   execv(program.c_str(), argv.data());
   _exit(127);
 }
@@ -55,14 +61,14 @@ Child::~Child() {
 }
 
 bool Child::Start(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& directory, double time_limit_seconds) {
+                  const std::string& directory, double time_limit_seconds, Output where) {
   std::string output = output_dir_.Path(kOutputName);
   started_ = Now();
   time_limit_ = time_limit_seconds;
   ended_ = false;
   status_ = 0;
   pid_ = fork();
-  if (pid_ == 0) Become(program, args, directory, output);
+  if (pid_ == 0) Become(program, args, directory, output, where);
   if (pid_ < 0) ADD_FAILURE() << "fork failed: " << errno;
   return pid_ > 0;
 }

@@ -38,10 +38,15 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
+  // Where the child's standard output goes: to the output file, or into a pipe whose reader has
+  // gone (standard error still goes to the file).
+  enum class Output { kFile, kGoneReader };
+
   // Starts `program` with `args` (without the program name) in `directory`; false, with a test
   // failure, when it could not be started.
   bool Start(const std::string& program, const std::vector<std::string>& args,
-             const std::string& directory, double time_limit_seconds = 60);
+             const std::string& directory, double time_limit_seconds = 60,
+             Output output = Output::kFile);
   // Waits for the child to end (killing it at the time limit) and returns what it did.
   // `meanwhile`, when given, is called every few milliseconds while the child runs.
   ChildResult Wait(const std::function<void()>& meanwhile = {});
