@@ -8,6 +8,7 @@
 #include "kestrel/kestrel.h"
 #include "kestrel/kestrel_testing.h"
 #include "platform/file_system.h"
+#include "platform/memory.h"
 #include "testing/fault_sweep.h"
 
 namespace {
@@ -28,23 +29,38 @@ std::string QMailAreas() {
   return kestrel_testing::DosText(lines);
 }
 
-ProgramRun Index(platform::FileSystem& fs) {
-  return testing_support::RunProgramMain(KestrelMain, {"index", "qmail", "areas.bbs"}, fs,
-                                         kSpillingMemory);
-}
-
+// The areas file in the current directory or in a subdirectory (the key file goes beside it, the
+// work files stay in the current directory), with a sort that spills or one that does not.
 TEST(IndexFaultSweepTest, EveryFailedOrShortFileOperationFailsCleanly) {
-  SweepSubject subject;
-  subject.lay_inputs = [](const testing_support::TempDir& dir) {
-    dir.WriteFile("areas.bbs", QMailAreas());
+  const struct {
+    const char* areas;  // as the command line names it; the host name is the same in lower case
+    const char* key;
+    std::int32_t sort_memory;
+  } configurations[] = {
+      {"areas.bbs", "AREAS.KEY", kSpillingMemory},
+      {"areas.bbs", "AREAS.KEY", platform::kSortMemory},
+      {"fido/areas.bbs", "fido/AREAS.KEY", kSpillingMemory},
   };
-  subject.older_outputs = {{"AREAS.KEY", "OLDER\r\n"}};
-  subject.run = Index;
-  subject.not_found_line = "ERROR -  Areas file name not found";
-  subject.delivering_line = "  -- Outputing sorted data to balancing file";
-  std::size_t cases = testing_support::RunFaultSweep(subject);
-  EXPECT_GT(cases, 100u);
-  RecordProperty("fault_cases", static_cast<int>(cases));
+  int cases = 0;
+  for (const auto& c : configurations) {
+    SCOPED_TRACE(std::string(c.areas) + " with memory " + std::to_string(c.sort_memory));
+    SweepSubject subject;
+    subject.lay_inputs = [&c](const testing_support::TempDir& dir) {
+      dir.MakeDirectory("fido");
+      dir.WriteFile(c.areas, QMailAreas());
+    };
+    subject.older_outputs = {{c.key, "OLDER\r\n"}};
+    subject.run = [&c](platform::FileSystem& fs) {
+      return testing_support::RunProgramMain(KestrelMain, {"index", "qmail", c.areas}, fs,
+                                             c.sort_memory);
+    };
+    subject.not_found_line = "ERROR -  Areas file name not found";
+    subject.delivering_line = "  -- Outputing sorted data to balancing file";
+    std::size_t run = testing_support::RunFaultSweep(subject);
+    EXPECT_GT(run, 30u);
+    cases += static_cast<int>(run);
+  }
+  RecordProperty("fault_cases", cases);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/memory.h"
 #include "plover/plover.h"
 #include "testing/fault_sweep.h"
 
@@ -28,27 +29,41 @@ const char kRawList[] =
 const std::filesystem::file_time_type kRawListDate =
     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
 
-ProgramRun Compile(platform::FileSystem& fs) {
-  return testing_support::RunProgramMain(PloverMain, {"compile", "echoes.txt", "backbone"}, fs,
-                                         kSpillingMemory);
-}
-
+// The raw list in the current directory or in a subdirectory (the outputs go to the current
+// directory either way), with a sort that spills or one that does not.
 TEST(CompileFaultSweepTest, EveryFailedOrShortFileOperationFailsCleanly) {
-  SweepSubject subject;
-  subject.lay_inputs = [](const testing_support::TempDir& dir) {
-    dir.WriteFile("ECHOES.TXT", kRawList);
-    // The report gives the raw list's date: one fixed date keeps every run's report the same.
-    std::filesystem::last_write_time(dir.Path("ECHOES.TXT"), kRawListDate);
+  const struct {
+    const char* raw;  // as the command line names it and as the host spells it
+    std::int32_t sort_memory;
+  } configurations[] = {
+      {"ECHOES.TXT", kSpillingMemory},
+      {"ECHOES.TXT", platform::kSortMemory},
+      {"lists/echoes.txt", kSpillingMemory},
   };
-  subject.older_outputs = {{"BACKBONE.KEY", "OLD_KEY\r\n"},
-                           {"BACKBONE.RDM", std::string(197, 'r')},
-                           {"BACKBONE.RPT", "old report\r\n"}};
-  subject.run = Compile;
-  subject.not_found_line = "ERROR -  Raw file name not found";
-  subject.delivering_line = "  -- Outputing sorted data to work file";
-  std::size_t cases = testing_support::RunFaultSweep(subject);
-  EXPECT_GT(cases, 100u);
-  RecordProperty("fault_cases", static_cast<int>(cases));
+  int cases = 0;
+  for (const auto& c : configurations) {
+    SCOPED_TRACE(std::string(c.raw) + " with memory " + std::to_string(c.sort_memory));
+    SweepSubject subject;
+    subject.lay_inputs = [&c](const testing_support::TempDir& dir) {
+      dir.MakeDirectory("lists");
+      dir.WriteFile(c.raw, kRawList);
+      // The report gives the raw list's date: one fixed date keeps every run's report the same.
+      std::filesystem::last_write_time(dir.Path(c.raw), kRawListDate);
+    };
+    subject.older_outputs = {{"BACKBONE.KEY", "OLD_KEY\r\n"},
+                             {"BACKBONE.RDM", std::string(197, 'r')},
+                             {"BACKBONE.RPT", "old report\r\n"}};
+    subject.run = [&c](platform::FileSystem& fs) {
+      return testing_support::RunProgramMain(PloverMain, {"compile", c.raw, "backbone"}, fs,
+                                             c.sort_memory);
+    };
+    subject.not_found_line = "ERROR -  Raw file name not found";
+    subject.delivering_line = "  -- Outputing sorted data to work file";
+    std::size_t run = testing_support::RunFaultSweep(subject);
+    EXPECT_GT(run, 30u);
+    cases += static_cast<int>(run);
+  }
+  RecordProperty("fault_cases", cases);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
+#include "platform/dos_name.h"
 #include "platform/faulty_file_system.h"
 #include "platform/file_op.h"
 #include "toolkit/key_file.h"
@@ -151,8 +153,11 @@ void ExpectNothingChanged(const SweepSubject& subject, const CaseRun& run,
 void ExpectNewOutputsAndTheBackup(const SweepSubject& subject, const CleanRun& clean,
                                   const CaseRun& run, const FileOpRecord& op) {
   DirectoryFiles after = run.after();
-  auto backup = after.find(op.name);
-  ASSERT_NE(backup, after.end()) << op.name;
+  // The program spells the backup's directory as its command line does; the host may not.
+  auto backup = std::find_if(after.begin(), after.end(), [&](const auto& file) {
+    return platform::SameNameIgnoringCase(file.first, op.name);
+  });
+  ASSERT_NE(backup, after.end()) << op.name << " is not left";
   bool holds_an_older_output = std::any_of(
       subject.older_outputs.begin(), subject.older_outputs.end(),
       [&](const auto& older) { return older.second == backup->second; });
@@ -203,7 +208,13 @@ void RunCase(const SweepSubject& subject, const CleanRun& clean, const Fault& fa
 
 DirectoryFiles FilesOf(const TempDir& dir) {
   DirectoryFiles files;
-  for (const std::string& name : dir.Entries()) files[name] = dir.ReadFile(name);
+  const std::filesystem::path root(dir.path());
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ignored)) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = entry.path().lexically_relative(root).generic_string();
+    files[name] = dir.ReadFile(name);
+  }
   return files;
 }
 

@@ -36,7 +36,8 @@
 
 namespace testing_support {
 
-// Every file of a directory, by host name, with its bytes.
+// Every file below a directory, by host name ("SUB/AREAS.KEY" for one in a subdirectory), with
+// its bytes.
 using DirectoryFiles = std::map<std::string, std::string>;
 DirectoryFiles FilesOf(const TempDir& dir);
 
