@@ -24,9 +24,7 @@ void CheckAddress(const Address& address) {
   FUZZ_CHECK(SameAddress(address, address));
 }
 
-bool Holds(std::string_view word, char c) {
-  return word.find(c) != std::string_view::npos;
-}
+bool Holds(std::string_view word, char c) { return word.find(c) != std::string_view::npos; }
 
 bool HoldsAll(std::string_view word) {
   for (std::size_t at = 0; at + 3 <= word.size(); ++at) {
@@ -53,7 +51,8 @@ void CheckInherited(std::string_view word, const Address& base, const Address& r
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::size_t split = bytes.find('\n');
-  std::string_view base_word = split == std::string_view::npos ? std::string_view() : bytes.substr(0, split);
+  std::string_view base_word =
+      split == std::string_view::npos ? std::string_view() : bytes.substr(0, split);
   std::string_view word = split == std::string_view::npos ? bytes : bytes.substr(split + 1);
 
   Address base = ParseAddress(base_word, kEmptyAddress);

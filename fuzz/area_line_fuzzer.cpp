@@ -32,7 +32,8 @@ struct Grammar {
 };
 
 constexpr Grammar kGrammars[] = {
-    {ParseSquishLine, MessageBaseKind::kNone, MarkRule::kExclusion, LineRule::kSquishKeyword, false},
+    {ParseSquishLine, MessageBaseKind::kNone, MarkRule::kExclusion, LineRule::kSquishKeyword,
+     false},
     {ParseQMailLine, MessageBaseKind::kNone, MarkRule::kNone, LineRule::kSemicolonFirst, false},
     {ParseQEchoLine, MessageBaseKind::kNone, MarkRule::kNone, LineRule::kSemicolonFirst, true},
     {ParseZMailHLine, MessageBaseKind::kNone, MarkRule::kAheadOfAddress, LineRule::kSemicolonFirst,
@@ -60,7 +61,9 @@ bool IsEmptyState(AreaRecord& record) {
 enum class LineKind { kEmpty, kNotAnArea, kArea };
 
 LineKind KindOf(const Grammar& grammar, std::string_view line) {
-  if (grammar.skips_leading_blanks) line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
+  if (grammar.skips_leading_blanks) {
+    line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
+  }
   line = line.substr(0, Text255::kCapacity);
   if (grammar.lines == LineRule::kJMail) {
     return !line.empty() && line[0] == ';' ? LineKind::kNotAnArea : LineKind::kArea;
@@ -69,14 +72,17 @@ LineKind KindOf(const Grammar& grammar, std::string_view line) {
   if (grammar.lines == LineRule::kSemicolonFirst) {
     return line[0] == ';' ? LineKind::kNotAnArea : LineKind::kArea;
   }
-  return UpperCase(line.substr(0, 9)).view() == "ECHOAREA " ? LineKind::kArea : LineKind::kNotAnArea;
+  return UpperCase(line.substr(0, 9)).view() == "ECHOAREA " ? LineKind::kArea
+                                                            : LineKind::kNotAnArea;
 }
 
 void CheckNode(const Grammar& grammar, const NodeItem& node) {
   FUZZ_CHECK(node.mark.size() <= 10);
   FUZZ_CHECK(IsUpperCase(node.mark.view()));
   if (grammar.marks == MarkRule::kNone) FUZZ_CHECK(node.mark.empty());
-  if (grammar.marks == MarkRule::kExclusion) FUZZ_CHECK(node.mark.empty() || node.mark.view() == "X");
+  if (grammar.marks == MarkRule::kExclusion) {
+    FUZZ_CHECK(node.mark.empty() || node.mark.view() == "X");
+  }
   const Address& address = node.address;
   FUZZ_CHECK(address.domain.size() <= 8 && IsUpperCase(address.domain.view()));
   FUZZ_CHECK(address.all_zones + address.all_nets + address.all_nodes + address.all_points <= 1);

@@ -23,7 +23,8 @@ char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 
 void CheckSplitName(std::string_view name) {
   platform::NameParts parts = platform::SplitName(name);
   FUZZ_CHECK(parts.directory + parts.base + parts.extension == name);
-  FUZZ_CHECK(parts.directory.empty() || parts.directory.find_last_of("\\/:") == parts.directory.size() - 1);
+  FUZZ_CHECK(parts.directory.empty() ||
+             parts.directory.find_last_of("\\/:") == parts.directory.size() - 1);
   std::string rest = parts.base + parts.extension;
   FUZZ_CHECK(rest.find_first_of("\\/:") == std::string::npos);
   FUZZ_CHECK(parts.base.find('.') == std::string::npos);
@@ -73,7 +74,8 @@ void CheckWildcards(std::string_view pattern, std::string_view name) {
              (pattern.find_first_of("?*") != std::string_view::npos));
   if (!platform::HasWildcards(name)) FUZZ_CHECK(platform::WildcardMatch(name, name));
   FUZZ_CHECK(platform::SameNameIgnoringCase(name, name));
-  FUZZ_CHECK(platform::SameNameIgnoringCase(pattern, name) == platform::SameNameIgnoringCase(name, pattern));
+  FUZZ_CHECK(platform::SameNameIgnoringCase(pattern, name) ==
+             platform::SameNameIgnoringCase(name, pattern));
 }
 
 }  // namespace

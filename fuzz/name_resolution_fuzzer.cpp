@@ -31,9 +31,9 @@ namespace fs = std::filesystem;
 
 // The tree's entries by path, "/" between parts; directories end in "/".
 constexpr const char* kTreeEntries[] = {
-    "ECHOES.TXT", "Areas.Bbs",         "areas.bbs",         "Mail/",
-    "Mail/squish.cfg", "Mail/Sub/",    "Mail/Sub/KEY.KEY",  "mail/",
-    "mail/ONLY.LOW",   "MAIL.TXT",     "a\\b",              "caf\xc3\xa9.txt",
+    "ECHOES.TXT", "Areas.Bbs",        "areas.bbs", "Mail/",         "Mail/squish.cfg",
+    "Mail/Sub/",  "Mail/Sub/KEY.KEY", "mail/",     "mail/ONLY.LOW", "MAIL.TXT",
+    "a\\b",       "caf\xc3\xa9.txt",
 };
 
 constexpr std::size_t kLongestName = 512;
@@ -79,7 +79,8 @@ class Tree {
 
   bool IsDirectory(const std::string& path) const {
     if (path.empty()) return true;
-    return std::find(std::begin(kTreeEntries), std::end(kTreeEntries), path) != std::end(kTreeEntries);
+    return std::find(std::begin(kTreeEntries), std::end(kTreeEntries), path) !=
+           std::end(kTreeEntries);
   }
 
  private:
@@ -160,14 +161,17 @@ std::optional<std::string> ReadWhole(platform::FileSystem& fs, std::string_view 
 }
 
 void CheckName(const Tree& tree, platform::FileSystem& fs, std::string_view name) {
-  if (!platform::HasDrivePrefix(name)) FUZZ_CHECK(platform::SameNameIgnoringCase(fs.ResolveName(name), name));
+  if (!platform::HasDrivePrefix(name)) {
+    FUZZ_CHECK(platform::SameNameIgnoringCase(fs.ResolveName(name), name));
+  }
   bool exists = fs.Exists(name);
   std::optional<std::string> opened = ReadWhole(fs, name);
   bool dotted = false;
   std::optional<std::vector<std::string>> parts = PartsInTree(name, &dotted);
   if (!parts || platform::HasDrivePrefix(name)) return;  // the name itself leaves the tree
   std::optional<std::string> file = ModelResolve(tree, *parts);
-  bool is_file = file && !file->empty() && file->back() != '/' && !platform::HasWildcards(parts->back());
+  bool is_file =
+      file && !file->empty() && file->back() != '/' && !platform::HasWildcards(parts->back());
   if (opened) FUZZ_CHECK(is_file && *opened == *file);
   if (exists) FUZZ_CHECK(ModelExists(tree, name, *parts));
   if (dotted) return;  // the model does not know what stands before a "." or ".."

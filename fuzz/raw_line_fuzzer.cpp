@@ -25,7 +25,11 @@ struct ReaderShape {
   std::size_t chunk;
 };
 constexpr ReaderShape kShapes[] = {
-    {platform::kTextBufferSize, platform::kTextBufferSize}, {1, 1}, {2, 1}, {3, 2}, {256, 7},
+    {platform::kTextBufferSize, platform::kTextBufferSize},
+    {1, 1},
+    {2, 1},
+    {3, 2},
+    {256, 7},
     {255, 1000},
 };
 

@@ -39,7 +39,8 @@ bool InputsOf(const fs::path& argument, std::vector<fs::path>* inputs) {
 
 bool RunOne(const fs::path& input) {
   std::ifstream stream(input, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  std::vector<char> bytes((std::istreambuf_iterator<char>(stream)),
+                          std::istreambuf_iterator<char>());
   if (!stream.good() && !stream.eof()) {
     std::fprintf(stderr, "cannot read %s\n", input.c_str());
     return false;

@@ -21,8 +21,9 @@ for file in echoes.txt areas.bbs squish.cfg jmail_hudson.cfg jmail_squish.cfg jm
   cp "$examples/$file" "$work/" || exit 1
 done
 # A list longer than the sort keeps in memory, so that its work file is paged too.
-awk 'BEGIN { for (i = 0; i < 20000; i++) printf "ECHO_%05d Echo number %d\r\n", (i * 7919) % 20000, i }' \
-  > "$work/long.txt" || exit 1
+awk 'BEGIN {
+  for (i = 0; i < 20000; i++) printf "ECHO_%05d Echo number %d\r\n", (i * 7919) % 20000, i
+}' > "$work/long.txt" || exit 1
 cd "$work" || exit 1
 
 failed=0
@@ -31,7 +32,8 @@ run() {
   name=$1
   shift
   if "$valgrind" --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=all \
-       --show-leak-kinds=all "$@" > "$name.log" 2>&1 && grep -q "Finished sucessfully" "$name.log"; then
+       --show-leak-kinds=all "$@" > "$name.log" 2>&1 &&
+     grep -q "Finished sucessfully" "$name.log"; then
     echo "memcheck: $name clean"
   else
     echo "memcheck: $name FAILED"
