@@ -198,4 +198,23 @@ TEST(ConcurrentRunsTest, SimultaneousStartsLeaveOnlyWholeKeyFiles) {
   }
 }
 
+// Runs in different directories do not share a lock: indexes of one areas file started together
+// from several directories all put their key file beside it, and the one left is whole.
+TEST(ConcurrentRunsTest, IndexesOfOneAreasFileFromSeveralDirectoriesLeaveAWholeKeyFile) {
+  const std::vector<std::string> tags = NumberedTags(20000);
+  testing_support::TempDir shared;
+  shared.WriteFile("AREAS.BBS", QMailAreas(tags));
+  shared.WriteFile("AREAS.KEY", "OLDER\r\n");
+  testing_support::TempDir places[4];
+  Child children[4];
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(children[i].Start(kIndex.binary, kIndex.args(shared.Path("areas.bbs")),
+                                  places[i].path()));
+  }
+  for (Child& child : children) ExpectFinished(child.Wait());
+  EXPECT_EQ(shared.ReadFile("AREAS.KEY"), ExpectedKeyFile(tags));
+  EXPECT_EQ(shared.Entries(), (std::vector<std::string>{"AREAS.BBS", "AREAS.KEY"}));
+  for (const testing_support::TempDir& place : places) EXPECT_TRUE(place.Entries().empty());
+}
+
 }  // namespace
