@@ -71,7 +71,8 @@ class FileSystem {
   // letter case is replaced; otherwise the file gets the name as spelled.
   virtual Status Create(std::string_view name, std::unique_ptr<File>* file) = 0;
   virtual Status Erase(std::string_view name) = 0;
-  // Renames `from` over `to`, replacing `to` (or a case variant of it) in one step.
+  // Renames the file `from` over `to`, replacing `to` (or a case variant of it) in one step. A
+  // directory is refused at either end.
   virtual Status Rename(std::string_view from, std::string_view to) = 0;
 
   // The DOS presence search with attribute mask 0x3F: true when an entry matches, a directory,

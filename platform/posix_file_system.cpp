@@ -81,6 +81,11 @@ class PosixFileSystem : public FileSystem {
     HostName source, target;
     if (!names_.Resolve(from, &source)) return UnresolvedFailure(FileOp::kRename, both, from);
     if (!names_.Resolve(to, &target)) return UnresolvedFailure(FileOp::kRename, both, to);
+    // A directory where an output goes is the user's, not an older output to move aside.
+    struct stat info;
+    if (lstat(source.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      return Failure(FileOp::kRename, both, EISDIR);
+    }
     if (rename(source.path.c_str(), target.path.c_str()) != 0) {
       return Failure(FileOp::kRename, both, errno);
     }

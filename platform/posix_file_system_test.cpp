@@ -172,6 +172,18 @@ TEST(HostFiles, RenameReplacesTheTargetUnderItsHostSpelling) {
   EXPECT_EQ(missing.operation(), "rename");
 }
 
+TEST(HostFiles, RenameRefusesADirectoryAtEitherEnd) {
+  TempDir dir;
+  dir.MakeDirectory("OUT.KEY");
+  dir.WriteFile("OUT.KEY/kept", "kept");
+  dir.WriteFile("NEW.TMP", "new");
+  auto fs = NewHostFileSystem(dir.path());
+  EXPECT_EQ(fs->Rename("OUT.KEY", "OUT.KEY.1.TMP").code(), EISDIR);
+  EXPECT_EQ(fs->Rename("NEW.TMP", "OUT.KEY").code(), EISDIR);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"NEW.TMP", "OUT.KEY"}));
+  EXPECT_EQ(dir.ReadFile("OUT.KEY/kept"), "kept");
+}
+
 TEST(HostFiles, EraseRemovesTheCaseVariantAndReportsAMissingFile) {
   TempDir dir;
   dir.WriteFile("balance.wrk", "x");

@@ -183,6 +183,34 @@ TEST(BadInputTest, AnInputThatTheRunWouldReplaceIsRefusedAndKept) {
   }
 }
 
+// A directory where an output goes is the user's: the run fails at its end and moves nothing.
+TEST(BadInputTest, AnOutputNameThatIsADirectoryFailsTheRunAndKeepsTheDirectory) {
+  const struct {
+    std::vector<std::string> args;
+    const char* directory;
+  } cases[] = {
+      {{"compile", "input.txt", "out"}, "OUT.KEY"},
+      {{"compile", "input.txt", "out"}, "out.rpt"},
+      {{"index", "qmail", "input.txt"}, "INPUT.KEY"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(c.args) + " with a directory " + c.directory);
+    testing_support::TempDir dir;
+    dir.WriteFile("INPUT.TXT", ManyLines(100));
+    dir.WriteFile("OUT.RDM", "older description file");
+    dir.MakeDirectory(c.directory);
+    dir.WriteFile(std::string(c.directory) + "/kept", "kept");
+    const std::vector<std::string> before = dir.Entries();
+    ChildResult result = RunIn(dir, c.args);
+    ExpectDefinedEnd(result);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.lines.back().find("Is a directory"), std::string::npos) << result.output;
+    EXPECT_EQ(dir.Entries(), before);
+    EXPECT_EQ(dir.ReadFile("OUT.RDM"), "older description file");
+    EXPECT_EQ(dir.ReadFile(std::string(c.directory) + "/kept"), "kept");
+  }
+}
+
 TEST(BadInputTest, AnEmptyOrWildcardShortNameEndsWithADefinedStatus) {
   for (const char* short_name : {"", "*", "?", "A*B"}) {
     SCOPED_TRACE(std::string("short name \"") + short_name + "\"");
