@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/text_model.h"
 #include "kestrel/address.h"
 
 namespace {
@@ -19,7 +20,7 @@ int FlagCount(const Address& address) {
 
 void CheckAddress(const Address& address) {
   FUZZ_CHECK(address.domain.size() <= 8);
-  for (char c : address.domain.view()) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
+  FUZZ_CHECK(fuzzing::IsUpperCase(address.domain.view()));
   FUZZ_CHECK(FlagCount(address) <= 1);
   FUZZ_CHECK(SameAddress(address, address));
 }

@@ -5,12 +5,18 @@
 // no area leaves the record empty, an area leaves a set-up node list whose count is what a walk
 // finds and which is empty exactly when the no-nodes flag is set. Texts keep to their capacities,
 // record texts are upper case, marks are what the grammar allows, and releasing empties the record.
+// A plain model of the word positions (leading words, tag, options, node words up to the first
+// empty one) gives the tag, the node words, the Squish exclusions and the chain of addresses.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/text_model.h"
+#include "kestrel/address.h"
 #include "kestrel/area_record.h"
 #include "kestrel/parsers/grammars.h"
 #include "kestrel/parsers/line_parser.h"
@@ -18,6 +24,9 @@
 #include "toolkit/text_util.h"
 
 namespace {
+
+using fuzzing::IsUpperCase;
+using fuzzing::UpperModel;
 
 enum class MarkRule { kNone, kExclusion, kAheadOfAddress };
 // Which lines a grammar turns down before looking for an area.
@@ -42,13 +51,6 @@ constexpr Grammar kGrammars[] = {
     {ParseJMailLine, MessageBaseKind::kSquish, MarkRule::kAheadOfAddress, LineRule::kJMail, false},
     {ParseJMailLine, MessageBaseKind::kJam, MarkRule::kAheadOfAddress, LineRule::kJMail, false},
 };
-
-bool IsUpperCase(std::string_view text) {
-  for (char c : text) {
-    if (c >= 'a' && c <= 'z') return false;
-  }
-  return true;
-}
 
 bool IsEmptyState(AreaRecord& record) {
   return !record.no_nodes && record.board.empty() && record.path.empty() &&
@@ -76,6 +78,90 @@ LineKind KindOf(const Grammar& grammar, std::string_view line) {
                                                             : LineKind::kNotAnArea;
 }
 
+// What the model expects of an area line.
+struct ModelArea {
+  std::string tag;
+  std::vector<std::string> node_words;
+  std::vector<std::string> exclusions;  // Squish "-X" words
+};
+
+// The words of an upper-cased line as the splitter's rules give them: leading blanks dropped,
+// each run of blanks one separator, "," a separator too; a trailing run gives a last empty word.
+std::vector<std::string> ModelWords(std::string_view text) {
+  std::vector<std::string> words(1);
+  text.remove_prefix(std::min(text.size(), text.find_first_not_of(' ')));
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == ' ' && text[at - 1] == ' ') continue;
+    if (text[at] == ' ' || text[at] == ',') {
+      words.emplace_back();
+    } else {
+      words.back() += text[at];
+    }
+  }
+  return words;
+}
+
+// Where the tag stands: after one leading word, or two when JMail's first word is "O" (and it
+// does not begin with a character that the message base reads first).
+std::size_t TagPosition(const Grammar& grammar, const std::string& first) {
+  if (grammar.lines != LineRule::kJMail) return 1;
+  char lead = first.empty() ? '\0' : first[0];
+  if (grammar.message_base == MessageBaseKind::kSquish && (lead == '$' || lead == '#')) return 1;
+  if (grammar.message_base == MessageBaseKind::kJam && lead == '$') return 1;
+  return first == "O" ? 2 : 1;
+}
+
+ModelArea ModelOf(const Grammar& grammar, std::string_view line) {
+  if (grammar.skips_leading_blanks) {
+    line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
+  }
+  line = line.substr(0, Text255::kCapacity);
+  if (grammar.lines == LineRule::kJMail) line = line.substr(0, line.find(';'));
+  std::vector<std::string> words = ModelWords(UpperModel(line));
+  auto word = [&words](std::size_t at) { return at < words.size() ? words[at] : std::string(); };
+  ModelArea area;
+  std::size_t at = TagPosition(grammar, word(0));
+  area.tag = word(at++).substr(0, 75);
+  if (grammar.lines == LineRule::kSquishKeyword) {
+    for (++at; !IsEmptyText(word(at)) && word(at)[0] == '-'; ++at) {
+      if (word(at).size() >= 2 && word(at)[1] == 'X') area.exclusions.push_back(word(at));
+    }
+  }
+  for (; !IsEmptyText(word(at)); ++at) area.node_words.push_back(word(at));
+  return area;
+}
+
+bool IsMarked(const ModelArea& model, const Address& address) {
+  for (const std::string& exclusion : model.exclusions) {
+    if (SameAddress(address, ParseAddress(exclusion.substr(2), kEmptyAddress))) return true;
+  }
+  return false;
+}
+
+bool SameFlags(const Address& a, const Address& b) {
+  return a.all_zones == b.all_zones && a.all_nets == b.all_nets && a.all_nodes == b.all_nodes &&
+         a.all_points == b.all_points;
+}
+
+// The node's mark and address against its word and the address before it.
+void CheckNodeWord(const Grammar& grammar, const ModelArea& model, std::string_view word,
+                   const NodeItem& node, const Address& previous) {
+  std::string_view mark = node.mark.view();
+  if (grammar.marks == MarkRule::kExclusion) {
+    FUZZ_CHECK(mark.empty() == !IsMarked(model, node.address));
+  }
+  std::string_view address_text = word;
+  if (grammar.marks == MarkRule::kAheadOfAddress) {
+    FUZZ_CHECK(word.starts_with(mark) && (mark.empty() || mark.size() < word.size()));
+    for (char c : mark) FUZZ_CHECK(!IsAddressCharacter(c));
+    FUZZ_CHECK(mark.find("ALL") == std::string_view::npos);
+    if (mark.size() == MarkText::kCapacity) return;  // the mark may have been cut: text unknown
+    address_text.remove_prefix(mark.size());
+  }
+  Address expected = ParseAddress(address_text, previous);
+  FUZZ_CHECK(SameAddress(node.address, expected) && SameFlags(node.address, expected));
+}
+
 void CheckNode(const Grammar& grammar, const NodeItem& node) {
   FUZZ_CHECK(node.mark.size() <= 10);
   FUZZ_CHECK(IsUpperCase(node.mark.view()));
@@ -88,7 +174,9 @@ void CheckNode(const Grammar& grammar, const NodeItem& node) {
   FUZZ_CHECK(address.all_zones + address.all_nets + address.all_nodes + address.all_points <= 1);
 }
 
-void CheckArea(const Grammar& grammar, AreaRecord& record) {
+void CheckArea(const Grammar& grammar, std::string_view line, AreaRecord& record) {
+  ModelArea model = ModelOf(grammar, line);
+  FUZZ_CHECK(record.tag.view() == model.tag);
   FUZZ_CHECK(record.board.size() <= 50 && record.path.size() <= 50);
   FUZZ_CHECK(record.options.size() <= 100 && record.tag.size() <= 75);
   FUZZ_CHECK(IsUpperCase(record.board.view()) && IsUpperCase(record.path.view()));
@@ -96,10 +184,15 @@ void CheckArea(const Grammar& grammar, AreaRecord& record) {
   if (grammar.lines != LineRule::kSquishKeyword) FUZZ_CHECK(record.options.empty());
   FUZZ_CHECK(record.nodes.item_size() == static_cast<std::int16_t>(sizeof(NodeItem)));
   std::int32_t walked = 0;
+  Address previous = kEmptyAddress;
   for (NodeItem* node = ListFirst(record.nodes); node != nullptr; node = ListNext(record.nodes)) {
     CheckNode(grammar, *node);
+    FUZZ_CHECK(static_cast<std::size_t>(walked) < model.node_words.size());
+    CheckNodeWord(grammar, model, model.node_words[walked], *node, previous);
+    previous = node->address;
     ++walked;
   }
+  FUZZ_CHECK(static_cast<std::size_t>(walked) == model.node_words.size());
   FUZZ_CHECK(ListNext(record.nodes) == nullptr);
   FUZZ_CHECK(walked == record.nodes.count());
   FUZZ_CHECK(record.no_nodes == ListIsEmpty(record.nodes));
@@ -127,7 +220,7 @@ void ParseOneLine(const Grammar& grammar, std::string_view line, AreaRecord& rec
   FUZZ_CHECK(not_an_area == (kind == LineKind::kNotAnArea));
   CheckComment(grammar, line, kind, comment);
   if (kind == LineKind::kArea) {
-    CheckArea(grammar, record);
+    CheckArea(grammar, line, record);
     ReleaseAreaRecord(record);
   }
   FUZZ_CHECK(IsEmptyState(record));

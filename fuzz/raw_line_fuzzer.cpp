@@ -14,6 +14,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/memory_file.h"
+#include "fuzz/text_model.h"
 #include "platform/text_file.h"
 #include "plover/raw_list.h"
 
@@ -67,14 +68,6 @@ std::vector<std::string> ReadLines(std::string_view bytes, ReaderShape shape) {
   return lines;
 }
 
-std::string UpperModel(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 // The split read plainly: the tag runs to the first blank, the description from the first
 // non-blank after it; a line that begins with a blank has neither.
 void CheckSplit(std::string_view line) {
@@ -84,7 +77,7 @@ void CheckSplit(std::string_view line) {
   std::string_view rest;
   if (!tag_text.empty() && blank != std::string_view::npos) rest = line.substr(blank);
   rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(' ')));
-  FUZZ_CHECK(split.tag.view() == UpperModel(tag_text.substr(0, 75)));
+  FUZZ_CHECK(split.tag.view() == fuzzing::UpperModel(tag_text.substr(0, 75)));
   FUZZ_CHECK(split.tag.view().find(' ') == std::string_view::npos);
   FUZZ_CHECK(split.description.view() == rest.substr(0, 120));
 }
