@@ -85,8 +85,21 @@ tmux_run() {
     sleep 0.05
   done
   [[ $dead == 1 ]] || { echo "the tmux pane did not finish"; return 124; }
-  sleep 0.2  # lets the pipe-pane reader drain
-  [[ -n $screen ]] && tmux -S "$tmux_socket" capture-pane -p -t "$session" >"$screen"
+  # The pane can be marked dead before tmux has read the last output from it: wait until the last
+  # line is on the screen and in the raw bytes.
+  local size=-1 settled=0
+  for ((tries = 0; tries < 200 && settled < 3; tries++)); do
+    sleep 0.05
+    if [[ -n $screen ]]; then
+      tmux -S "$tmux_socket" capture-pane -p -t "$session" >"$screen"
+      grep -q 'Finished sucessfully' "$screen" || continue
+    fi
+    if [[ -n $raw ]]; then
+      grep -q -a 'Finished sucessfully' "$raw" || continue
+      [[ $(stat -c %s "$raw") == "$size" ]] || { size=$(stat -c %s "$raw"); settled=0; continue; }
+    fi
+    settled=$((settled + 1))
+  done
   local status
   status=$(tmux -S "$tmux_socket" display-message -p -t "$session" '#{pane_dead_status}')
   tmux -S "$tmux_socket" kill-session -t "$session"
