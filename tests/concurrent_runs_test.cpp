@@ -6,6 +6,7 @@
 // waits in its read until the test feeds the FIFO. The second run is started meanwhile.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ using program_testing::RawList;
 using kestrel_testing::ExpectedKeyFile;
 
 constexpr char kLockReason[] = ": another run is using this directory";
+constexpr int kTriesPerFeed = 15000;  // 30 seconds in steps of 2 ms
 
 void Pause() {
   timespec step{0, 2 * 1000 * 1000};
@@ -60,15 +62,20 @@ class FifoInput {
     return false;
   }
 
-  // Writes the bytes once a reader has the FIFO open, then closes the writing end: the reader
-  // gets the bytes and then the end of the file.
-  bool Feed(const std::string& bytes, double time_limit_seconds = 30) {
+  // Writes the bytes once a reader has the FIFO open, and closes the writing end once a reader
+  // has taken them all (a reader that closes without reading, as a run that only reads the file's
+  // date does, leaves them to the next): the reader gets the bytes and then the end of the file.
+  bool Feed(const std::string& bytes) {
     std::size_t done = 0;
-    for (int tries = 0; done < bytes.size() && tries < time_limit_seconds * 500; ++tries) {
-      ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n > 0) done += static_cast<std::size_t>(n);
-      if (n < 0 && errno != EPIPE && errno != EAGAIN && errno != EINTR) break;
-      if (n <= 0) Pause();
+    int unread = 0;
+    for (int tries = 0; tries < kTriesPerFeed; ++tries) {
+      if (done < bytes.size()) {
+        ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) done += static_cast<std::size_t>(n);
+        if (n < 0 && errno != EPIPE && errno != EAGAIN && errno != EINTR) break;
+      }
+      if (done == bytes.size() && (ioctl(fd_, FIONREAD, &unread) != 0 || unread == 0)) break;
+      Pause();
     }
     close(fd_);
     fd_ = -1;
