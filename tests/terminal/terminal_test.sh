@@ -68,25 +68,25 @@ pty_run() {
 
 # tmux_run RAW SCREEN COMMAND: runs the shell command in $work in a detached 100x60 tmux pane;
 # keeps the pane's raw output in RAW when it is not empty, and the screen in SCREEN when it is not
-# empty. Returns the command's exit status.
+# empty. Returns the command's exit status, which the pane's shell writes to a file (tmux's own
+# report of it can lag behind under load).
 tmux_run() {
-  local raw=$1 screen=$2 command=$3 session=run$RANDOM
+  local raw=$1 screen=$2 command=$3 session=run$RANDOM status_file=$work/tmux.status
+  rm -f -- "$status_file"
   tmux -S "$tmux_socket" -f /dev/null new-session -d -s "$session" -x 100 -y 60 -c "$work" \
-    "tmux -S '$tmux_socket' wait-for go; $command" || return 125
+    "tmux -S '$tmux_socket' wait-for go; $command; echo \$? >'$status_file'" || return 125
   tmux -S "$tmux_socket" set-option -t "$session" remain-on-exit on >/dev/null
   if [[ -n $raw ]]; then
     tmux -S "$tmux_socket" pipe-pane -O -t "$session" "cat >'$raw'"
   fi
   tmux -S "$tmux_socket" wait-for -S go
-  local dead=0
   for ((tries = 0; tries < 600; tries++)); do
-    dead=$(tmux -S "$tmux_socket" display-message -p -t "$session" '#{pane_dead}')
-    [[ $dead == 1 ]] && break
+    [[ -s $status_file ]] && break
     sleep 0.05
   done
-  [[ $dead == 1 ]] || { echo "the tmux pane did not finish"; return 124; }
-  # The pane can be marked dead before tmux has read the last output from it: wait until the last
-  # line is on the screen and in the raw bytes.
+  [[ -s $status_file ]] || { echo "the command in tmux did not finish"; return 124; }
+  # tmux may not have read the last output yet: wait until the last line is on the screen and the
+  # raw bytes have stopped growing.
   local size=-1 settled=0
   for ((tries = 0; tries < 200 && settled < 3; tries++)); do
     sleep 0.05
@@ -100,10 +100,8 @@ tmux_run() {
     fi
     settled=$((settled + 1))
   done
-  local status
-  status=$(tmux -S "$tmux_socket" display-message -p -t "$session" '#{pane_dead_status}')
   tmux -S "$tmux_socket" kill-session -t "$session"
-  return "$status"
+  return "$(cat "$status_file")"
 }
 
 # emulate RAW ROWS FIGURES: writes the rows a terminal shows for the bytes of RAW to ROWS, trailing
