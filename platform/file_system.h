@@ -86,7 +86,7 @@ class FileSystem {
 
   // True when both names reach one existing file (directories included), however they are
   // spelled: so a run can refuse an input that it would overwrite with a work file or an output.
-  // A name that reaches nothing is no file; no operation is counted for the question.
+  // A name that reaches nothing is no file.
   virtual bool SameFile(std::string_view name, std::string_view other_name) = 0;
 
   // The name as the host spells it: each part that matches an existing entry (same spelling, else
