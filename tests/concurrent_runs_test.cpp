@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,8 +216,10 @@ TEST(ConcurrentRunsTest, IndexesOfOneAreasFileFromSeveralDirectoriesLeaveAWholeK
   testing_support::TempDir places[4];
   Child children[4];
   for (int i = 0; i < 4; ++i) {
-    ASSERT_TRUE(children[i].Start(kIndex.binary, kIndex.args(shared.Path("areas.bbs")),
-                                  places[i].path()));
+    // Relative, so that the name stays within the 50 characters the indexer keeps.
+    std::string areas =
+        std::filesystem::relative(shared.Path("areas.bbs"), places[i].path()).string();
+    ASSERT_TRUE(children[i].Start(kIndex.binary, kIndex.args(areas), places[i].path()));
   }
   for (Child& child : children) ExpectFinished(child.Wait());
   EXPECT_EQ(shared.ReadFile("AREAS.KEY"), ExpectedKeyFile(tags));
