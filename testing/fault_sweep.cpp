@@ -34,21 +34,6 @@ struct Fault {
   bool short_write;  // else the operation fails outright
 };
 
-// Names the files that are missing, extra or different, rather than printing their bytes.
-void ExpectSameFiles(const DirectoryFiles& actual, const DirectoryFiles& expected) {
-  for (const auto& [name, bytes] : expected) {
-    auto found = actual.find(name);
-    if (found == actual.end()) {
-      ADD_FAILURE() << name << " is missing";
-    } else if (found->second != bytes) {
-      ADD_FAILURE() << name << " differs";
-    }
-  }
-  for (const auto& entry : actual) {
-    if (expected.count(entry.first) == 0) ADD_FAILURE() << entry.first << " is left behind";
-  }
-}
-
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.rfind(prefix, 0) == 0;
 }
@@ -205,6 +190,20 @@ void RunCase(const SweepSubject& subject, const CleanRun& clean, const Fault& fa
 }
 
 }  // namespace
+
+void ExpectSameFiles(const DirectoryFiles& actual, const DirectoryFiles& expected) {
+  for (const auto& [name, bytes] : expected) {
+    auto found = actual.find(name);
+    if (found == actual.end()) {
+      ADD_FAILURE() << name << " is missing";
+    } else if (found->second != bytes) {
+      ADD_FAILURE() << name << " differs";
+    }
+  }
+  for (const auto& entry : actual) {
+    if (expected.count(entry.first) == 0) ADD_FAILURE() << entry.first << " is left behind";
+  }
+}
 
 DirectoryFiles FilesOf(const TempDir& dir) {
   DirectoryFiles files;

@@ -41,6 +41,9 @@ namespace testing_support {
 using DirectoryFiles = std::map<std::string, std::string>;
 DirectoryFiles FilesOf(const TempDir& dir);
 
+// Fails the test for each file that is missing, left behind or different, by name (not bytes).
+void ExpectSameFiles(const DirectoryFiles& actual, const DirectoryFiles& expected);
+
 // The console text cut into its lines, without their "\n".
 std::vector<std::string> ConsoleLines(const std::string& text);
 

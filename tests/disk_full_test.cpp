@@ -81,7 +81,7 @@ void ExpectFailedCleanly(const Job& job, const ChildResult& result, const Direct
   bool delivering = std::find(result.lines.begin(), result.lines.end(), job.delivering_line) !=
                     result.lines.end();
   if (sort_failure && delivering) after.erase("BALANCE.WRK");
-  EXPECT_EQ(after, before);
+  testing_support::ExpectSameFiles(after, before);
 }
 
 void ExpectFinished(const Job& job, const ChildResult& result, const DirectoryFiles& after) {
