@@ -24,6 +24,10 @@
 
 namespace platform {
 
+// The block in which the host caches file data. Buffered writers hand whole blocks over, so that
+// every write but the last starts and ends at a block boundary, which the host copies fastest.
+inline constexpr std::size_t kDiskBlockSize = 4096;
+
 // An open host file. Reads and writes are unbuffered; TextReader, TextWriter and RecordFile add the
 // buffering. The destructor closes the file but cannot report a failure: call Close().
 class File {

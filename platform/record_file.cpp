@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <numeric>
 
 #include "platform/file_op.h"
 
@@ -13,16 +14,30 @@ RecordFile::RecordFile(std::unique_ptr<File> file, std::size_t record_size, std:
 
 namespace {
 
+constexpr std::size_t kLargestBlockAlignedBuffer = 1 << 20;
+
+std::size_t BufferSizeFor(std::size_t record_size, std::size_t buffer_size) {
+  return buffer_size == kRecordBufferSize ? DefaultRecordBufferSize(record_size) : buffer_size;
+}
+
 Status OpenWith(Status (FileSystem::*open)(std::string_view, std::unique_ptr<File>*),
                 FileSystem& fs, std::string_view name, std::size_t record_size,
                 std::unique_ptr<RecordFile>* file, std::size_t buffer_size) {
   std::unique_ptr<File> host_file;
   if (Status status = (fs.*open)(name, &host_file); !status.ok()) return status;
-  *file = std::make_unique<RecordFile>(std::move(host_file), record_size, buffer_size);
+  *file = std::make_unique<RecordFile>(std::move(host_file), record_size,
+                                       BufferSizeFor(record_size, buffer_size));
   return Status::Ok();
 }
 
 }  // namespace
+
+std::size_t DefaultRecordBufferSize(std::size_t record_size) {
+  if (record_size == 0) return kRecordBufferSize;
+  std::size_t unit = std::lcm(record_size, kDiskBlockSize);
+  if (unit > kLargestBlockAlignedBuffer) return kRecordBufferSize;
+  return (kRecordBufferSize + unit - 1) / unit * unit;
+}
 
 Status RecordFile::Create(FileSystem& fs, std::string_view name, std::size_t record_size,
                           std::unique_ptr<RecordFile>* file, std::size_t buffer_size) {

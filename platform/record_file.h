@@ -24,7 +24,13 @@
 
 namespace platform {
 
-inline constexpr std::size_t kRecordBufferSize = 1 << 16;
+// The default buffer size. Create and OpenRead grow it, where that takes at most 1 MiB, to a whole
+// number of records that is also a whole number of disk blocks, so that every full buffer reaches
+// the file at block boundaries.
+inline constexpr std::size_t kRecordBufferSize = 1 << 18;
+
+// The buffer size that Create and OpenRead give a file of such records when no other is asked for.
+std::size_t DefaultRecordBufferSize(std::size_t record_size);
 
 class RecordFile {
  public:

@@ -91,6 +91,36 @@ TEST(RecordFile, MatchesAByteStringModelOverRandomSeeksReadsAndWrites) {
   }
 }
 
+TEST(RecordFile, DefaultBuffersHoldWholeRecordsInWholeDiskBlocks) {
+  for (std::size_t size : {std::size_t{76}, std::size_t{128}, std::size_t{197}, std::size_t{3}}) {
+    SCOPED_TRACE(size);
+    std::size_t buffer = DefaultRecordBufferSize(size);
+    EXPECT_GE(buffer, kRecordBufferSize);
+    EXPECT_LE(buffer, std::size_t{1} << 20);
+    EXPECT_EQ(buffer % size, 0u);
+    EXPECT_EQ(buffer % kDiskBlockSize, 0u);
+  }
+  // Where whole blocks would take more than 1 MiB, and for a record size of 0, the default stays.
+  EXPECT_EQ(DefaultRecordBufferSize(4999), kRecordBufferSize);
+  EXPECT_EQ(DefaultRecordBufferSize(0), kRecordBufferSize);
+}
+
+TEST(RecordFile, ManyRecordsThroughTheDefaultBufferArriveInOrder) {
+  TempDir dir;
+  auto fs = NewHostFileSystem(dir.path());
+  std::unique_ptr<RecordFile> records;
+  ASSERT_TRUE(RecordFile::Create(*fs, "DESCR.RDM", 197, &records).ok());
+  std::string expected;
+  for (int i = 0; i < 12000; ++i) {
+    std::string record(197, static_cast<char>('A' + i % 26));
+    record.replace(0, std::to_string(i).size(), std::to_string(i));
+    ASSERT_TRUE(records->Write(record.data(), 1).ok());
+    expected += record;
+  }
+  ASSERT_TRUE(records->Close().ok());
+  EXPECT_EQ(dir.ReadFile("DESCR.RDM"), expected);
+}
+
 TEST(RecordFile, APartialLastRecordIsNeitherCountedNorRead) {
   for (std::size_t buffer_size : {0, 4, 65536}) {
     SCOPED_TRACE(buffer_size);

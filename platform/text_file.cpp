@@ -30,33 +30,51 @@ bool TextReader::Fill() {
   begin_ = 0;
   end_ = status_.ok() ? got : 0;
   if (end_ == 0) physical_end_ = true;
+  const void* mark = std::memchr(buffer_.data(), kEndOfFile, end_);
+  limit_ = mark != nullptr ? static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.data())
+                           : end_;
   return end_ > 0;
 }
 
 bool TextReader::AtEnd() {
   if (eof_mark_ || !Fill()) return true;
-  if (buffer_[begin_] == kEndOfFile) eof_mark_ = true;
+  if (begin_ == limit_) eof_mark_ = true;
   return eof_mark_;
 }
 
+// Finds each line end with one memchr over the buffered bytes before the first 0x1A. A line that
+// lies whole in the buffer, with the byte after its CR buffered too, is handed out where it lies;
+// one that crosses a refill is gathered in line_.
 bool TextReader::ReadLine(std::string_view* line) {
   if (AtEnd()) return false;
+  const char* text = line_;
   std::size_t length = 0;
   while (Fill()) {
-    char c = buffer_[begin_];
-    if (c == kEndOfFile) {
+    if (begin_ == limit_) {
       eof_mark_ = true;
       break;
     }
-    ++begin_;
-    if (c == kCarriageReturn) {
-      if (Fill() && buffer_[begin_] == kLineFeed) ++begin_;
-      break;
+    const char* from = buffer_.data() + begin_;
+    std::size_t span = limit_ - begin_;
+    const auto* cr = static_cast<const char*>(std::memchr(from, kCarriageReturn, span));
+    std::size_t taken = cr != nullptr ? static_cast<std::size_t>(cr - from) : span;
+    bool whole = cr != nullptr && length == 0 && begin_ + taken + 1 < end_;
+    if (whole) {
+      text = from;
+      length = std::min(taken, kTextLineCapacity);
+    } else {
+      std::size_t kept = std::min(taken, kTextLineCapacity - length);
+      std::memcpy(line_ + length, from, kept);
+      length += kept;
     }
-    if (length < kTextLineCapacity) line_[length++] = c;
+    begin_ += taken;
+    if (cr == nullptr) continue;
+    ++begin_;
+    if (Fill() && buffer_[begin_] == kLineFeed) ++begin_;
+    break;
   }
   if (!status_.ok()) return false;
-  *line = std::string_view(line_, length);
+  *line = std::string_view(text, length);
   return true;
 }
 
@@ -78,7 +96,10 @@ Status TextWriter::Create(FileSystem& fs, std::string_view name, std::unique_ptr
 Status TextWriter::Write(std::string_view text) {
   if (!status_.ok() || text.empty()) return status_;
   if (used_ + text.size() > buffer_.size()) {
-    if (Status status = Flush(); !status.ok()) return status;
+    if (Status status = FlushBlocks(); !status.ok()) return status;
+    if (used_ + text.size() > buffer_.size()) {
+      if (Status status = Flush(); !status.ok()) return status;
+    }
   }
   if (text.size() >= buffer_.size()) {
     std::size_t written = 0;
@@ -91,6 +112,13 @@ Status TextWriter::Write(std::string_view text) {
 }
 
 Status TextWriter::WriteLine(std::string_view text) {
+  if (status_.ok() && used_ + text.size() + 2 <= buffer_.size()) {  // the common case, in place
+    std::memcpy(buffer_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+    buffer_[used_++] = '\r';
+    buffer_[used_++] = '\n';
+    return status_;
+  }
   if (Status status = Write(text); !status.ok()) return status;
   return Write("\r\n");
 }
@@ -100,6 +128,16 @@ Status TextWriter::Flush() {
   std::size_t written = 0;
   status_ = file_->Write(buffer_.data(), used_, &written);
   used_ = 0;
+  return status_;
+}
+
+Status TextWriter::FlushBlocks() {
+  std::size_t whole = used_ / kDiskBlockSize * kDiskBlockSize;
+  if (whole == 0) return Flush();
+  std::size_t written = 0;
+  status_ = file_->Write(buffer_.data(), whole, &written);
+  std::memmove(buffer_.data(), buffer_.data() + whole, used_ - whole);
+  used_ -= whole;
   return status_;
 }
 

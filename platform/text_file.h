@@ -21,6 +21,7 @@ namespace platform {
 
 inline constexpr std::size_t kTextLineCapacity = 255;
 inline constexpr std::size_t kTextBufferSize = 1 << 16;
+inline constexpr std::size_t kTextWriteBufferSize = 1 << 18;
 
 class TextReader {
  public:
@@ -31,8 +32,8 @@ class TextReader {
   // True when no line is left: the physical end, or a 0x1A, comes next. A read failure also ends
   // the file; status() then holds it.
   bool AtEnd();
-  // Reads the next line into *line (valid until the next call). Returns false, reading nothing, at
-  // the end of the file or on a failure; status() tells which.
+  // Reads the next line into *line (valid until the next call: it may point into the buffer).
+  // Returns false, reading nothing, at the end of the file or on a failure; status() tells which.
   bool ReadLine(std::string_view* line);
 
   const Status& status() const { return status_; }
@@ -48,6 +49,7 @@ class TextReader {
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // next unread byte in buffer_
   std::size_t end_ = 0;    // one past the last valid byte in buffer_
+  std::size_t limit_ = 0;  // the first 0x1A in buffer_, else end_: no line data lies beyond it
   bool physical_end_ = false;
   bool eof_mark_ = false;  // a 0x1A was met
   char line_[kTextLineCapacity];
@@ -56,7 +58,7 @@ class TextReader {
 
 class TextWriter {
  public:
-  explicit TextWriter(std::unique_ptr<File> file, std::size_t buffer_size = kTextBufferSize);
+  explicit TextWriter(std::unique_ptr<File> file, std::size_t buffer_size = kTextWriteBufferSize);
   // Creates `name` (replacing an existing file); *writer is set only on success.
   static Status Create(FileSystem& fs, std::string_view name, std::unique_ptr<TextWriter>* writer);
 
@@ -73,6 +75,9 @@ class TextWriter {
 
  private:
   Status Flush();
+  // Writes out the buffered whole disk blocks and keeps the rest (all of it when the buffer holds
+  // less than a block).
+  Status FlushBlocks();
 
   std::unique_ptr<File> file_;
   std::vector<char> buffer_;

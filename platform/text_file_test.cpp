@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,35 @@ TEST(TextReader, FollowsTheDosLineRulesAcrossBufferBoundaries) {
   }
 }
 
+// What the runs rely on when they keep what they wrote instead of reading it back: a text without
+// CR and 0x1A, written as a line, reads back as itself.
+TEST(TextReader, ReadsBackEveryLineWrittenWithoutCrOr1A) {
+  std::mt19937 random(32767);
+  Lines written;
+  for (int i = 0; i < 5000; ++i) {
+    std::string text(random() % 76, ' ');
+    for (char& c : text) {
+      do {
+        c = static_cast<char>(random() % 256);
+      } while (c == '\r' || c == '\x1a');
+    }
+    written.push_back(text);
+  }
+  TempDir dir;
+  auto fs = NewHostFileSystem(dir.path());
+  std::unique_ptr<TextWriter> writer;
+  ASSERT_TRUE(TextWriter::Create(*fs, "LINES.TXT", &writer).ok());
+  for (const std::string& text : written) ASSERT_TRUE(writer->WriteLine(text).ok());
+  ASSERT_TRUE(writer->Close().ok());
+  std::unique_ptr<TextReader> reader;
+  ASSERT_TRUE(TextReader::Open(*fs, "LINES.TXT", &reader).ok());
+  Lines read;
+  std::string_view line;
+  while (reader->ReadLine(&line)) read.emplace_back(line);
+  EXPECT_TRUE(reader->Close().ok());
+  EXPECT_EQ(read, written);
+}
+
 TEST(TextReader, OpenReportsAMissingFile) {
   TempDir dir;
   auto fs = NewHostFileSystem(dir.path());
@@ -103,6 +133,61 @@ TEST(TextWriter, EndsEveryLineWithCrLfWhateverTheBufferSize) {
     SCOPED_TRACE(size);
     EXPECT_EQ(Written(size, pieces, true), expected);
     EXPECT_EQ(Written(size, {"ab", "", "c", long_text}, false), "abc" + long_text);
+  }
+}
+
+// A file in memory that notes the place and size of every write.
+class RecordingFile : public File {
+ public:
+  const std::string& name() const override { return name_; }
+  Status Read(void*, std::size_t, std::size_t* transferred) override {
+    *transferred = 0;
+    return Status::Ok();
+  }
+  Status ReadAt(std::uint64_t, void*, std::size_t, std::size_t* transferred) override {
+    return Read(nullptr, 0, transferred);
+  }
+  Status Write(const void* buffer, std::size_t size, std::size_t* transferred) override {
+    writes.emplace_back(bytes.size(), size);
+    bytes.append(static_cast<const char*>(buffer), size);
+    *transferred = size;
+    return Status::Ok();
+  }
+  Status WriteAt(std::uint64_t, const void* buffer, std::size_t size,
+                 std::size_t* transferred) override {
+    return Write(buffer, size, transferred);
+  }
+  Status Size(std::uint64_t* size) override {
+    *size = bytes.size();
+    return Status::Ok();
+  }
+  Status GetStamp(DosStamp*) override { return Status::Ok(); }
+  Status SetStamp(DosStamp) override { return Status::Ok(); }
+  Status Close() override { return Status::Ok(); }
+
+  std::string bytes;
+  std::vector<std::pair<std::size_t, std::size_t>> writes;  // place, size
+
+ private:
+  std::string name_ = "OUT.TXT";
+};
+
+TEST(TextWriter, HandsWholeDiskBlocksToTheFile) {
+  auto file = std::make_unique<RecordingFile>();
+  RecordingFile& recorded = *file;
+  TextWriter writer(std::move(file), 10000);
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) {
+    std::string line = "ECHO_" + std::to_string(i * 7919) + std::string(i % 40, 'x');
+    ASSERT_TRUE(writer.WriteLine(line).ok());
+    expected += line + "\r\n";
+  }
+  ASSERT_TRUE(writer.Close().ok());
+  EXPECT_EQ(recorded.bytes, expected);
+  ASSERT_GT(recorded.writes.size(), 2u);
+  for (std::size_t i = 0; i + 1 < recorded.writes.size(); ++i) {
+    EXPECT_EQ(recorded.writes[i].first % kDiskBlockSize, 0u) << "write " << i;
+    EXPECT_EQ(recorded.writes[i].second % kDiskBlockSize, 0u) << "write " << i;
   }
 }
 
