@@ -7,26 +7,6 @@
 
 namespace {
 
-// Calls visit(r) for the record numbers lo to hi in median-first pre-order: the mid record
-// lo + (hi - lo + 1) div 2, then the lower part, then the upper part. An explicit stack of ranges
-// stands in for recursion; it never holds more ranges than the tree has levels. Stops at the
-// first visit that returns false.
-template <typename Visit>
-bool ForEachBalanced(std::int32_t lo, std::int32_t hi, Visit visit) {
-  std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
-  if (lo <= hi) ranges.emplace_back(lo, hi);
-  while (!ranges.empty()) {
-    auto [low, high] = ranges.back();
-    ranges.pop_back();
-    std::int32_t mid = low + (high - low + 1) / 2;
-    if (!visit(mid)) return false;
-    // The upper part goes on the stack first, so the lower part comes out next.
-    if (mid < high) ranges.emplace_back(mid + 1, high);
-    if (low < mid) ranges.emplace_back(low, mid - 1);
-  }
-  return true;
-}
-
 // Reads every record of the open work file into *records, in a few large transfers.
 platform::Status ReadAllRecords(platform::RecordFile& work, std::vector<TagRecord>* records) {
   std::int64_t count = 0;
@@ -67,9 +47,43 @@ platform::Status WriteKeyFileFromWorkFile(platform::FileSystem& fs, platform::Te
   return status.ok() ? closed : status;
 }
 
+// Creates the key file, lets `write` fill it, erases BALANCE.WRK and closes the key file; returns
+// the first failure.
+template <typename Write>
+platform::Status BalanceWith(platform::FileSystem& fs, std::string_view key_file_name, Write write) {
+  std::unique_ptr<platform::TextWriter> key_file;
+  platform::Status status = platform::TextWriter::Create(fs, key_file_name, &key_file);
+  if (status.ok()) status = write(*key_file);
+  // BALANCE.WRK is used up either way; a failed erase is reported when nothing failed before it.
+  platform::Status erased = fs.Erase(kBalanceWorkFileName);
+  if (status.ok()) status = erased;
+  if (key_file != nullptr) {
+    platform::Status closed = key_file->Close();
+    if (status.ok()) status = closed;
+  }
+  return status;
+}
+
+// Writes the records lo to hi of `records` median-first, after checking that they exist.
+template <typename Records>
+platform::Status WriteBalancedRange(const Records& records, std::int32_t lo, std::int32_t hi,
+                                    platform::TextWriter& key_file) {
+  if (lo <= hi && (lo < 0 || static_cast<std::size_t>(hi) >= records.size())) {
+    return platform::Status::Error("write", key_file.file().name(),
+                                   "record range outside the work file");
+  }
+  platform::Status status;
+  ForEachBalanced(lo, hi, [&](std::int32_t record) {
+    status = key_file.WriteLine(std::string_view(records[static_cast<std::size_t>(record)]));
+    return status.ok();
+  });
+  return status;
+}
+
 }  // namespace
 
-platform::Status WriteBalanceWorkFile(platform::FileSystem& fs, SortEngine& engine) {
+platform::Status WriteBalanceWorkFile(platform::FileSystem& fs, SortEngine& engine,
+                                      TagList* sorted) {
   std::unique_ptr<platform::RecordFile> work;
   platform::Status status =
       platform::RecordFile::Create(fs, kBalanceWorkFileName, kTagRecordSize, &work);
@@ -78,6 +92,7 @@ platform::Status WriteBalanceWorkFile(platform::FileSystem& fs, SortEngine& engi
     engine.SortGet(item);
     TagRecord record = TagRecord::FromBytes(item);
     status = work->Write(&record, 1);
+    if (sorted != nullptr && status.ok()) sorted->Add(record.view());
   }
   if (work != nullptr) {
     platform::Status closed = work->Close();
@@ -92,31 +107,27 @@ platform::Status WriteBalanceWorkFile(platform::FileSystem& fs, SortEngine& engi
 }
 
 platform::Status BalanceKeyFile(platform::FileSystem& fs, std::string_view key_file_name) {
-  std::unique_ptr<platform::TextWriter> key_file;
-  platform::Status status = platform::TextWriter::Create(fs, key_file_name, &key_file);
-  if (status.ok()) status = WriteKeyFileFromWorkFile(fs, *key_file);
-  // BALANCE.WRK is used up either way; a failed erase is reported when nothing failed before it.
-  platform::Status erased = fs.Erase(kBalanceWorkFileName);
-  if (status.ok()) status = erased;
-  if (key_file != nullptr) {
-    platform::Status closed = key_file->Close();
-    if (status.ok()) status = closed;
-  }
-  return status;
+  return BalanceWith(fs, key_file_name, [&fs](platform::TextWriter& key_file) {
+    return WriteKeyFileFromWorkFile(fs, key_file);
+  });
+}
+
+platform::Status BalanceKeyFile(platform::FileSystem& fs, std::string_view key_file_name,
+                                const TagList& sorted) {
+  return BalanceWith(fs, key_file_name, [&sorted](platform::TextWriter& key_file) {
+    if (sorted.empty()) return platform::Status::Ok();
+    return WriteBalanced(sorted, 0, static_cast<std::int32_t>(sorted.size()) - 1, key_file);
+  });
 }
 
 platform::Status WriteBalanced(const std::vector<TagRecord>& records, std::int32_t lo,
                                std::int32_t hi, platform::TextWriter& key_file) {
-  if (lo <= hi && (lo < 0 || static_cast<std::size_t>(hi) >= records.size())) {
-    return platform::Status::Error("write", key_file.file().name(),
-                                   "record range outside the work file");
-  }
-  platform::Status status;
-  ForEachBalanced(lo, hi, [&](std::int32_t record) {
-    status = key_file.WriteLine(records[static_cast<std::size_t>(record)].view());
-    return status.ok();
-  });
-  return status;
+  return WriteBalancedRange(records, lo, hi, key_file);
+}
+
+platform::Status WriteBalanced(const TagList& tags, std::int32_t lo, std::int32_t hi,
+                               platform::TextWriter& key_file) {
+  return WriteBalancedRange(tags, lo, hi, key_file);
 }
 
 std::vector<std::int32_t> BalancedOrder(std::int32_t n) {

@@ -4,16 +4,22 @@
 // Two halves: the sort's output procedure copies the sorted tags into the balancing work file
 // "BALANCE.WRK" (76-byte tag records, no header) in the current directory, and the balancing step
 // reads that file back and writes one line per tag (CR LF) to the key file, then erases it.
+//
+// A run that keeps the sorted tags in a TagList while its output procedure writes them serves the
+// balancing step, and the loading of its tree, from that list instead of reading BALANCE.WRK and
+// the key file back: the bytes written are the same, and BALANCE.WRK is still written and erased.
 #ifndef TOOLKIT_KEY_FILE_H_
 #define TOOLKIT_KEY_FILE_H_
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "platform/text_file.h"
 #include "toolkit/sort_engine.h"
+#include "toolkit/tag_list.h"
 #include "toolkit/tag_record.h"
 
 inline constexpr const char* kBalanceWorkFileName = "BALANCE.WRK";
@@ -21,19 +27,56 @@ inline constexpr const char* kBalanceWorkFileName = "BALANCE.WRK";
 // The output procedure's work: creates BALANCE.WRK (replacing an older one) and appends every tag
 // the engine hands back, while SortAtEnd is false. On a failure it calls SortAbort, erases the
 // partial BALANCE.WRK (best effort) and returns the failure.
-platform::Status WriteBalanceWorkFile(platform::FileSystem& fs, SortEngine& engine);
+// When `sorted` is given, every tag written is also added to it, in the same order.
+platform::Status WriteBalanceWorkFile(platform::FileSystem& fs, SortEngine& engine,
+                                      TagList* sorted = nullptr);
 
 // The balancing step: writes the tags of BALANCE.WRK to the key file `key_file_name` (created,
 // replacing an older one) in median-first order, closes it and erases BALANCE.WRK. BALANCE.WRK is
 // erased on a failure too; the key file is then incomplete and the caller discards it. A work file
 // of more than 32,767 records is refused. Length bytes above 75 are read as 75.
 platform::Status BalanceKeyFile(platform::FileSystem& fs, std::string_view key_file_name);
+// The balancing step for a run that kept the tags WriteBalanceWorkFile wrote: the same key file
+// from `sorted`, BALANCE.WRK erased, without reading BALANCE.WRK back.
+platform::Status BalanceKeyFile(platform::FileSystem& fs, std::string_view key_file_name,
+                                const TagList& sorted);
 
 // Writes records lo to hi of the sorted records, each exactly once, to the key file: the mid
 // record lo + (hi - lo + 1) div 2 first, then the lower part, then the upper part, without
 // recursion.
 platform::Status WriteBalanced(const std::vector<TagRecord>& records, std::int32_t lo,
                                std::int32_t hi, platform::TextWriter& key_file);
+platform::Status WriteBalanced(const TagList& tags, std::int32_t lo, std::int32_t hi,
+                               platform::TextWriter& key_file);
+
+// Calls visit(r) for the record numbers lo to hi in the order WriteBalanced writes them, without
+// recursion: an explicit stack of ranges never holds more ranges than the tree has levels. Stops
+// at the first visit that returns false; returns false then.
+template <typename Visit>
+bool ForEachBalanced(std::int32_t lo, std::int32_t hi, Visit visit) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+  if (lo <= hi) ranges.emplace_back(lo, hi);
+  while (!ranges.empty()) {
+    auto [low, high] = ranges.back();
+    ranges.pop_back();
+    std::int32_t mid = low + (high - low + 1) / 2;
+    if (!visit(mid)) return false;
+    // The upper part goes on the stack first, so the lower part comes out next.
+    if (mid < high) ranges.emplace_back(mid + 1, high);
+    if (low < mid) ranges.emplace_back(low, mid - 1);
+  }
+  return true;
+}
+
+// Calls visit(line) for the lines of the key file written from `sorted`, in file order: what
+// reading that key file back line by line gives, since a tag holds no CR and no 0x1A.
+template <typename Visit>
+void ForEachKeyFileLine(const TagList& sorted, Visit visit) {
+  ForEachBalanced(0, static_cast<std::int32_t>(sorted.size()) - 1, [&](std::int32_t record) {
+    visit(sorted[static_cast<std::size_t>(record)]);
+    return true;
+  });
+}
 
 // The record numbers of n sorted records in the order WriteBalanced writes them.
 std::vector<std::int32_t> BalancedOrder(std::int32_t n);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/memory.h"
 #include "toolkit/sort_engine.h"
+#include "toolkit/tag_list.h"
 #include "toolkit/tag_record.h"
 #include "toolkit/tag_tree.h"
 #include "testing/temp_dir.h"
@@ -240,7 +242,7 @@ struct SortedRun {
 };
 
 SortedRun SortIntoWorkFile(platform::FileSystem& fs, const Lines& tags,
-                           std::int32_t memory = platform::kSortMemory) {
+                           std::int32_t memory = platform::kSortMemory, TagList* kept = nullptr) {
   SortedRun run;
   auto input = [&](SortEngine& engine) {
     for (const std::string& tag : tags) {
@@ -248,7 +250,7 @@ SortedRun SortIntoWorkFile(platform::FileSystem& fs, const Lines& tags,
       engine.SortPut(&record);
     }
   };
-  auto output = [&](SortEngine& engine) { run.output = WriteBalanceWorkFile(fs, engine); };
+  auto output = [&](SortEngine& engine) { run.output = WriteBalanceWorkFile(fs, engine, kept); };
   run.code = SortRun(fs, memory, kTagRecordSize, input, TagLess, output);
   return run;
 }
@@ -307,6 +309,62 @@ TEST_F(KeyFileTest, WorkFileFailuresAbortTheSortAndAreReturned) {
     EXPECT_EQ(run.output.file(), kBalanceWorkFileName);
     EXPECT_FALSE(dir_.Has(kBalanceWorkFileName)) << "a cut-short work file was left";
   }
+}
+
+// Tags with duplicates, empty and 75-character ones, and bytes of any value but CR and 0x1A.
+Lines MixedTags(int count) {
+  std::mt19937 random(1995);
+  Lines tags;
+  for (int i = 0; i < count; ++i) {
+    std::string tag(i % 50 == 0 ? 75 : random() % 12, 'x');
+    for (char& c : tag) {
+      do {
+        c = static_cast<char>("AB_\n\x7f\x80\xff\t"[random() % 8]);
+      } while (c == '\r' || c == '\x1a');
+    }
+    tags.push_back(tag);
+  }
+  return tags;
+}
+
+TEST_F(KeyFileTest, KeptTagsGiveTheKeyFileThatTheWorkFileGives) {
+  for (std::int32_t memory : {platform::kSortMemory, 20000}) {
+    SCOPED_TRACE(memory);
+    TagList kept;
+    SortedRun run = SortIntoWorkFile(fs_, MixedTags(3000), memory, &kept);
+    ASSERT_EQ(run.code, kSortOk);
+    ASSERT_TRUE(run.output.ok());
+    std::string work_file = dir_.ReadFile(kBalanceWorkFileName);
+    ASSERT_EQ(kept.size() * kTagRecordSize, work_file.size());
+    ASSERT_TRUE(BalanceKeyFile(fs_, "FROMFILE.KEY").ok());
+    dir_.WriteFile(kBalanceWorkFileName, work_file);
+    ASSERT_TRUE(BalanceKeyFile(fs_, "FROMLIST.KEY", kept).ok());
+    EXPECT_FALSE(dir_.Has(kBalanceWorkFileName));
+    std::string key_file = dir_.ReadFile("FROMLIST.KEY");
+    EXPECT_EQ(key_file, dir_.ReadFile("FROMFILE.KEY"));
+    // The lines the tree is loaded from are those the key file reads back as.
+    std::string lines;
+    ForEachKeyFileLine(kept, [&](std::string_view line) { lines += std::string(line) + "\r\n"; });
+    EXPECT_EQ(lines, key_file);
+  }
+}
+
+TEST_F(KeyFileTest, BalancingFromKeptTagsReportsItsFailures) {
+  TagList kept;
+  kept.Add("B");
+  kept.Add("A");
+  for (FileOp op : {FileOp::kCreate, FileOp::kWrite, FileOp::kClose}) {
+    SCOPED_TRACE(platform::FileOpName(op));
+    fs_.Reset();
+    fs_.FailEvery(op, kKeyFile);
+    dir_.WriteFile(kBalanceWorkFileName, WorkFileBytes({"A", "B"}));
+    platform::Status status = BalanceKeyFile(fs_, kKeyFile, kept);
+    EXPECT_EQ(status.operation(), platform::FileOpName(op));
+    EXPECT_FALSE(dir_.Has(kBalanceWorkFileName));
+  }
+  fs_.Reset();
+  fs_.FailEvery(FileOp::kErase, kBalanceWorkFileName);
+  EXPECT_EQ(BalanceKeyFile(fs_, kKeyFile, kept).operation(), "erase");
 }
 
 }  // namespace

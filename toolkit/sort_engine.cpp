@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/record_file.h"
+#include "toolkit/tag_record.h"
 
 namespace {
 
@@ -172,8 +173,21 @@ class SortRunState {
   void WritePage(const Slot& slot) { TransferPage(slot, Transfer::kWrite); }
   void ReadPage(const Slot& slot) { TransferPage(slot, Transfer::kRead); }
   void SetError(std::int16_t code, platform::Status status);
-  void Partition(int& lo, int& hi, Range* stack, int& depth);
+  // The quicksort with the less function and, when it is not 0, the item size known at compile
+  // time; kSize 0 takes the run's item size.
+  template <std::size_t kSize, typename Less>
+  void SortItems(Less less);
+  template <std::size_t kSize, typename Less>
+  void Partition(Less less, int& lo, int& hi, Range* stack, int& depth);
+  template <std::size_t kSize>
   void Exchange(int i, char* item_i, int j, char* item_j);
+  template <std::size_t kSize>
+  void CopyItem(void* destination, const void* source) const {
+    std::memcpy(destination, source, kSize != 0 ? kSize : static_cast<std::size_t>(item_size_));
+  }
+  // The first item of the page after the one that holds `item`, and the first item of its page.
+  int NextPageStart(int item) const { return (PageOf(item) + 1) * items_per_page_; }
+  int PageStart(int item) const { return PageOf(item) * items_per_page_; }
 
   platform::FileSystem& fs_;
   const std::int16_t item_size_;
@@ -321,40 +335,57 @@ int SortRunState::LoadPage(int page, int keep_b, int keep_c) {
   return s;
 }
 
+template <std::size_t kSize>
 void SortRunState::Exchange(int i, char* item_i, int j, char* item_j) {
-  std::memcpy(exchange_.get(), item_i, item_size_);
-  std::memcpy(item_i, item_j, item_size_);
-  std::memcpy(item_j, exchange_.get(), item_size_);
+  CopyItem<kSize>(exchange_.get(), item_i);
+  CopyItem<kSize>(item_i, item_j);
+  CopyItem<kSize>(item_j, exchange_.get());
   MarkModified(i);
   MarkModified(j);
 }
 
 // One partition of lo..hi around its middle item. Pushes the longer part and leaves the shorter in
 // lo..hi. A scan also stops at the range's end, which it never passes under a strict ordering,
-// so a faulty less function cannot run it outside the items.
-void SortRunState::Partition(int& lo, int& hi, Range* stack, int& depth) {
+// so a faulty less function cannot run it outside the items. While a scan stays within one page it
+// steps through the page buffer: making an item of a page that is present present does nothing, so
+// only the step onto another page goes through MakePresent.
+template <std::size_t kSize, typename Less>
+void SortRunState::Partition(Less less, int& lo, int& hi, Range* stack, int& depth) {
+  const std::ptrdiff_t step = kSize != 0 ? static_cast<std::ptrdiff_t>(kSize) : item_size_;
   int i = lo;
   int j = hi;
   int m = (i + j) / 2;
   const char* pivot = pivot_.get();
   const char* middle = MakePresent(m, i, j);
   if (code_ != kSortOk) return;
-  std::memcpy(pivot_.get(), middle, item_size_);
+  CopyItem<kSize>(pivot_.get(), middle);
   do {
     char* item_i = MakePresent(i, j, m);
     if (code_ != kSortOk) return;
-    while (less_(item_i, pivot) && i < hi) {
-      item_i = MakePresent(++i, j, m);
+    int i_page_end = NextPageStart(i);
+    while (less(item_i, pivot) && i < hi) {
+      if (++i < i_page_end) {
+        item_i += step;
+        continue;
+      }
+      item_i = MakePresent(i, j, m);
       if (code_ != kSortOk) return;
+      i_page_end = NextPageStart(i);
     }
     char* item_j = MakePresent(j, i, m);
     if (code_ != kSortOk) return;
-    while (less_(pivot, item_j) && j > lo) {
-      item_j = MakePresent(--j, i, m);
+    int j_page_start = PageStart(j);
+    while (less(pivot, item_j) && j > lo) {
+      if (--j >= j_page_start) {
+        item_j -= step;
+        continue;
+      }
+      item_j = MakePresent(j, i, m);
       if (code_ != kSortOk) return;
+      j_page_start = PageStart(j);
     }
     if (i <= j) {
-      if (i != j) Exchange(i, item_i, j, item_j);
+      if (i != j) Exchange<kSize>(i, item_i, j, item_j);
       ++i;
       --j;
     }
@@ -370,16 +401,30 @@ void SortRunState::Partition(int& lo, int& hi, Range* stack, int& depth) {
   if (stats_) stats_->max_stack_depth = std::max(stats_->max_stack_depth, depth);
 }
 
+// The programs' tag order is compiled into the quicksort with the tag record's size, so that its
+// comparisons and copies are inlined; any other less function is called through its pointer. Both
+// make the same comparisons and exchanges.
 void SortRunState::Sort() {
   if (code_ != kSortOk) return;
   for (int s = 0; s < slot_count_; ++s) slots_[s].modified = true;
+  if (less_ == &TagLess && item_size_ == kTagRecordSize) {
+    SortItems<kTagRecordSize>([](const void* a, const void* b) { return TagLess(a, b); });
+  } else {
+    SortItems<0>(less_);
+  }
+}
+
+template <std::size_t kSize, typename Less>
+void SortRunState::SortItems(Less less) {
   Range stack[kRangeStackSize];
   int depth = 0;
   if (count_ > 0) stack[depth++] = Range{0, count_ - 1};
   if (stats_) stats_->max_stack_depth = std::max(stats_->max_stack_depth, depth);
   while (depth > 0 && code_ == kSortOk) {
     Range range = stack[--depth];
-    while (range.lo < range.hi && code_ == kSortOk) Partition(range.lo, range.hi, stack, depth);
+    while (range.lo < range.hi && code_ == kSortOk) {
+      Partition<kSize>(less, range.lo, range.hi, stack, depth);
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/faulty_file_system.h"
 #include "platform/file_system.h"
 #include "platform/memory.h"
+#include "toolkit/tag_record.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -76,7 +77,7 @@ struct RunResult {
 class SortEngineTest : public ::testing::Test {
  protected:
   RunResult Run(std::int32_t memory, const std::vector<std::string>& items,
-                std::int16_t item_size = kItemSize) {
+                std::int16_t item_size = kItemSize, SortLess less = KeyLess) {
     RunResult result;
     auto input = [&](SortEngine& engine) {
       result.input_called = true;
@@ -92,7 +93,7 @@ class SortEngineTest : public ::testing::Test {
         result.delivered.push_back(item);
       }
     };
-    result.code = SortRun(fs_, memory, item_size, input, KeyLess, output, &result.status,
+    result.code = SortRun(fs_, memory, item_size, input, less, output, &result.status,
                           &result.stats);
     return result;
   }
@@ -325,6 +326,32 @@ TEST_F(SortEngineTest, OutputOrderIsTheSameForEveryMemoryFigure) {
     EXPECT_GT(spilled.stats.page_reads, 0);
     EXPECT_EQ(spilled.delivered, in_memory.delivered);
     EXPECT_TRUE(dir_.Entries().empty());
+  }
+}
+
+// The tag order through another pointer, which the engine calls instead of compiling it in.
+bool TagLessThroughAPointer(const void* a, const void* b) { return TagLess(a, b); }
+
+TEST_F(SortEngineTest, TheCompiledInTagOrderSortsAsItsFunctionPointerDoes) {
+  // Tag records of few distinct tags, told apart by the bytes behind their length.
+  std::vector<std::string> items;
+  unsigned state = 5;
+  for (int i = 0; i < 4000; ++i) {
+    state = state * 1103515245u + 12345u;
+    std::string item = MakeItem(0, static_cast<unsigned>(i));
+    item[0] = static_cast<char>((state >> 16) % 12);
+    for (int b = 1; b <= item[0]; ++b) item[b] = static_cast<char>('A' + (state >> (b + 8)) % 3);
+    items.push_back(item);
+  }
+  for (std::int32_t memory : {platform::kSortMemory, kThreeItemPages, 20000}) {
+    SCOPED_TRACE(memory);
+    RunResult compiled = Run(memory, items, kTagRecordSize, TagLess);
+    RunResult called = Run(memory, items, kTagRecordSize, TagLessThroughAPointer);
+    ASSERT_EQ(compiled.code, kSortOk);
+    EXPECT_EQ(compiled.delivered, called.delivered);
+    EXPECT_EQ(compiled.stats.page_reads, called.stats.page_reads);
+    EXPECT_EQ(compiled.stats.page_writes, called.stats.page_writes);
+    EXPECT_EQ(compiled.stats.max_stack_depth, called.stats.max_stack_depth);
   }
 }
 

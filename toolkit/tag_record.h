@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
+#include "toolkit/byte_compare.h"
 #include "toolkit/short_string.h"
 
 using TagRecord = ShortString<75>;
@@ -23,7 +23,7 @@ inline bool TagLess(const void* a, const void* b) {
   std::size_t x_length = x[0] < TagRecord::kCapacity ? x[0] : TagRecord::kCapacity;
   std::size_t y_length = y[0] < TagRecord::kCapacity ? y[0] : TagRecord::kCapacity;
   std::size_t common = x_length < y_length ? x_length : y_length;
-  int order = common == 0 ? 0 : std::memcmp(x + 1, y + 1, common);
+  int order = CompareBytes(x + 1, y + 1, common);
   return order < 0 || (order == 0 && x_length < y_length);
 }
 

@@ -5,12 +5,15 @@
 #include <limits>
 #include <new>
 
+#include "toolkit/byte_compare.h"
+
 struct TreeNode {
   TreeNode* parent;
   TreeNode* left;
   TreeNode* right;
   const unsigned char* key;  // length byte, then the key's bytes: exactly length + 1 bytes
   void* data;
+  std::uint64_t prefix;  // KeyPrefix of the key
 };
 
 namespace {
@@ -18,11 +21,25 @@ namespace {
 constexpr std::size_t kBlockSize = 64 * 1024;
 constexpr std::size_t kMaxKeyLength = 255;
 constexpr std::size_t kDataAlignment = alignof(std::max_align_t);
+// Walks that TreeFindEach takes in step: enough to overlap the cache misses of the lower levels.
+constexpr std::size_t kFindLanes = 16;
 // The data area handed out when the data size is 0: never read or written through.
 unsigned char no_data;
 
 std::string_view KeyOf(const TreeNode* node) {
   return std::string_view(reinterpret_cast<const char*>(node->key + 1), node->key[0]);
+}
+
+// The first eight bytes of a key as a big-endian number, zeros standing in for bytes past its end.
+// Where the prefixes of two keys differ, they order the keys as the keys themselves: the first
+// differing byte is a byte of both keys, or the shorter key ends there and is a beginning of the
+// longer. So a walk decides most steps on one number held in the node.
+std::uint64_t KeyPrefix(std::string_view key) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
+  if (key.size() >= 8) return byte_compare_detail::BigEndianWord(bytes);
+  std::uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i) prefix = (prefix << 8) | (i < key.size() ? bytes[i] : 0u);
+  return prefix;
 }
 
 // The key order: unsigned bytes over the shorter length, then the shorter first. Below 0, 0 or
@@ -33,10 +50,14 @@ int CompareWithNode(std::string_view key, const TreeNode* node) {
   std::size_t my_length = key.size();
   std::size_t their_length = node->key[0];
   std::size_t common = my_length < their_length ? my_length : their_length;
-  for (std::size_t i = 0; i < common; ++i) {
-    if (mine[i] != theirs[i]) return mine[i] < theirs[i] ? -1 : 1;
-  }
-  return static_cast<int>(my_length) - static_cast<int>(their_length);
+  int order = CompareBytes(mine, theirs, common);
+  return order != 0 ? order : static_cast<int>(my_length) - static_cast<int>(their_length);
+}
+
+// CompareWithNode, decided on the prefixes where they differ.
+int Compare(std::string_view key, std::uint64_t key_prefix, const TreeNode* node) {
+  if (key_prefix != node->prefix) return key_prefix < node->prefix ? -1 : 1;
+  return CompareWithNode(key, node);
 }
 
 // The node that comes after `node` in pre-order (node, left subtree, right subtree), walking the
@@ -117,7 +138,7 @@ TreeNode* TagTree::NewNode(std::string_view key) {
   auto* key_block = static_cast<unsigned char*>(Carve(key.size() + 1, 1));
   key_block[0] = static_cast<unsigned char>(key.size());
   if (!key.empty()) std::memcpy(key_block + 1, key.data(), key.size());
-  return new (place) TreeNode{nullptr, nullptr, nullptr, key_block, data};
+  return new (place) TreeNode{nullptr, nullptr, nullptr, key_block, data, KeyPrefix(key)};
 }
 
 void* TreeInsert(TagTree& tree, std::string_view key) {
@@ -127,7 +148,7 @@ void* TreeInsert(TagTree& tree, std::string_view key) {
   bool goes_left = false;
   for (TreeNode* at = tree.root_; at != nullptr; at = goes_left ? at->left : at->right) {
     parent = at;
-    goes_left = CompareWithNode(own_key, at) < 0;
+    goes_left = Compare(own_key, node->prefix, at) < 0;
   }
   node->parent = parent;
   if (parent == nullptr) {
@@ -143,11 +164,69 @@ void* TreeInsert(TagTree& tree, std::string_view key) {
   return node->data;
 }
 
+namespace {
+
+// Asks the cache for the node and the start of its key, which follows it in its block.
+void PrefetchNode(const TreeNode* node) {
+#if defined(__GNUC__)
+  __builtin_prefetch(node);
+  __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
+#else
+  (void)node;
+#endif
+}
+
+// Up to kFindLanes lookups in step: each round moves every walk still under way one level down.
+// *found is the node of the last key that was found, or unchanged when none was.
+void FindLanes(TreeNode* root, const std::string_view* keys, std::size_t lanes, void** data,
+               TreeNode** found) {
+  TreeNode* at[kFindLanes];
+  bool walking[kFindLanes];
+  std::string_view key[kFindLanes];
+  std::uint64_t prefix[kFindLanes];
+  for (std::size_t l = 0; l < lanes; ++l) {
+    key[l] = keys[l].substr(0, kMaxKeyLength);
+    prefix[l] = KeyPrefix(key[l]);
+    at[l] = root;
+    walking[l] = root != nullptr;
+  }
+  for (std::size_t under_way = lanes; under_way > 0;) {
+    under_way = 0;
+    for (std::size_t l = 0; l < lanes; ++l) {
+      if (!walking[l]) continue;
+      int order = Compare(key[l], prefix[l], at[l]);
+      TreeNode* next = order == 0 ? at[l] : (order < 0 ? at[l]->left : at[l]->right);
+      if (order == 0 || next == nullptr) {
+        walking[l] = false;
+        if (order != 0) at[l] = nullptr;
+        continue;
+      }
+      PrefetchNode(next);
+      at[l] = next;
+      ++under_way;
+    }
+  }
+  for (std::size_t l = 0; l < lanes; ++l) {
+    data[l] = at[l] != nullptr ? at[l]->data : nullptr;
+    if (at[l] != nullptr) *found = at[l];
+  }
+}
+
+}  // namespace
+
+void TreeFindEach(TagTree& tree, const std::string_view* keys, std::size_t count, void** data) {
+  for (std::size_t first = 0; first < count; first += kFindLanes) {
+    std::size_t lanes = count - first < kFindLanes ? count - first : kFindLanes;
+    FindLanes(tree.root_, keys + first, lanes, data + first, &tree.current_);
+  }
+}
+
 void* TreeFind(TagTree& tree, std::string_view key) {
   if (key.size() > kMaxKeyLength) key = key.substr(0, kMaxKeyLength);
+  std::uint64_t prefix = KeyPrefix(key);
   TreeNode* at = tree.root_;
   while (at != nullptr) {
-    int order = CompareWithNode(key, at);
+    int order = Compare(key, prefix, at);
     if (order == 0) break;
     at = order < 0 ? at->left : at->right;
   }

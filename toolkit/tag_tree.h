@@ -36,6 +36,7 @@ class TagTree {
   friend void TreeInit(TagTree&, std::int16_t);
   friend void* TreeInsert(TagTree&, std::string_view);
   friend void* TreeFind(TagTree&, std::string_view);
+  friend void TreeFindEach(TagTree&, const std::string_view*, std::size_t, void**);
   friend void TreeClear(TagTree&);
   friend std::int16_t TreeEfficiency(const TagTree&);
 
@@ -64,6 +65,10 @@ void TreeInit(TagTree& tree, std::int16_t data_size);
 void* TreeInsert(TagTree& tree, std::string_view key);
 // The data area of the node nearest the root that holds the key, or nullptr.
 void* TreeFind(TagTree& tree, std::string_view key);
+// Looks up keys[0] to keys[count - 1] as that many TreeFind calls in turn would: data[i] receives
+// TreeFind's answer for keys[i], and the current node ends as those calls leave it. The walks of
+// several keys take their steps in turn, so that the memory reads of one overlap the others'.
+void TreeFindEach(TagTree& tree, const std::string_view* keys, std::size_t count, void** data);
 // Releases every node with its key and data area; the data size stays.
 void TreeClear(TagTree& tree);
 // The share of nodes with no child or two children, in whole percent truncated; 101 when empty.

@@ -247,4 +247,68 @@ TEST(TagTreeTest, NodeCountStopsAtItsLargestValue) {
   EXPECT_NE(TreeFind(tree, "EXTRA"), nullptr);
 }
 
+// Keys over NUL, "A" and 0xFF of up to 12 bytes: many share their first eight bytes, or differ
+// from another only by NULs at their end, where a walk must look past the prefix it keeps.
+std::string CollidingKey(std::mt19937& random) {
+  std::string key(random() % 13, ' ');
+  for (char& c : key) c = "\0A\xff"[random() % 3];
+  return key;
+}
+
+TEST(TagTreeTest, KeysSharingTheirFirstEightBytesAgreeWithAMultimapModel) {
+  std::mt19937 random(8);
+  TagTree tree;
+  TreeInit(tree, sizeof(int));
+  std::multimap<std::string, int> model;
+  for (int i = 0; i < 3000; ++i) {
+    std::string key = CollidingKey(random);
+    *static_cast<int*>(TreeInsert(tree, key)) = i;
+    model.emplace(key, i);
+  }
+  for (int i = 0; i < 1000; ++i) {
+    std::string key = CollidingKey(random);
+    int* data = static_cast<int*>(TreeFind(tree, key));
+    auto found = model.find(key);
+    ASSERT_EQ(data == nullptr, found == model.end()) << testing::PrintToString(key);
+    if (data != nullptr) {
+      EXPECT_EQ(*data, model.lower_bound(key)->second);
+    }
+  }
+  // In the key order, a balanced key file of the distinct keys loads into a tree of least height.
+  std::vector<std::string> distinct;
+  for (const auto& [key, value] : model) {
+    if (distinct.empty() || distinct.back() != key) distinct.push_back(key);
+  }
+  TagTree balanced;
+  TreeInit(balanced, 0);
+  for (std::int32_t record : BalancedOrder(static_cast<std::int32_t>(distinct.size()))) {
+    TreeInsert(balanced, distinct[record]);
+  }
+  EXPECT_EQ(balanced.Height(), LeastHeight(static_cast<int>(distinct.size())));
+}
+
+TEST(TagTreeTest, FindEachAnswersAsFindDoesKeyAfterKey) {
+  std::mt19937 random(16);
+  std::vector<std::string> keys;
+  for (int i = 0; i < 1100; ++i) keys.push_back(CollidingKey(random));
+  keys.push_back(std::string(300, 'A'));  // cut to 255 in both
+  for (std::size_t count : {0, 1, 15, 16, 17, 1101}) {
+    SCOPED_TRACE(count);
+    TagTree tree;
+    TreeInit(tree, 2);
+    if (count > 1) {
+      for (int i = 0; i < 500; ++i) TreeInsert(tree, CollidingKey(random));
+      TreeInsert(tree, std::string(255, 'A'));
+    }
+    std::vector<std::string_view> asked(keys.begin(), keys.begin() + count);
+    std::vector<void*> each(count, &random);
+    TreeFindEach(tree, asked.data(), count, each.data());
+    std::string current_after_each(tree.current_key());
+    for (std::size_t i = 0; i < count; ++i) {
+      ASSERT_EQ(each[i], TreeFind(tree, asked[i])) << i;
+    }
+    EXPECT_EQ(current_after_each, tree.current_key());
+  }
+}
+
 }  // namespace

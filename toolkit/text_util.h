@@ -3,15 +3,33 @@
 #ifndef TOOLKIT_TEXT_UTIL_H_
 #define TOOLKIT_TEXT_UTIL_H_
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "toolkit/short_string.h"
 
-// A copy of the text (its first 255 bytes) with a to z replaced by A to Z; every other byte,
-// 0x80 to 0xFF included, is copied unchanged.
-Text255 UpperCase(std::string_view text);
+// Copies the text (its first `capacity` bytes) to `out` with a to z replaced by A to Z; every other
+// byte, 0x80 to 0xFF included, is copied unchanged. Returns the number of bytes copied.
+inline std::size_t UpperCaseInto(std::string_view text, char* out, std::size_t capacity) {
+  std::size_t length = text.size() < capacity ? text.size() : capacity;
+  for (std::size_t i = 0; i < length; ++i) {
+    char c = text[i];
+    out[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
+  }
+  return length;
+}
+
+// An upper-cased copy of the text's first N bytes (UpperCaseInto).
+template <std::size_t N>
+ShortString<N> UpperCased(std::string_view text) {
+  char upper[N];
+  return ShortString<N>(std::string_view(upper, UpperCaseInto(text, upper, N)));
+}
+
+// UpperCased with the capacity of every text value, 255.
+inline Text255 UpperCase(std::string_view text) { return UpperCased<Text255::kCapacity>(text); }
 
 // The empty test: true when the text compares not above a single blank, byte by byte as unsigned
 // values, that is when it is empty, is one blank, or begins with a byte below the blank.

@@ -32,9 +32,13 @@ TEST(UpperCaseTest, FoldsOnlyAToZ) {
   }
 }
 
-TEST(UpperCaseTest, KeepsTheFirst255Bytes) {
+TEST(UpperCaseTest, KeepsTheFirst255BytesOrTheCapacityAskedFor) {
   Text255 upper = UpperCase(std::string(300, 'q'));
   EXPECT_EQ(upper.view(), std::string(255, 'Q'));
+  EXPECT_EQ(UpperCased<9>("echoarea tag").view(), "ECHOAREA ");
+  char out[4];
+  EXPECT_EQ(UpperCaseInto("abcdef", out, sizeof out), 4u);
+  EXPECT_EQ(std::string_view(out, 4), "ABCD");
 }
 
 TEST(IsEmptyTextTest, EmptyMeansNotAboveOneBlank) {
