@@ -10,6 +10,7 @@
 #include "toolkit/input_guard.h"
 #include "toolkit/key_file.h"
 #include "toolkit/sort_engine.h"
+#include "toolkit/tag_list.h"
 #include "toolkit/tag_record.h"
 #include "toolkit/tag_tree.h"
 #include "toolkit/text_util.h"
@@ -46,8 +47,8 @@ class Compiler {
   bool Prepare();
   bool Sort();
   bool Balance();
-  platform::Status LoadTagsStage();
-  platform::Status LoadDescriptionsStage();
+  void LoadTagsStage();
+  void LoadDescriptionsStage();
   void PrintLoaded(std::int32_t loaded);
   platform::Status SetFileDates();
   // Adds 22 per echo to the storage estimate, prints it and the rating; returns the rating.
@@ -71,6 +72,10 @@ class Compiler {
   std::string report_file_;
   platform::DosStamp raw_stamp_ = 0;
   CompileCounters counters_;
+  // What the run wrote to the key file and the description file, kept so that the tree is loaded
+  // without reading them back; each is released once loaded.
+  TagList sorted_tags_;
+  TagList described_tags_;
   TagTree tree_;
 };
 
@@ -83,8 +88,10 @@ bool Compiler::Run() {
     console_.WriteLine("ERROR -  Raw file name not found");
     return false;
   }
-  return Prepare() && Sort() && Balance() && Check(LoadTagsStage()) &&
-         Check(LoadDescriptionsStage()) && Check(SetFileDates()) && Finish();
+  if (!Prepare() || !Sort() || !Balance()) return false;
+  LoadTagsStage();
+  LoadDescriptionsStage();
+  return Check(SetFileDates()) && Finish();
 }
 
 bool Compiler::Prepare() {
@@ -107,12 +114,12 @@ bool Compiler::Prepare() {
 
 bool Compiler::Sort() {
   platform::Status input_status, output_status, sort_status;
-  RawListJob job{console_, fs_, settings_.raw_file_name, description_file_};
+  RawListJob job{console_, fs_, settings_.raw_file_name, description_file_, &described_tags_};
   auto input = [&](SortEngine& engine) { input_status = ReadRawList(job, engine, &counters_); };
   auto output = [&](SortEngine& engine) {
     console_.WriteLine(" Completed");
     console_.WriteLine("  -- Outputing sorted data to work file");
-    output_status = WriteBalanceWorkFile(fs_, engine);
+    output_status = WriteBalanceWorkFile(fs_, engine, &sorted_tags_);
   };
   std::int16_t code =
       SortRun(fs_, settings_.sort_memory, kTagRecordSize, input, TagLess, output, &sort_status);
@@ -134,27 +141,27 @@ bool Compiler::Sort() {
 
 bool Compiler::Balance() {
   console_.WriteLine("  -- Balancing sorted data");
-  platform::Status status = BalanceKeyFile(fs_, key_file_);
+  platform::Status status = BalanceKeyFile(fs_, key_file_, sorted_tags_);
   if (status.ok()) return true;
   EraseBalanceWorkFile();
   return Fail(status);
 }
 
-platform::Status Compiler::LoadTagsStage() {
+void Compiler::LoadTagsStage() {
   console_.Write("  -- Loading tags in to search tree [");
   TreeInit(tree_, kTreeDataSize);
   std::int32_t loaded = 0;
-  platform::Status status = LoadTags(fs_, key_file_, tree_, &loaded);
-  if (status.ok()) PrintLoaded(loaded);
-  return status;
+  LoadTags(sorted_tags_, tree_, &loaded);
+  sorted_tags_ = TagList();
+  PrintLoaded(loaded);
 }
 
-platform::Status Compiler::LoadDescriptionsStage() {
+void Compiler::LoadDescriptionsStage() {
   console_.Write("  -- Loading descriptions in to search tree [");
   std::int32_t loaded = 0;
-  platform::Status status = LoadDescriptions(fs_, description_file_, tree_, &loaded);
-  if (status.ok()) PrintLoaded(loaded);
-  return status;
+  LoadDescriptions(described_tags_, tree_, &loaded);
+  described_tags_ = TagList();
+  PrintLoaded(loaded);
 }
 
 void Compiler::PrintLoaded(std::int32_t loaded) {

@@ -5,7 +5,9 @@
 // file and the description file with the raw list's date, storage estimate, efficiency rating,
 // report, clearing the tree. The run holds the current directory's lock throughout, writes its
 // three outputs under temporary names and renames them into place only when every stage succeeded,
-// so a failed run leaves older outputs as they were and no temporary behind.
+// so a failed run leaves older outputs as they were and no temporary behind. The tree is loaded from
+// the tags the run kept while it wrote the key file and the description file, which are therefore
+// not read back.
 #ifndef PLOVER_COMPILE_RUN_H_
 #define PLOVER_COMPILE_RUN_H_
 

@@ -15,9 +15,11 @@ constexpr std::int32_t kProgressStep = 50;
 struct OpenLists {
   std::unique_ptr<platform::TextReader> raw;
   std::unique_ptr<platform::RecordFile> descriptions;
+  TagList* described_tags = nullptr;  // the job's, if it keeps them
 };
 
 platform::Status OpenFiles(const RawListJob& job, OpenLists* files) {
+  files->described_tags = job.described_tags;
   platform::Status status = platform::TextReader::Open(job.fs, job.raw_file_name, &files->raw);
   if (!status.ok()) return status;
   return platform::RecordFile::Create(job.fs, job.description_file_name, kDescriptionRecordSize,
@@ -26,8 +28,8 @@ platform::Status OpenFiles(const RawListJob& job, OpenLists* files) {
 
 // Counts one line and, when it is accepted, describes it and hands its tag over. *accepted tells
 // the caller whether the progress figure may be shown at this line.
-platform::Status TakeLine(std::string_view line, platform::RecordFile& descriptions,
-                          SortEngine& engine, CompileCounters* counters, bool* accepted) {
+platform::Status TakeLine(std::string_view line, OpenLists& files, SortEngine& engine,
+                          CompileCounters* counters, bool* accepted) {
   AddToCounter(&counters->lines_read, 1);
   RawLine split = SplitRawLine(line);
   *accepted = !IsEmptyText(split.tag);
@@ -37,9 +39,9 @@ platform::Status TakeLine(std::string_view line, platform::RecordFile& descripti
   }
   AddToCounter(&counters->echos, 1);
   if (!IsEmptyText(split.description)) {
-    DescriptionRecord record{split.tag, split.description};
-    platform::Status status = descriptions.Write(&record, 1);
+    platform::Status status = files.descriptions->Write(&split, 1);
     if (!status.ok()) return status;
+    if (files.described_tags != nullptr) files.described_tags->Add(split.tag.view());
     AddToCounter(&counters->descriptions, 1);
   }
   AddToCounter(&counters->storage_estimate, static_cast<std::int64_t>(split.tag.size()));
@@ -52,7 +54,7 @@ platform::Status ReadLines(platform::Console& console, int progress_column, Open
   std::string_view line;
   while (files.raw->ReadLine(&line)) {
     bool accepted = false;
-    platform::Status status = TakeLine(line, *files.descriptions, engine, counters, &accepted);
+    platform::Status status = TakeLine(line, files, engine, counters, &accepted);
     if (!status.ok()) return status;
     if (accepted && counters->lines_read % kProgressStep == 0) {
       ShowProgress(console, progress_column, counters->lines_read);
@@ -96,7 +98,7 @@ RawLine SplitRawLine(std::string_view line) {
   RawLine result;
   if (line.empty() || line.front() == kBlank) return result;
   std::size_t blank = line.find(kBlank);
-  result.tag = UpperCase(line.substr(0, blank)).view();
+  result.tag = UpperCased<TagRecord::kCapacity>(line.substr(0, blank));
   if (blank == std::string_view::npos) return result;
   std::size_t text = line.find_first_not_of(kBlank, blank);
   if (text != std::string_view::npos) result.description = line.substr(text);

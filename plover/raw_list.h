@@ -18,20 +18,18 @@
 #include "platform/status.h"
 #include "toolkit/short_string.h"
 #include "toolkit/sort_engine.h"
+#include "toolkit/tag_list.h"
 #include "toolkit/tag_record.h"
 
 using DescriptionText = ShortString<120>;
 
-struct RawLine {
+// A record of the description file: the tag, then the description, 197 bytes with no padding.
+struct DescriptionRecord {
   TagRecord tag;                // upper case, at most 75 characters
   DescriptionText description;  // as it stands, trailing blanks kept, at most 120 characters
 };
-
-// A record of the description file: the tag, then the description, 197 bytes with no padding.
-struct DescriptionRecord {
-  TagRecord tag;
-  DescriptionText description;
-};
+// A split raw line is written to the description file as it stands.
+using RawLine = DescriptionRecord;
 inline constexpr std::size_t kDescriptionRecordSize = 197;
 static_assert(sizeof(DescriptionRecord) == kDescriptionRecordSize,
               "a description record is 197 bytes");
@@ -53,11 +51,14 @@ void AddToCounter(std::int32_t* counter, std::int64_t amount);
 
 // What the reading stage works on. The description file name is the one the file is written under
 // (the run's temporary name); the raw file name is also the one the console shows.
+// When described_tags is given, it receives the tag of every description record written, in
+// record order, so that the run need not read the description file back.
 struct RawListJob {
   platform::Console& console;
   platform::FileSystem& fs;
   std::string raw_file_name;
   std::string description_file_name;
+  TagList* described_tags = nullptr;
 };
 
 // ReadRawList, the compile's input procedure: prints the reading stage's console lines, reads the
