@@ -15,14 +15,19 @@ int DigitValue(char c, int base) {
   return value < base ? value : -1;
 }
 
-// What the scan of an address word saw, and the number text it is collecting.
+// What the scan of an address word saw, and the number text it is collecting: the characters
+// since the last separator, up to an ALL.
 struct AddressScan {
-  Text255 number;
+  std::string_view word;
+  std::size_t number_start = 0;
+  std::size_t number_end = 0;
   bool colon = false;
   bool slash = false;
   bool point = false;
   bool at = false;
   bool all = false;
+
+  std::string_view number() const { return word.substr(number_start, number_end - number_start); }
 };
 
 bool StartsWithAll(std::string_view text, std::size_t at) { return text.substr(at, 3) == "ALL"; }
@@ -30,7 +35,7 @@ bool StartsWithAll(std::string_view text, std::size_t at) { return text.substr(a
 // Applies one separator to the result; returns false for a character that is not one.
 bool ApplySeparator(char c, AddressScan& scan, Address& result) {
   if (c != ':' && c != '/' && c != '.' && c != '@') return false;
-  std::int16_t value = AddressNumber(scan.number);
+  std::int16_t value = AddressNumber(scan.number());
   switch (c) {
     case ':':
       result.zone = value;
@@ -49,7 +54,6 @@ bool ApplySeparator(char c, AddressScan& scan, Address& result) {
       scan.at = true;
       break;
   }
-  scan.number.Clear();
   return true;
 }
 
@@ -76,8 +80,9 @@ bool IsAddressCharacter(char c) {
 }
 
 std::int16_t AddressNumber(std::string_view text) {
-  std::size_t at = text.find_first_not_of(' ');
-  if (at == std::string_view::npos) return 0;
+  std::size_t at = 0;
+  while (at < text.size() && text[at] == ' ') ++at;
+  if (at == text.size()) return 0;
   bool negative = text[at] == '-';
   if (text[at] == '+' || text[at] == '-') ++at;
   int base = 10;
@@ -100,21 +105,22 @@ Address ParseAddress(std::string_view text, const Address& base) {
   Address result = base;
   result.all_zones = result.all_nets = result.all_nodes = result.all_points = false;
   result.point = 0;
-  Text255 word = UpperCase(text);
-  std::string_view scanned = word.view();
+  char upper[Text255::kCapacity];
   AddressScan scan;
-  for (std::size_t at = 0; at < scanned.size() && !scan.all; ++at) {
-    if (ApplySeparator(scanned[at], scan, result)) continue;
-    if (StartsWithAll(scanned, at)) {
+  scan.word = std::string_view(upper, UpperCaseInto(text, upper, sizeof upper));
+  for (std::size_t at = 0; at < scan.word.size() && !scan.all; ++at) {
+    if (ApplySeparator(scan.word[at], scan, result)) {
+      scan.number_start = scan.number_end = at + 1;
+    } else if (StartsWithAll(scan.word, at)) {
       scan.all = true;
     } else {
-      scan.number.Append(scanned[at]);
+      scan.number_end = at + 1;
     }
   }
   if (scan.at) {
-    result.domain = scan.number.view();
+    result.domain = scan.number();
   } else {
-    (scan.point ? result.point : result.node) = AddressNumber(scan.number);
+    (scan.point ? result.point : result.node) = AddressNumber(scan.number());
   }
   if (scan.all) ApplyWildcard(scan, result);
   return result;

@@ -57,7 +57,7 @@ TEST(IndexFaultSweepTest, EveryFailedOrShortFileOperationFailsCleanly) {
     subject.not_found_line = "ERROR -  Areas file name not found";
     subject.delivering_line = "  -- Outputing sorted data to balancing file";
     std::size_t run = testing_support::RunFaultSweep(subject);
-    EXPECT_GT(run, 30u);
+    EXPECT_GT(run, 20u);
     cases += static_cast<int>(run);
   }
   RecordProperty("fault_cases", cases);

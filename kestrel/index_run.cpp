@@ -12,6 +12,7 @@
 #include "toolkit/input_guard.h"
 #include "toolkit/key_file.h"
 #include "toolkit/sort_engine.h"
+#include "toolkit/tag_list.h"
 #include "toolkit/tag_record.h"
 #include "toolkit/tag_tree.h"
 #include "toolkit/text_util.h"
@@ -26,18 +27,16 @@ std::string_view WithoutLeadingBlanks(std::string_view line) {
   return start == std::string_view::npos ? std::string_view() : line.substr(start);
 }
 
-// The sort's input: every line of the tag work file as a tag record; the file is erased after.
-platform::Status FeedTagWorkFile(platform::FileSystem& fs, SortEngine& engine) {
-  std::unique_ptr<platform::TextReader> reader;
-  platform::Status status = platform::TextReader::Open(fs, kTagWorkFileName, &reader);
-  if (!status.ok()) return status;
-  std::string_view line;
-  while (reader->ReadLine(&line)) {
-    TagRecord item(line);
+// The sort's input: every line of the tag work file as a tag record, taken from the tags the
+// extraction wrote there (a tag holds no CR and no 0x1A, so each is its line); the file is erased
+// after.
+platform::Status FeedExtractedTags(platform::FileSystem& fs, const TagList& extracted,
+                                   SortEngine& engine) {
+  for (std::size_t i = 0; i < extracted.size(); ++i) {
+    TagRecord item(extracted[i]);
     engine.SortPut(&item);
   }
-  status = reader->Close();
-  return status.ok() ? fs.Erase(kTagWorkFileName) : status;
+  return fs.Erase(kTagWorkFileName);
 }
 
 class Indexer {
@@ -54,8 +53,8 @@ class Indexer {
   platform::Status TakeLine(std::string_view line, platform::TextWriter& work);
   bool Sort();
   bool Balance();
-  bool LoadTree();
-  platform::Status LoadKeyFile();
+  void LoadTree();
+  void LoadKeyFile();
   bool Finish();
   // Ends a pending console line, prints the failure's one line and fails the run.
   bool Fail(const platform::Status& status);
@@ -73,6 +72,10 @@ class Indexer {
   Text255 comment_;       // filled by some parsers, never read here
   // Counted wide: figures must stay right past the 32,767 tags that the sort refuses.
   long tag_count_ = 0;
+  // What the run wrote to the tag work file and to the key file, kept so that neither is read
+  // back: the sort takes the extracted tags, the balancing step and the tree the sorted ones.
+  TagList extracted_tags_;
+  TagList sorted_tags_;
   int extraction_column_ = 1;
   TagTree tree_;
 };
@@ -80,7 +83,9 @@ class Indexer {
 bool Indexer::Run() {
   console_.Write("Indexing ");
   console_.WriteLine(job_.areas_file_name);
-  return Prepare() && Extract() && Sort() && Balance() && LoadTree() && Finish();
+  if (!Prepare() || !Extract() || !Sort() || !Balance()) return false;
+  LoadTree();
+  return Finish();
 }
 
 bool Indexer::Prepare() {
@@ -142,6 +147,7 @@ platform::Status Indexer::TakeLine(std::string_view line, platform::TextWriter& 
   platform::Status status;
   if (!not_an_area) {
     status = work.WriteLine(record_.tag.view());
+    extracted_tags_.Add(record_.tag.view());
     ++tag_count_;
     if (tag_count_ % kProgressStep == 0) ShowProgress(console_, extraction_column_, tag_count_);
   }
@@ -153,7 +159,8 @@ bool Indexer::Sort() {
   platform::Status input_status, output_status, sort_status;
   auto input = [&](SortEngine& engine) {
     console_.WriteLine("  -- Reading work file in to sort...");
-    input_status = FeedTagWorkFile(fs_, engine);
+    input_status = FeedExtractedTags(fs_, extracted_tags_, engine);
+    extracted_tags_ = TagList();
     if (!input_status.ok()) {
       engine.SortAbort();
       return;
@@ -162,7 +169,8 @@ bool Indexer::Sort() {
   };
   auto output = [&](SortEngine& engine) {
     console_.WriteLine("  -- Outputing sorted data to balancing file");
-    output_status = WriteBalanceWorkFile(fs_, engine);  // erases BALANCE.WRK on its failures
+    // erases BALANCE.WRK on its failures
+    output_status = WriteBalanceWorkFile(fs_, engine, &sorted_tags_);
   };
   std::int16_t code =
       SortRun(fs_, job_.sort_memory, kTagRecordSize, input, TagLess, output, &sort_status);
@@ -184,37 +192,32 @@ bool Indexer::Sort() {
 
 bool Indexer::Balance() {
   console_.WriteLine("  -- Balancing sorted data");
-  platform::Status status = BalanceKeyFile(fs_, key_file_);
+  platform::Status status = BalanceKeyFile(fs_, key_file_, sorted_tags_);
   if (status.ok()) return true;
   EraseWorkFile(kBalanceWorkFileName);
   return Fail(status);
 }
 
-bool Indexer::LoadTree() {
+void Indexer::LoadTree() {
   console_.Write("  -- Loading balanced file in to search tree [");
-  return Check(LoadKeyFile());
+  LoadKeyFile();
 }
 
-// Inserts every key-file line into the tree, with the tag as a tag record in its data area.
-platform::Status Indexer::LoadKeyFile() {
+// Inserts every key-file line into the tree, with the tag as a tag record in its data area. The
+// lines are those of the key file as the balancing step wrote them from the sorted tags.
+void Indexer::LoadKeyFile() {
   int column = console_.Column();
   TreeInit(tree_, kTagRecordSize);
-  std::unique_ptr<platform::TextReader> reader;
-  platform::Status status = platform::TextReader::Open(fs_, key_file_, &reader);
-  if (!status.ok()) return status;
   long loaded = 0;
-  std::string_view line;
-  while (reader->ReadLine(&line)) {
+  ForEachKeyFileLine(sorted_tags_, [&](std::string_view line) {
     TagRecord tag(line);
     std::memcpy(TreeInsert(tree_, line), &tag, sizeof tag);
     ++loaded;
     if (loaded % kProgressStep == 0) ShowProgress(console_, column, loaded);
-  }
-  status = reader->Close();
-  if (!status.ok()) return status;
+  });
+  sorted_tags_ = TagList();
   ShowProgress(console_, column, loaded);
   console_.EndLine();
-  return status;
 }
 
 bool Indexer::Finish() {

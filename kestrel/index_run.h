@@ -6,7 +6,9 @@
 // first, load it into the tag search tree and print the tree's efficiency rating. The run holds the
 // lock on the current directory, whose work files it uses, from before it touches any file to its
 // end. The key file is written under a temporary name and put in place only by a run that
-// succeeds, so a failure leaves an older key file as it was.
+// succeeds, so a failure leaves an older key file as it was. The tag work file and the key file
+// are written in full but not read back: the sort and the tree take the tags the run kept while it
+// wrote them.
 #ifndef KESTREL_INDEX_RUN_H_
 #define KESTREL_INDEX_RUN_H_
 

@@ -1,35 +1,37 @@
 #include "kestrel/words.h"
 
 #include <cstddef>
+#include <limits>
 
 Text255 WordSplitter::BeginWords(std::string_view line) {
-  Text255 copy(line);
-  std::string_view text = copy.view();
+  std::string_view text = line.substr(0, Text255::kCapacity);
   std::size_t start = text.find_first_not_of(' ');
   text = start == std::string_view::npos ? std::string_view() : text.substr(start);
-  Text255 working;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] != ' ') {
-      working.Append(text[at]);
-    } else if (text[at - 1] != ' ') {  // the first character is never a blank
-      working.Append(',');
-    }
+  char working[Text255::kCapacity];
+  std::size_t length = 0;
+  char previous = 'x';  // the first character is never a blank
+  for (char c : text) {
+    // Every character is written, a blank as ","; the length moves on past all but the second and
+    // later blanks of a run, which the next character overwrites. No branch depends on the text.
+    unsigned blank = c == ' ';
+    working[length] = static_cast<char>(c ^ (blank * (' ' ^ ',')));
+    length += 1u - (blank & (previous == ' '));
+    previous = c;
   }
   cursor_ = 1;
-  return working;
+  return Text255(std::string_view(working, length));
 }
 
-Text255 WordSplitter::NextWord(std::string_view working_line) {
-  Text255 word;
-  while (true) {
-    std::size_t at = static_cast<std::size_t>(cursor_ - 1);
-    // Past the end the cursor stops moving, so it never outgrows its 16 bits.
-    if (at >= working_line.size()) break;
-    ++cursor_;
-    if (working_line[at] == ',') break;
-    word.Append(working_line[at]);
-  }
-  std::size_t keep = word.view().find_last_not_of(' ');
-  word.Truncate(keep == std::string_view::npos ? 0 : keep + 1);
-  return word;
+std::string_view WordSplitter::NextWordView(std::string_view working_line) {
+  auto at = static_cast<std::size_t>(cursor_ - 1);
+  if (at >= working_line.size()) return std::string_view();
+  std::size_t comma = working_line.find(',', at);
+  std::size_t end = comma == std::string_view::npos ? working_line.size() : comma;
+  std::size_t next = (comma == std::string_view::npos ? end : comma + 1) + 1;
+  // Past the end the cursor stops moving, so it never outgrows its 16 bits.
+  constexpr std::size_t kLargest = std::numeric_limits<std::int16_t>::max();
+  cursor_ = static_cast<std::int16_t>(next < kLargest ? next : kLargest);
+  std::string_view word = working_line.substr(at, end - at).substr(0, Text255::kCapacity);
+  std::size_t keep = word.find_last_not_of(' ');
+  return keep == std::string_view::npos ? std::string_view() : word.substr(0, keep + 1);
 }

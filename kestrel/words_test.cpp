@@ -57,6 +57,15 @@ TEST(WordSplitterTest, RewindWordsReadsATextNotMadeByBeginWords) {
   }
 }
 
+TEST(WordSplitterTest, WordViewsAreTheWordsNextWordGives) {
+  for (std::string_view text : {"ECHOAREA,TAG,,PATH  ,", " AB  , C", "", ",", "ONE"}) {
+    SCOPED_TRACE(text);
+    WordSplitter words;
+    WordSplitter views;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(views.NextWordView(text), words.NextWord(text).view());
+  }
+}
+
 TEST(WordSplitterTest, BeginWordsStartsANewLineFromItsFirstWord) {
   WordSplitter words;
   Text255 first = words.BeginWords("ONE TWO THREE");

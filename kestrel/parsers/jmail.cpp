@@ -11,17 +11,17 @@ namespace {
 
 // Board and path from a first word beginning with "$" or "#": the character is the board, the
 // text after it the path.
-void SplitBoardPrefix(const Text255& word, AreaRecord* record) {
-  record->board = word.view().substr(0, 1);
-  record->path = word.view().substr(1);
+void SplitBoardPrefix(std::string_view word, AreaRecord* record) {
+  record->board = word.substr(0, 1);
+  record->path = word.substr(1);
 }
 
 // The first word "O" is the board, and the word after it the path.
-bool ReadOtherBoard(const Text255& first, WordSplitter& words, std::string_view working_line,
+bool ReadOtherBoard(std::string_view first, WordSplitter& words, std::string_view working_line,
                     AreaRecord* record) {
-  if (first.view() != "O") return false;
-  record->board = first.view();
-  record->path = words.NextWord(working_line).view();
+  if (first != "O") return false;
+  record->board = first;
+  record->path = words.NextWordView(working_line);
   return true;
 }
 
@@ -29,11 +29,11 @@ bool ReadOtherBoard(const Text255& first, WordSplitter& words, std::string_view 
 // first-character tests come before the test for "O".
 void ReadLeadingWords(WordSplitter& words, std::string_view working_line,
                       MessageBaseKind message_base, AreaRecord* record) {
-  Text255 first = words.NextWord(working_line);
+  std::string_view first = words.NextWordView(working_line);
   char lead = first.empty() ? '\0' : first[0];
   switch (message_base) {
     case MessageBaseKind::kHudson:
-      if (!ReadOtherBoard(first, words, working_line, record)) record->board = first.view();
+      if (!ReadOtherBoard(first, words, working_line, record)) record->board = first;
       break;
     case MessageBaseKind::kSquish:
       if (lead == '$' || lead == '#') {
@@ -46,7 +46,7 @@ void ReadLeadingWords(WordSplitter& words, std::string_view working_line,
       if (lead == '$') {
         SplitBoardPrefix(first, record);
       } else if (!ReadOtherBoard(first, words, working_line, record)) {
-        record->board = first.view();
+        record->board = first;
       }
       break;
     case MessageBaseKind::kNone:
@@ -72,8 +72,8 @@ void ParseJMailLine(std::string_view line, MessageBaseKind message_base, bool* n
   }
   ReleaseAreaRecord(*record);
   WordSplitter words;
-  Text255 working = words.BeginWords(UpperCase(copy));
+  Text255 working = BeginUpperCaseWords(words, copy);
   ReadLeadingWords(words, working, message_base, record);
-  record->tag = words.NextWord(working).view();
-  ReadNodeWords(words, working, words.NextWord(working), NodeMarks::kAheadOfAddress, record);
+  record->tag = words.NextWordView(working);
+  ReadNodeWords(words, working, words.NextWordView(working), NodeMarks::kAheadOfAddress, record);
 }

@@ -15,6 +15,11 @@ void LineParser::Parse(std::string_view line, bool* not_an_area, AreaRecord* rec
   parse_(line, message_base_, not_an_area, record, comment);
 }
 
+Text255 BeginUpperCaseWords(WordSplitter& words, std::string_view text) {
+  char upper[Text255::kCapacity];
+  return words.BeginWords(std::string_view(upper, UpperCaseInto(text, upper, sizeof upper)));
+}
+
 void SplitNodeMark(std::string_view word, MarkText* mark, std::string_view* address_text) {
   std::size_t stop = 0;
   while (stop + 1 < word.size() && word.substr(stop, 3) != "ALL" &&
@@ -25,7 +30,7 @@ void SplitNodeMark(std::string_view word, MarkText* mark, std::string_view* addr
   *address_text = word.substr(stop);
 }
 
-void ReadNodeWords(WordSplitter& words, std::string_view working_line, const Text255& word,
+void ReadNodeWords(WordSplitter& words, std::string_view working_line, std::string_view word,
                    NodeMarks marks, AreaRecord* record) {
   ListInit(record->nodes);
   if (IsEmptyText(word)) {
@@ -33,10 +38,10 @@ void ReadNodeWords(WordSplitter& words, std::string_view working_line, const Tex
     return;
   }
   Address previous = kEmptyAddress;
-  for (Text255 next = word; !IsEmptyText(next); next = words.NextWord(working_line)) {
+  for (std::string_view next = word; !IsEmptyText(next); next = words.NextWordView(working_line)) {
     NodeItem* item = ListAppend(record->nodes);
-    std::string_view address_text = next.view();
-    if (marks == NodeMarks::kAheadOfAddress) SplitNodeMark(next.view(), &item->mark, &address_text);
+    std::string_view address_text = next;
+    if (marks == NodeMarks::kAheadOfAddress) SplitNodeMark(next, &item->mark, &address_text);
     item->address = ParseAddress(address_text, previous);
     previous = item->address;
   }
@@ -45,17 +50,17 @@ void ReadNodeWords(WordSplitter& words, std::string_view working_line, const Tex
 void ParseLeadWordLine(std::string_view line, ShortString<50> AreaRecord::*first_word,
                        NodeMarks marks, bool* not_an_area, AreaRecord* record, Text255* comment) {
   comment->Clear();
-  Text255 copy(line);
-  if (IsEmptyText(copy)) return;
-  if (copy[0] == ';') {
+  std::string_view text = line.substr(0, Text255::kCapacity);
+  if (IsEmptyText(text)) return;
+  if (text[0] == ';') {
     *not_an_area = true;
     return;
   }
   *not_an_area = false;
   ReleaseAreaRecord(*record);
   WordSplitter words;
-  Text255 working = words.BeginWords(UpperCase(copy));
-  record->*first_word = words.NextWord(working).view();
-  record->tag = words.NextWord(working).view();
-  ReadNodeWords(words, working, words.NextWord(working), marks, record);
+  Text255 working = BeginUpperCaseWords(words, text);
+  record->*first_word = words.NextWordView(working);
+  record->tag = words.NextWordView(working);
+  ReadNodeWords(words, working, words.NextWordView(working), marks, record);
 }

@@ -41,6 +41,9 @@ class LineParser {
   MessageBaseKind message_base_ = MessageBaseKind::kNone;
 };
 
+// The working line (WordSplitter::BeginWords) of the text upper-cased, as every grammar reads it.
+Text255 BeginUpperCaseWords(WordSplitter& words, std::string_view text);
+
 // How the node words of a grammar carry marks.
 enum class NodeMarks : bool { kNone, kAheadOfAddress };
 
@@ -52,7 +55,7 @@ void SplitNodeMark(std::string_view word, MarkText* mark, std::string_view* addr
 // Sets the record's node list up and reads node words, starting with `word`, until an empty one:
 // each becomes a node item read against the address before it (the first against the empty
 // address). When `word` itself is empty the no-nodes flag is set instead.
-void ReadNodeWords(WordSplitter& words, std::string_view working_line, const Text255& word,
+void ReadNodeWords(WordSplitter& words, std::string_view working_line, std::string_view word,
                    NodeMarks marks, AreaRecord* record);
 
 // The keyword-free grammar of QMail, QEcho and ZMailH: a line beginning with ";" is no area; any

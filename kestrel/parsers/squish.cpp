@@ -17,17 +17,18 @@ bool IsExclusion(std::string_view word) {
 }
 
 // Reads option words until the first empty word or one not beginning with "-", and returns that
-// word. Exclusions go to the list, the other options, joined, to the record.
-Text255 ReadOptionWords(WordSplitter& words, std::string_view working_line,
-                        ItemList<Address>& exclusions, AreaRecord* record) {
+// word (a view into the working line). Exclusions go to the list, the other options, joined, to
+// the record.
+std::string_view ReadOptionWords(WordSplitter& words, std::string_view working_line,
+                                 ItemList<Address>& exclusions, AreaRecord* record) {
   OptionsText options;
   ListInit(exclusions);
-  Text255 word = words.NextWord(working_line);
-  for (; !IsEmptyText(word) && word[0] == '-'; word = words.NextWord(working_line)) {
+  std::string_view word = words.NextWordView(working_line);
+  for (; !IsEmptyText(word) && word[0] == '-'; word = words.NextWordView(working_line)) {
     if (IsExclusion(word)) {
-      *ListAppend(exclusions) = ParseAddress(word.view().substr(2), kEmptyAddress);
+      *ListAppend(exclusions) = ParseAddress(word.substr(2), kEmptyAddress);
     } else {
-      options.Append(word.view());
+      options.Append(word);
     }
   }
   record->options = options;
@@ -48,21 +49,21 @@ void MarkExcludedNodes(ItemList<Address>& exclusions, ItemList<NodeItem>& nodes)
 void ParseSquishLine(std::string_view line, MessageBaseKind, bool* not_an_area, AreaRecord* record,
                      Text255* comment) {
   comment->Clear();
-  Text255 copy(line);
-  if (IsEmptyText(copy)) return;
-  if (UpperCase(copy.view().substr(0, kKeyword.size())).view() != kKeyword) {
+  std::string_view text = line.substr(0, Text255::kCapacity);
+  if (IsEmptyText(text)) return;
+  if (UpperCased<kKeyword.size()>(text).view() != kKeyword) {
     *not_an_area = true;
     return;
   }
   *not_an_area = false;
   ReleaseAreaRecord(*record);
   WordSplitter words;
-  Text255 working = words.BeginWords(UpperCase(copy));
-  words.NextWord(working);  // the keyword
-  record->tag = words.NextWord(working).view();
-  record->path = words.NextWord(working).view();
+  Text255 working = BeginUpperCaseWords(words, text);
+  words.NextWordView(working);  // the keyword
+  record->tag = words.NextWordView(working);
+  record->path = words.NextWordView(working);
   ItemList<Address> exclusions;  // lives for this line only
-  Text255 first_node = ReadOptionWords(words, working, exclusions, record);
+  std::string_view first_node = ReadOptionWords(words, working, exclusions, record);
   ReadNodeWords(words, working, first_node, NodeMarks::kNone, record);
   MarkExcludedNodes(exclusions, record->nodes);
 }
