@@ -1,6 +1,7 @@
 // Deterministic inputs shared by the benchmark generator and the benchmark cases: a fixed-seed
 // splitmix64 (never the standard library's engines, whose distributions differ between library
-// versions) and distinct upper-case echo tags of 4 to 40 characters.
+// versions), distinct upper-case echo tags of 4 to 40 characters, and the lines of the raw echo
+// list and of the areas files built on them.
 #ifndef BENCH_BENCH_INPUTS_H_
 #define BENCH_BENCH_INPUTS_H_
 
@@ -44,6 +45,91 @@ inline std::vector<std::string> DistinctTags(Random& random, int count) {
     if (seen.insert(tag).second) tags.push_back(tag);
   }
   return tags;
+}
+
+inline const std::string kWords[] = {"FidoNet", "echo",    "for",    "the",   "discussion",
+                                     "of",      "local",   "sysops", "and",   "users",
+                                     "software", "BBS",    "mail",   "network", "news",
+                                     "ham",     "radio",   "games",  "Amiga", "chat",
+                                     "help",    "public",  "international"};
+
+inline std::string Description(Random& random) {
+  int length = random.Between(10, 120);
+  std::string text;
+  while (static_cast<int>(text.size()) < length) {
+    if (!text.empty()) text += ' ';
+    text += kWords[random.Next() % std::size(kWords)];
+  }
+  text.resize(static_cast<std::size_t>(length));
+  if (text.back() == ' ') text.back() = '.';
+  return text;
+}
+
+// 1 to 8 nodes, most of them written against the address before them.
+inline std::string NodeList(Random& random) {
+  std::string nodes;
+  int count = random.Between(1, 8);
+  for (int i = 0; i < count; ++i) {
+    nodes += ' ';
+    int form = random.Between(0, 9);
+    if (i == 0 || form == 0) {
+      nodes += std::to_string(random.Between(1, 4)) + ":" + std::to_string(random.Between(1, 999)) +
+               "/" + std::to_string(random.Between(1, 999));
+    } else if (form == 1) {
+      nodes += std::to_string(random.Between(1, 999)) + "/" + std::to_string(random.Between(1, 999));
+    } else if (form == 2) {
+      nodes += std::to_string(random.Between(1, 999)) + "." + std::to_string(random.Between(1, 9));
+    } else {
+      nodes += std::to_string(random.Between(1, 999));
+    }
+  }
+  return nodes;
+}
+
+inline std::string Blanks(Random& random, int lo, int hi) {
+  return std::string(static_cast<std::size_t>(random.Between(lo, hi)), ' ');
+}
+
+// The lines of each input file, without their line ends: the raw echo list, then the areas files
+// (each with a first line that is never an area) of Squish, AREAS.BBS style and JMail.
+inline std::vector<std::string> EchoListLines(const std::vector<std::string>& tags) {
+  Random random(1);
+  std::vector<std::string> lines;
+  for (const std::string& tag : tags) lines.push_back(tag + Blanks(random, 1, 8) + Description(random));
+  return lines;
+}
+
+inline std::vector<std::string> SquishLines(const std::vector<std::string>& tags) {
+  Random random(2);
+  std::vector<std::string> lines = {"; Squish 1.0 areas of the benchmark system"};
+  static const char* kOptions[] = {"", " -$", " -0 -$", " -$m200", " -$ -X1:234/6"};
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    lines.push_back("EchoArea " + tags[i] + Blanks(random, 1, 4) + "C:\\SQUISH\\A" +
+                    std::to_string(i) + kOptions[random.Next() % std::size(kOptions)] +
+                    NodeList(random));
+  }
+  return lines;
+}
+
+inline std::vector<std::string> AreasBbsLines(const std::vector<std::string>& tags) {
+  Random random(3);
+  std::vector<std::string> lines = {"Benchmark BBS ! Sysop Name"};
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    lines.push_back(std::to_string(i + 1) + " " + tags[i] + NodeList(random));
+  }
+  return lines;
+}
+
+inline std::vector<std::string> JMailLines(const std::vector<std::string>& tags) {
+  Random random(4);
+  std::vector<std::string> lines = {"; JMail areas of the benchmark system"};
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    int form = random.Between(0, 19);
+    std::string place = form == 0 ? "O D:\\MAIL\\PASS" : "$D:\\MAIL\\A" + std::to_string(i);
+    std::string comment = form == 1 ? " ; ask the moderator first" : "";
+    lines.push_back(place + " " + tags[i] + NodeList(random) + comment);
+  }
+  return lines;
 }
 
 }  // namespace bench

@@ -19,44 +19,6 @@
 
 namespace {
 
-const std::string kWords[] = {"FidoNet", "echo",     "for",  "the",    "discussion", "of",
-                              "local",   "sysops",   "and",  "users",  "software",   "BBS",
-                              "mail",    "network",  "news", "ham",    "radio",      "games",
-                              "Amiga",   "chat",     "help", "public", "international"};
-
-std::string Description(bench::Random& random) {
-  int length = random.Between(10, 120);
-  std::string text;
-  while (static_cast<int>(text.size()) < length) {
-    if (!text.empty()) text += ' ';
-    text += kWords[random.Next() % std::size(kWords)];
-  }
-  text.resize(static_cast<std::size_t>(length));
-  if (text.back() == ' ') text.back() = '.';
-  return text;
-}
-
-// 1 to 8 nodes, most of them written against the address before them.
-std::string NodeList(bench::Random& random) {
-  std::string nodes;
-  int count = random.Between(1, 8);
-  for (int i = 0; i < count; ++i) {
-    nodes += ' ';
-    int form = random.Between(0, 9);
-    if (i == 0 || form == 0) {
-      nodes += std::to_string(random.Between(1, 4)) + ":" + std::to_string(random.Between(1, 999)) +
-               "/" + std::to_string(random.Between(1, 999));
-    } else if (form == 1) {
-      nodes += std::to_string(random.Between(1, 999)) + "/" + std::to_string(random.Between(1, 999));
-    } else if (form == 2) {
-      nodes += std::to_string(random.Between(1, 999)) + "." + std::to_string(random.Between(1, 9));
-    } else {
-      nodes += std::to_string(random.Between(1, 999));
-    }
-  }
-  return nodes;
-}
-
 class Output {
  public:
   Output(const std::string& directory, const char* name) : path_(directory + "/" + name) {
@@ -79,46 +41,10 @@ class Output {
   std::FILE* file_ = nullptr;
 };
 
-std::string Blanks(bench::Random& random, int lo, int hi) {
-  return std::string(static_cast<std::size_t>(random.Between(lo, hi)), ' ');
-}
-
-void WriteEchoList(const std::string& directory, const std::vector<std::string>& tags) {
-  bench::Random random(1);
-  Output out(directory, "ECHOES.TXT");
-  for (const std::string& tag : tags) out.Line(tag + Blanks(random, 1, 8) + Description(random));
-}
-
-void WriteSquish(const std::string& directory, const std::vector<std::string>& tags) {
-  bench::Random random(2);
-  Output out(directory, "SQUISH.CFG");
-  out.Line("; Squish 1.0 areas of the benchmark system");
-  static const char* kOptions[] = {"", " -$", " -0 -$", " -$m200", " -$ -X1:234/6"};
-  for (std::size_t i = 0; i < tags.size(); ++i) {
-    out.Line("EchoArea " + tags[i] + Blanks(random, 1, 4) + "C:\\SQUISH\\A" + std::to_string(i) +
-             kOptions[random.Next() % std::size(kOptions)] + NodeList(random));
-  }
-}
-
-void WriteAreasBbs(const std::string& directory, const std::vector<std::string>& tags) {
-  bench::Random random(3);
-  Output out(directory, "AREAS.BBS");
-  out.Line("Benchmark BBS ! Sysop Name");
-  for (std::size_t i = 0; i < tags.size(); ++i) {
-    out.Line(std::to_string(i + 1) + " " + tags[i] + NodeList(random));
-  }
-}
-
-void WriteJMail(const std::string& directory, const std::vector<std::string>& tags) {
-  bench::Random random(4);
-  Output out(directory, "JMAIL.CFG");
-  out.Line("; JMail areas of the benchmark system");
-  for (std::size_t i = 0; i < tags.size(); ++i) {
-    int form = random.Between(0, 19);
-    std::string place = form == 0 ? "O D:\\MAIL\\PASS" : "$D:\\MAIL\\A" + std::to_string(i);
-    std::string comment = form == 1 ? " ; ask the moderator first" : "";
-    out.Line(place + " " + tags[i] + NodeList(random) + comment);
-  }
+void WriteLines(const std::string& directory, const char* name,
+                const std::vector<std::string>& lines) {
+  Output out(directory, name);
+  for (const std::string& line : lines) out.Line(line);
 }
 
 }  // namespace
@@ -136,9 +62,9 @@ int main(int argc, char** argv) {
   std::string directory = argv[2];
   bench::Random random(0x46544E);
   std::vector<std::string> tags = bench::DistinctTags(random, lines);
-  WriteEchoList(directory, tags);
-  WriteSquish(directory, tags);
-  WriteAreasBbs(directory, tags);
-  WriteJMail(directory, tags);
+  WriteLines(directory, "ECHOES.TXT", bench::EchoListLines(tags));
+  WriteLines(directory, "SQUISH.CFG", bench::SquishLines(tags));
+  WriteLines(directory, "AREAS.BBS", bench::AreasBbsLines(tags));
+  WriteLines(directory, "JMAIL.CFG", bench::JMailLines(tags));
   return 0;
 }

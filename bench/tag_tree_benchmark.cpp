@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -47,6 +48,22 @@ void BM_TreeFind(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// The same lookups many at a time, as the compiler makes them.
+void BM_TreeFindEach(benchmark::State& state) {
+  int count = static_cast<int>(state.range(0));
+  std::vector<TagRecord> drawn = bench::TagRecords(count);
+  std::vector<std::string_view> keys;
+  for (const TagRecord& tag : drawn) keys.push_back(tag.view());
+  std::vector<void*> data(keys.size());
+  TagTree tree;
+  Load(tree, KeyFileOrder(count), 2);
+  for (auto _ : state) {
+    TreeFindEach(tree, keys.data(), keys.size(), data.data());
+    benchmark::DoNotOptimize(data.data());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
 void BM_TreeEfficiency(benchmark::State& state) {
   TagTree tree;
   Load(tree, KeyFileOrder(static_cast<int>(state.range(0))), 2);
@@ -58,4 +75,5 @@ void BM_TreeEfficiency(benchmark::State& state) {
 
 BENCHMARK(BM_TreeLoad)->Args({1024, 2})->Args({32767, 2})->Args({32767, 76});
 BENCHMARK(BM_TreeFind)->Arg(1024)->Arg(32767);
+BENCHMARK(BM_TreeFindEach)->Arg(1024)->Arg(32767);
 BENCHMARK(BM_TreeEfficiency)->Arg(1024)->Arg(32767);

@@ -1,0 +1,47 @@
+// The areas-file line parsers on the benchmark's generated lines: what the index run's extraction
+// spends per line besides reading and writing.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/bench_inputs.h"
+#include "kestrel/area_record.h"
+#include "kestrel/parsers/grammars.h"
+
+namespace {
+
+using LinesOf = std::vector<std::string> (*)(const std::vector<std::string>&);
+
+void ParseAll(benchmark::State& state, LinesOf lines_of, LineParseFunction parse,
+              MessageBaseKind message_base) {
+  bench::Random random(0x46544E);
+  std::vector<std::string> lines = lines_of(bench::DistinctTags(random, 32767));
+  AreaRecord record;
+  Text255 comment;
+  for (auto _ : state) {
+    for (const std::string& line : lines) {
+      bool not_an_area = false;
+      parse(line, message_base, &not_an_area, &record, &comment);
+      benchmark::DoNotOptimize(record.tag);
+      ReleaseAreaRecord(record);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
+}
+
+void BM_ParseSquishLine(benchmark::State& state) {
+  ParseAll(state, bench::SquishLines, ParseSquishLine, MessageBaseKind::kNone);
+}
+void BM_ParseZMailHLine(benchmark::State& state) {
+  ParseAll(state, bench::AreasBbsLines, ParseZMailHLine, MessageBaseKind::kNone);
+}
+void BM_ParseJMailLine(benchmark::State& state) {
+  ParseAll(state, bench::JMailLines, ParseJMailLine, MessageBaseKind::kSquish);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ParseSquishLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseZMailHLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseJMailLine)->Unit(benchmark::kMillisecond);
