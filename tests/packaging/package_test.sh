@@ -39,9 +39,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Section) == utils ]] || fail "Section: $(field Section)"
 [[ $(field Maintainer) == *@* ]] || fail "Maintainer: $(field Maintainer)"
 [[ $(field Description) == *echo-list*areas-file* ]] || fail "Description: $(field Description)"
-for dependency in libc6 libstdc++6; do
-  [[ $(field Depends) == *"$dependency "* ]] || fail "Depends lacks $dependency: $(field Depends)"
-done
+# The programs carry their C++ runtime; the C library is the one they load.
+[[ $(field Depends) == *"libc6 "* ]] || fail "Depends lacks libc6: $(field Depends)"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/contents"
 for path in ./usr/bin/plover ./usr/bin/kestrel ./usr/share/man/man1/plover.1.gz \
