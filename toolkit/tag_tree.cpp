@@ -129,13 +129,16 @@ void TreeInit(TagTree& tree, std::int16_t data_size) {
   tree.data_size_ = data_size > 0 ? data_size : 0;
 }
 
+// The node, its data area and its key block in one piece carved at once: the node first, so that
+// the data area right behind it keeps the node's alignment, then the key.
 TreeNode* TagTree::NewNode(std::string_view key) {
+  static_assert(sizeof(TreeNode) % kDataAlignment == 0, "the data area follows the node aligned");
   if (key.size() > kMaxKeyLength) key = key.substr(0, kMaxKeyLength);
   auto data_size = static_cast<std::size_t>(data_size_);
-  void* data = data_size > 0 ? Carve(data_size, kDataAlignment) : &no_data;
-  // The key block right behind the node, so that a walk down the tree reads both together.
-  void* place = Carve(sizeof(TreeNode), alignof(TreeNode));
-  auto* key_block = static_cast<unsigned char*>(Carve(key.size() + 1, 1));
+  auto* place = static_cast<unsigned char*>(
+      Carve(sizeof(TreeNode) + data_size + key.size() + 1, kDataAlignment));
+  void* data = data_size > 0 ? place + sizeof(TreeNode) : &no_data;
+  unsigned char* key_block = place + sizeof(TreeNode) + data_size;
   key_block[0] = static_cast<unsigned char>(key.size());
   if (!key.empty()) std::memcpy(key_block + 1, key.data(), key.size());
   return new (place) TreeNode{nullptr, nullptr, nullptr, key_block, data, KeyPrefix(key)};
