@@ -30,7 +30,11 @@ struct AddressScan {
   std::string_view number() const { return word.substr(number_start, number_end - number_start); }
 };
 
-bool StartsWithAll(std::string_view text, std::size_t at) { return text.substr(at, 3) == "ALL"; }
+// "ALL" in any letter case: a letter's bit 0x20 is all its cases differ in.
+bool StartsWithAll(std::string_view text, std::size_t at) {
+  return at + 3 <= text.size() && (text[at] | 0x20) == 'a' && (text[at + 1] | 0x20) == 'l' &&
+         (text[at + 2] | 0x20) == 'l';
+}
 
 // Applies one separator to the result; returns false for a character that is not one.
 bool ApplySeparator(char c, AddressScan& scan, Address& result) {
@@ -105,9 +109,8 @@ Address ParseAddress(std::string_view text, const Address& base) {
   Address result = base;
   result.all_zones = result.all_nets = result.all_nodes = result.all_points = false;
   result.point = 0;
-  char upper[Text255::kCapacity];
   AddressScan scan;
-  scan.word = std::string_view(upper, UpperCaseInto(text, upper, sizeof upper));
+  scan.word = text.substr(0, Text255::kCapacity);  // letter case counts only in ALL and the domain
   for (std::size_t at = 0; at < scan.word.size() && !scan.all; ++at) {
     if (ApplySeparator(scan.word[at], scan, result)) {
       scan.number_start = scan.number_end = at + 1;
@@ -118,7 +121,7 @@ Address ParseAddress(std::string_view text, const Address& base) {
     }
   }
   if (scan.at) {
-    result.domain = scan.number();
+    result.domain = UpperCased<DomainText::kCapacity>(scan.number());
   } else {
     (scan.point ? result.point : result.node) = AddressNumber(scan.number());
   }
