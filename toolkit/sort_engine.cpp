@@ -173,12 +173,13 @@ class SortRunState {
   void WritePage(const Slot& slot) { TransferPage(slot, Transfer::kWrite); }
   void ReadPage(const Slot& slot) { TransferPage(slot, Transfer::kRead); }
   void SetError(std::int16_t code, platform::Status status);
-  // The quicksort with the less function and, when it is not 0, the item size known at compile
-  // time; kSize 0 takes the run's item size.
-  template <std::size_t kSize, typename Less>
-  void SortItems(Less less);
-  template <std::size_t kSize, typename Less>
-  void Partition(Less less, int& lo, int& hi, Range* stack, int& depth);
+  // The quicksort with the order of items against a pivot (PivotOrder: Before(item) is
+  // less(item, pivot), After(item) is less(pivot, item)) and, when it is not 0, the item size
+  // known at compile time; kSize 0 takes the run's item size.
+  template <std::size_t kSize, typename PivotOrder>
+  void SortItems();
+  template <std::size_t kSize, typename PivotOrder>
+  void Partition(int& lo, int& hi, Range* stack, int& depth);
   template <std::size_t kSize>
   void Exchange(int i, char* item_i, int j, char* item_j);
   template <std::size_t kSize>
@@ -349,21 +350,21 @@ void SortRunState::Exchange(int i, char* item_i, int j, char* item_j) {
 // so a faulty less function cannot run it outside the items. While a scan stays within one page it
 // steps through the page buffer: making an item of a page that is present present does nothing, so
 // only the step onto another page goes through MakePresent.
-template <std::size_t kSize, typename Less>
-void SortRunState::Partition(Less less, int& lo, int& hi, Range* stack, int& depth) {
+template <std::size_t kSize, typename PivotOrder>
+void SortRunState::Partition(int& lo, int& hi, Range* stack, int& depth) {
   const std::ptrdiff_t step = kSize != 0 ? static_cast<std::ptrdiff_t>(kSize) : item_size_;
   int i = lo;
   int j = hi;
   int m = (i + j) / 2;
-  const char* pivot = pivot_.get();
   const char* middle = MakePresent(m, i, j);
   if (code_ != kSortOk) return;
   CopyItem<kSize>(pivot_.get(), middle);
+  const PivotOrder pivot(less_, pivot_.get());
   do {
     char* item_i = MakePresent(i, j, m);
     if (code_ != kSortOk) return;
     int i_page_end = NextPageStart(i);
-    while (less(item_i, pivot) && i < hi) {
+    while (pivot.Before(item_i) && i < hi) {
       if (++i < i_page_end) {
         item_i += step;
         continue;
@@ -375,7 +376,7 @@ void SortRunState::Partition(Less less, int& lo, int& hi, Range* stack, int& dep
     char* item_j = MakePresent(j, i, m);
     if (code_ != kSortOk) return;
     int j_page_start = PageStart(j);
-    while (less(pivot, item_j) && j > lo) {
+    while (pivot.After(item_j) && j > lo) {
       if (--j >= j_page_start) {
         item_j -= step;
         continue;
@@ -401,6 +402,28 @@ void SortRunState::Partition(Less less, int& lo, int& hi, Range* stack, int& dep
   if (stats_) stats_->max_stack_depth = std::max(stats_->max_stack_depth, depth);
 }
 
+namespace {
+
+// Any less function, called through its pointer.
+class CalledPivotOrder {
+ public:
+  CalledPivotOrder(SortLess less, const void* pivot) : less_(less), pivot_(pivot) {}
+  bool Before(const void* item) const { return less_(item, pivot_); }
+  bool After(const void* item) const { return less_(pivot_, item); }
+
+ private:
+  SortLess less_;
+  const void* pivot_;
+};
+
+// The programs' tag order, compiled in, with the pivot's length and first bytes taken once.
+class TagPivotOrder : public TagPivot {
+ public:
+  TagPivotOrder(SortLess, const void* pivot) : TagPivot(pivot) {}
+};
+
+}  // namespace
+
 // The programs' tag order is compiled into the quicksort with the tag record's size, so that its
 // comparisons and copies are inlined; any other less function is called through its pointer. Both
 // make the same comparisons and exchanges.
@@ -408,14 +431,14 @@ void SortRunState::Sort() {
   if (code_ != kSortOk) return;
   for (int s = 0; s < slot_count_; ++s) slots_[s].modified = true;
   if (less_ == &TagLess && item_size_ == kTagRecordSize) {
-    SortItems<kTagRecordSize>([](const void* a, const void* b) { return TagLess(a, b); });
+    SortItems<kTagRecordSize, TagPivotOrder>();
   } else {
-    SortItems<0>(less_);
+    SortItems<0, CalledPivotOrder>();
   }
 }
 
-template <std::size_t kSize, typename Less>
-void SortRunState::SortItems(Less less) {
+template <std::size_t kSize, typename PivotOrder>
+void SortRunState::SortItems() {
   Range stack[kRangeStackSize];
   int depth = 0;
   if (count_ > 0) stack[depth++] = Range{0, count_ - 1};
@@ -423,7 +446,7 @@ void SortRunState::SortItems(Less less) {
   while (depth > 0 && code_ == kSortOk) {
     Range range = stack[--depth];
     while (range.lo < range.hi && code_ == kSortOk) {
-      Partition<kSize>(less, range.lo, range.hi, stack, depth);
+      Partition<kSize, PivotOrder>(range.lo, range.hi, stack, depth);
     }
   }
 }

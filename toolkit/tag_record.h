@@ -27,4 +27,51 @@ inline bool TagLess(const void* a, const void* b) {
   return order < 0 || (order == 0 && x_length < y_length);
 }
 
+// TagLess with one record held fixed, the pivot of a quicksort partition, and its length and first
+// eight bytes taken once. Each record's first eight bytes, zeros standing in for bytes past its
+// end, are read as one big-endian number: where the numbers differ they order the records as
+// TagLess does, since the first differing byte then lies in both tags or one tag ends there and is
+// a beginning of the other. The records are whole 76-byte tag records.
+class TagPivot {
+ public:
+  explicit TagPivot(const void* pivot)
+      : pivot_(static_cast<const unsigned char*>(pivot)),
+        length_(Length(pivot_)),
+        prefix_(Prefix(pivot_, length_)) {}
+
+  // TagLess(item, pivot).
+  bool Before(const void* item) const { return Less(item, true); }
+  // TagLess(pivot, item).
+  bool After(const void* item) const { return Less(item, false); }
+
+ private:
+  static std::size_t Length(const unsigned char* record) {
+    return record[0] < TagRecord::kCapacity ? record[0] : TagRecord::kCapacity;
+  }
+  static std::uint64_t Prefix(const unsigned char* record, std::size_t length) {
+    std::uint64_t mask = length >= 8 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> (8 * length));
+    return byte_compare_detail::BigEndianWord(record + 1) & mask;
+  }
+  // TagLess(a, b) for records whose prefixes are equal: past eight common bytes the rest decides.
+  static bool Rest(const unsigned char* a, std::size_t a_length, const unsigned char* b,
+                   std::size_t b_length) {
+    std::size_t common = a_length < b_length ? a_length : b_length;
+    if (common <= 8) return a_length < b_length;
+    int order = CompareBytes(a + 9, b + 9, common - 8);
+    return order < 0 || (order == 0 && a_length < b_length);
+  }
+  // TagLess(item, pivot) when the item comes first, else TagLess(pivot, item).
+  bool Less(const void* item, bool item_first) const {
+    const auto* x = static_cast<const unsigned char*>(item);
+    std::size_t length = Length(x);
+    std::uint64_t prefix = Prefix(x, length);
+    if (prefix != prefix_) return item_first ? prefix < prefix_ : prefix_ < prefix;
+    return item_first ? Rest(x, length, pivot_, length_) : Rest(pivot_, length_, x, length);
+  }
+
+  const unsigned char* pivot_;
+  std::size_t length_;
+  std::uint64_t prefix_;
+};
+
 #endif  // TOOLKIT_TAG_RECORD_H_

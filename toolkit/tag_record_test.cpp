@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -53,6 +54,28 @@ TEST(TagLessTest, LengthBytesAbove75CountAs75) {
   EXPECT_FALSE(TagLess(full.data(), damaged.data()));
   EXPECT_FALSE(TagLess(damaged.data(), full.data()));
   EXPECT_EQ(TagRecord::FromBytes(damaged.data()).size(), 75u);
+}
+
+TEST(TagPivotTest, AnswersAsTagLessDoesWithThePivotOnEitherSide) {
+  std::mt19937 random(855);
+  auto random_record = [&] {
+    // Lengths around eight, length bytes above 75, few letters and noise behind the tag.
+    std::string text(random() % 20, ' ');
+    for (char& c : text) c = "\0AB\xff"[random() % 4];
+    unsigned char length = random() % 10 == 0 ? static_cast<unsigned char>(76 + random() % 180)
+                                              : static_cast<unsigned char>(text.size());
+    if (length > 75) text += std::string(75 - text.size(), 'Z');
+    return Record(text, length);
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string pivot_record = random_record();
+    TagPivot pivot(pivot_record.data());
+    for (int i = 0; i < 100; ++i) {
+      std::string item = random_record();
+      ASSERT_EQ(pivot.Before(item.data()), TagLess(item.data(), pivot_record.data()));
+      ASSERT_EQ(pivot.After(item.data()), TagLess(pivot_record.data(), item.data()));
+    }
+  }
 }
 
 }  // namespace
