@@ -125,7 +125,7 @@ TEST(KestrelMainTest, CommandLineProblemsPrintTheSyntaxLine) {
       {{"compile", "qmail", "areas.bbs"},
        {"ERR - Invalid Mail Processor", kSyntax},
        platform::kExitUsage},
-      {{"index", "fastecho", "areas.bbs"},
+      {{"index", "tosser_99", "areas.bbs"},
        {"ERR - Invalid Mail Processor", kSyntax},
        platform::kExitUsage},
       {{"index", "jmail_280", "areas.bbs"},
