@@ -126,6 +126,7 @@ bool Indexer::Extract() {
 }
 
 platform::Status Indexer::ExtractLines(platform::TextReader& areas, platform::TextWriter& work) {
+  ReserveSortedTags(extracted_tags_);
   std::string_view line;
   // The first line is never an area, whatever it holds.
   if (!areas.ReadLine(&line)) return areas.status();

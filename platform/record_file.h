@@ -18,9 +18,9 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "platform/file_system.h"
+#include "platform/io_buffer.h"
 
 namespace platform {
 
@@ -76,7 +76,7 @@ class RecordFile {
 
   std::unique_ptr<File> file_;
   std::size_t record_size_;
-  std::vector<char> buffer_;
+  IoBuffer buffer_;
   std::int64_t position_ = 0;
   // Buffered writes: `pending_` records starting at record `pending_start_`.
   std::int64_t pending_start_ = 0;

@@ -13,9 +13,9 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 #include "platform/file_system.h"
+#include "platform/io_buffer.h"
 
 namespace platform {
 
@@ -46,7 +46,7 @@ class TextReader {
   bool Fill();
 
   std::unique_ptr<File> file_;
-  std::vector<char> buffer_;
+  IoBuffer buffer_;
   std::size_t begin_ = 0;  // next unread byte in buffer_
   std::size_t end_ = 0;    // one past the last valid byte in buffer_
   std::size_t limit_ = 0;  // the first 0x1A in buffer_, else end_: no line data lies beyond it
@@ -80,7 +80,7 @@ class TextWriter {
   Status FlushBlocks();
 
   std::unique_ptr<File> file_;
-  std::vector<char> buffer_;
+  IoBuffer buffer_;
   std::size_t used_ = 0;
   Status status_;
 };

@@ -114,6 +114,7 @@ bool Compiler::Prepare() {
 
 bool Compiler::Sort() {
   platform::Status input_status, output_status, sort_status;
+  ReserveSortedTags(described_tags_);
   RawListJob job{console_, fs_, settings_.raw_file_name, description_file_, &described_tags_};
   auto input = [&](SortEngine& engine) { input_status = ReadRawList(job, engine, &counters_); };
   auto output = [&](SortEngine& engine) {

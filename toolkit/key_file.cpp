@@ -88,6 +88,7 @@ platform::Status WriteBalanceWorkFile(platform::FileSystem& fs, SortEngine& engi
   platform::Status status =
       platform::RecordFile::Create(fs, kBalanceWorkFileName, kTagRecordSize, &work);
   unsigned char item[kTagRecordSize];
+  if (sorted != nullptr) ReserveSortedTags(*sorted);
   while (status.ok() && !engine.SortAtEnd()) {
     engine.SortGet(item);
     TagRecord record = TagRecord::FromBytes(item);

@@ -24,6 +24,12 @@
 
 inline constexpr const char* kBalanceWorkFileName = "BALANCE.WRK";
 
+// Room in `tags` for as many tags as one sort holds. The host hands the room out only as it is
+// used, and the list never has to move its tags to grow.
+inline void ReserveSortedTags(TagList& tags) {
+  tags.Reserve(kSortMaxItems, std::size_t{kSortMaxItems} * TagRecord::kCapacity);
+}
+
 // The output procedure's work: creates BALANCE.WRK (replacing an older one) and appends every tag
 // the engine hands back, while SortAtEnd is false. On a failure it calls SortAbort, erases the
 // partial BALANCE.WRK (best effort) and returns the failure.
