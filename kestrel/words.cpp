@@ -25,9 +25,10 @@ Text255 WordSplitter::BeginWords(std::string_view line) {
 std::string_view WordSplitter::NextWordView(std::string_view working_line) {
   auto at = static_cast<std::size_t>(cursor_ - 1);
   if (at >= working_line.size()) return std::string_view();
-  std::size_t comma = working_line.find(',', at);
-  std::size_t end = comma == std::string_view::npos ? working_line.size() : comma;
-  std::size_t next = (comma == std::string_view::npos ? end : comma + 1) + 1;
+  // Words are short: a plain scan finds the comma sooner than a library search.
+  std::size_t end = at;
+  while (end < working_line.size() && working_line[end] != ',') ++end;
+  std::size_t next = (end < working_line.size() ? end + 1 : end) + 1;
   // Past the end the cursor stops moving, so it never outgrows its 16 bits.
   constexpr std::size_t kLargest = std::numeric_limits<std::int16_t>::max();
   cursor_ = static_cast<std::int16_t>(next < kLargest ? next : kLargest);

@@ -1,7 +1,5 @@
 #include "toolkit/text_util.h"
 
-bool IsEmptyText(std::string_view text) { return text.compare(" ") <= 0; }
-
 bool FileExists(platform::FileSystem& fs, std::string_view name) { return fs.Exists(name); }
 
 void ShowProgress(platform::Console& console, int column, long count) {

@@ -33,7 +33,10 @@ inline Text255 UpperCase(std::string_view text) { return UpperCased<Text255::kCa
 
 // The empty test: true when the text compares not above a single blank, byte by byte as unsigned
 // values, that is when it is empty, is one blank, or begins with a byte below the blank.
-bool IsEmptyText(std::string_view text);
+inline bool IsEmptyText(std::string_view text) {
+  return text.empty() || static_cast<unsigned char>(text[0]) < 0x20 ||
+         (text[0] == ' ' && text.size() == 1);
+}
 
 // True when a directory search for the name finds an entry: a directory counts, and a name with
 // "?" or "*" counts when any entry matches. No file is opened, created or changed.
