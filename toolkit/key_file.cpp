@@ -87,13 +87,18 @@ platform::Status WriteBalanceWorkFile(platform::FileSystem& fs, SortEngine& engi
   std::unique_ptr<platform::RecordFile> work;
   platform::Status status =
       platform::RecordFile::Create(fs, kBalanceWorkFileName, kTagRecordSize, &work);
-  unsigned char item[kTagRecordSize];
+  // The items come a page's run at a time; each becomes its tag record in place.
+  constexpr std::size_t kRun = 64;
+  unsigned char items[kRun * kTagRecordSize];
   if (sorted != nullptr) ReserveSortedTags(*sorted);
   while (status.ok() && !engine.SortAtEnd()) {
-    engine.SortGet(item);
-    TagRecord record = TagRecord::FromBytes(item);
-    status = work->Write(&record, 1);
-    if (sorted != nullptr && status.ok()) sorted->Add(record.view());
+    std::size_t run = engine.SortGetRun(items, kRun);
+    for (std::size_t i = 0; i < run; ++i) NormalizeTagRecord(items + i * kTagRecordSize);
+    status = work->Write(items, run);
+    for (std::size_t i = 0; sorted != nullptr && status.ok() && i < run; ++i) {
+      const unsigned char* record = items + i * kTagRecordSize;
+      sorted->Add(std::string_view(reinterpret_cast<const char*>(record + 1), record[0]));
+    }
   }
   if (work != nullptr) {
     platform::Status closed = work->Close();

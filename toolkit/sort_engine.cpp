@@ -121,6 +121,7 @@ class SortRunState {
 
   void Put(const void* item);
   void Get(void* destination);
+  std::size_t GetRun(void* destination, std::size_t max_items);
   bool AtEnd() const { return stage_ != Stage::kDelivering || cursor_ >= count_ || code_ != 0; }
   void Abort() {
     if (code_ == kSortOk) code_ = kSortAborted;
@@ -458,8 +459,27 @@ void SortRunState::Get(void* destination) {
   ++cursor_;
 }
 
+// After the first item's page is made present, the items behind it in the page are present too.
+// A failed transfer delivers the one item, not valid, as Get does.
+std::size_t SortRunState::GetRun(void* destination, std::size_t max_items) {
+  if (stage_ != Stage::kDelivering || code_ != kSortOk || cursor_ >= count_ || max_items == 0) {
+    return 0;
+  }
+  int last = count_ - 1;
+  const char* first = MakePresent(cursor_, last, last);
+  std::size_t in_page = static_cast<std::size_t>(std::min<int>(NextPageStart(cursor_), count_) -
+                                                 cursor_);
+  std::size_t run = code_ != kSortOk ? 1 : std::min(in_page, max_items);
+  std::memcpy(destination, first, run * static_cast<std::size_t>(item_size_));
+  cursor_ = static_cast<std::int16_t>(cursor_ + static_cast<int>(run));
+  return run;
+}
+
 void SortEngine::SortPut(const void* item) { state_.Put(item); }
 void SortEngine::SortGet(void* destination) { state_.Get(destination); }
+std::size_t SortEngine::SortGetRun(void* destination, std::size_t max_items) {
+  return state_.GetRun(destination, max_items);
+}
 bool SortEngine::SortAtEnd() const { return state_.AtEnd(); }
 void SortEngine::SortAbort() { state_.Abort(); }
 std::int16_t SortEngine::code() const { return state_.code(); }

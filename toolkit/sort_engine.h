@@ -11,6 +11,7 @@
 #ifndef TOOLKIT_SORT_ENGINE_H_
 #define TOOLKIT_SORT_ENGINE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -70,6 +71,10 @@ class SortEngine {
   // Copies the next item in sorted order to the destination. Call only while SortAtEnd is false;
   // otherwise, and outside the output procedure, the destination is left as it is.
   void SortGet(void* destination);
+  // SortGet of the next items that lie in one page, at most max_items of them, to consecutive
+  // places at the destination; returns how many were copied (0 when SortAtEnd is true). The pages
+  // made present are those that SortGet one item at a time makes present.
+  std::size_t SortGetRun(void* destination, std::size_t max_items);
   // True when every item has been handed back or an error code is set; always true outside the
   // output procedure.
   bool SortAtEnd() const;

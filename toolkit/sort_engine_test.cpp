@@ -76,8 +76,10 @@ struct RunResult {
 
 class SortEngineTest : public ::testing::Test {
  protected:
+  // With a run length, the output procedure takes the items with SortGetRun.
   RunResult Run(std::int32_t memory, const std::vector<std::string>& items,
-                std::int16_t item_size = kItemSize, SortLess less = KeyLess) {
+                std::int16_t item_size = kItemSize, SortLess less = KeyLess,
+                std::size_t run_length = 0) {
     RunResult result;
     auto input = [&](SortEngine& engine) {
       result.input_called = true;
@@ -88,9 +90,18 @@ class SortEngineTest : public ::testing::Test {
       result.output_called = true;
       result.ops_before_output = fs_.log().size();
       std::string item(std::max<std::int16_t>(item_size, 0), '\0');
+      std::string run(item.size() * std::max<std::size_t>(run_length, 1), '\0');
       while (!engine.SortAtEnd()) {
-        engine.SortGet(item.data());
-        result.delivered.push_back(item);
+        if (run_length == 0) {
+          engine.SortGet(item.data());
+          result.delivered.push_back(item);
+          continue;
+        }
+        std::size_t got = engine.SortGetRun(run.data(), run_length);
+        EXPECT_GT(got, 0u);
+        for (std::size_t i = 0; i < got; ++i) {
+          result.delivered.push_back(run.substr(i * item.size(), item.size()));
+        }
       }
     };
     result.code = SortRun(fs_, memory, item_size, input, less, output, &result.status,
@@ -352,6 +363,19 @@ TEST_F(SortEngineTest, TheCompiledInTagOrderSortsAsItsFunctionPointerDoes) {
     EXPECT_EQ(compiled.stats.page_reads, called.stats.page_reads);
     EXPECT_EQ(compiled.stats.page_writes, called.stats.page_writes);
     EXPECT_EQ(compiled.stats.max_stack_depth, called.stats.max_stack_depth);
+  }
+}
+
+TEST_F(SortEngineTest, RunsOfAPageDeliverWhatSortGetDeliversOneByOne) {
+  std::vector<std::string> items = RandomItems(3000, 40, 9);
+  for (std::int32_t memory : {platform::kSortMemory, kOneItemPages, kThreeItemPages, 20000}) {
+    SCOPED_TRACE(memory);
+    RunResult one_by_one = Run(memory, items);
+    RunResult in_runs = Run(memory, items, kItemSize, KeyLess, 5);
+    ASSERT_EQ(in_runs.code, kSortOk);
+    EXPECT_EQ(in_runs.delivered, one_by_one.delivered);
+    EXPECT_EQ(in_runs.stats.page_reads, one_by_one.stats.page_reads);
+    EXPECT_EQ(in_runs.stats.page_writes, one_by_one.stats.page_writes);
   }
 }
 

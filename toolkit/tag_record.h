@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "toolkit/byte_compare.h"
 #include "toolkit/short_string.h"
@@ -14,6 +15,13 @@
 using TagRecord = ShortString<75>;
 inline constexpr std::int16_t kTagRecordSize = 76;
 static_assert(sizeof(TagRecord) == kTagRecordSize, "a tag record is 76 bytes");
+
+// Makes the 76 bytes of a record the tag record TagRecord::FromBytes would read from them, in
+// place: a length above 75 counts as 75 and the bytes past the length become zeros.
+inline void NormalizeTagRecord(unsigned char* record) {
+  if (record[0] > TagRecord::kCapacity) record[0] = TagRecord::kCapacity;
+  std::memset(record + 1 + record[0], 0, TagRecord::kCapacity - record[0]);
+}
 
 // The less function of both programs' sorts: true when tag record a sorts strictly before b.
 // Compares the records in place (a length byte above 75 counts as 75), without copies.

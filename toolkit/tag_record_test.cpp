@@ -78,4 +78,16 @@ TEST(TagPivotTest, AnswersAsTagLessDoesWithThePivotOnEitherSide) {
   }
 }
 
+TEST(NormalizeTagRecordTest, GivesTheBytesFromBytesReads) {
+  std::mt19937 random(75);
+  for (int round = 0; round < 2000; ++round) {
+    std::string record(kTagRecordSize, ' ');
+    for (char& c : record) c = static_cast<char>(random() % 256);
+    if (round % 3 == 0) record[0] = static_cast<char>(random() % 76);
+    TagRecord read = TagRecord::FromBytes(record.data());
+    NormalizeTagRecord(reinterpret_cast<unsigned char*>(record.data()));
+    ASSERT_EQ(record, std::string(reinterpret_cast<const char*>(&read), sizeof read));
+  }
+}
+
 }  // namespace
