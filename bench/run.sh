@@ -113,8 +113,12 @@ echo "Inputs: $(wc -l <"$work/in-32767/ECHOES.TXT") lines; $runs runs per case a
 echo "Machine: $(nproc) cores, $(uname -sr); sort: $(sort --version | head -1)"
 echo
 time_cases main_cases 32767
-printf "%-26s %10s %10s %10s\n" "case (32,767 lines)" "median ms" "peak MiB" "vs sort"
+# "vs sort" divides the medians; "per round" is the median of the ratios of the runs of one round,
+# which ran one right after the other and so share the machine's speed of the moment.
+printf "%-26s %10s %10s %10s %10s\n" "case (32,767 lines)" "median ms" "peak MiB" "vs sort" \
+  "per round"
 sort_ms=""
+sort_results=""
 for i in "${!main_cases[@]}"; do
   name=${main_cases[$i]%%|*}
   results="$work/times-main_cases-32767-$i"
@@ -122,11 +126,15 @@ for i in "${!main_cases[@]}"; do
   mib=$(awk -v kib="$(median "$results" 2)" 'BEGIN { printf "%.1f", kib / 1024 }')
   if [[ $name == sort* ]]; then
     sort_ms=$ms
+    sort_results=$results
     ratio="1.00"
+    round_ratio="1.00"
   else
     ratio=$(awk -v a="$ms" -v b="$sort_ms" 'BEGIN { printf "%.2f", a / b }')
+    paste -d ' ' "$results" "$sort_results" | awk '{ print $1 / $3 }' >"$results.ratios"
+    round_ratio=$(awk -v r="$(median "$results.ratios" 1)" 'BEGIN { printf "%.2f", r }')
   fi
-  printf "%-26s %10s %10s %10s\n" "$name" "$ms" "$mib" "$ratio"
+  printf "%-26s %10s %10s %10s %10s\n" "$name" "$ms" "$mib" "$ratio" "$round_ratio"
 done
 
 echo
