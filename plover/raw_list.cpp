@@ -98,7 +98,8 @@ RawLine SplitRawLine(std::string_view line) {
   RawLine result;
   if (line.empty() || line.front() == kBlank) return result;
   std::size_t blank = line.find(kBlank);
-  result.tag = UpperCased<TagRecord::kCapacity>(line.substr(0, blank));
+  char tag[TagRecord::kCapacity];
+  result.tag = std::string_view(tag, UpperCaseInto(line.substr(0, blank), tag, sizeof tag));
   if (blank == std::string_view::npos) return result;
   std::size_t text = line.find_first_not_of(kBlank, blank);
   if (text != std::string_view::npos) result.description = line.substr(text);

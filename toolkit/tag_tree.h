@@ -5,6 +5,8 @@
 // lookup finds the first of them inserted. The tree owns every node, key and data area from
 // TreeInsert until TreeClear (or its destruction); the caller reads and writes a data area through
 // the pointer it was given. Census and release are iterative: a tree may be as high as its count.
+// Each node also holds its key's first eight bytes as one number, so that a walk decides most of
+// its steps without reading the key itself.
 #ifndef TOOLKIT_TAG_TREE_H_
 #define TOOLKIT_TAG_TREE_H_
 
