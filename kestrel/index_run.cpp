@@ -148,7 +148,7 @@ platform::Status Indexer::TakeLine(std::string_view line, platform::TextWriter& 
   platform::Status status;
   if (!not_an_area) {
     status = work.WriteLine(record_.tag.view());
-    extracted_tags_.Add(record_.tag.view());
+    KeepForSort(extracted_tags_, record_.tag.view());
     ++tag_count_;
     if (tag_count_ % kProgressStep == 0) ShowProgress(console_, extraction_column_, tag_count_);
   }

@@ -5,6 +5,7 @@
 
 #include "platform/record_file.h"
 #include "platform/text_file.h"
+#include "toolkit/key_file.h"
 #include "toolkit/text_util.h"
 
 namespace {
@@ -41,7 +42,7 @@ platform::Status TakeLine(std::string_view line, OpenLists& files, SortEngine& e
   if (!IsEmptyText(split.description)) {
     platform::Status status = files.descriptions->Write(&split, 1);
     if (!status.ok()) return status;
-    if (files.described_tags != nullptr) files.described_tags->Add(split.tag.view());
+    if (files.described_tags != nullptr) KeepForSort(*files.described_tags, split.tag.view());
     AddToCounter(&counters->descriptions, 1);
   }
   AddToCounter(&counters->storage_estimate, static_cast<std::int64_t>(split.tag.size()));

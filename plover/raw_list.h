@@ -52,7 +52,8 @@ void AddToCounter(std::int32_t* counter, std::int64_t amount);
 // What the reading stage works on. The description file name is the one the file is written under
 // (the run's temporary name); the raw file name is also the one the console shows.
 // When described_tags is given, it receives the tag of every description record written, in
-// record order, so that the run need not read the description file back.
+// record order (KeepForSort: no more than a sort takes), so that the run need not read the
+// description file back.
 struct RawListJob {
   platform::Console& console;
   platform::FileSystem& fs;

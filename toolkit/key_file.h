@@ -30,6 +30,13 @@ inline void ReserveSortedTags(TagList& tags) {
   tags.Reserve(kSortMaxItems, std::size_t{kSortMaxItems} * TagRecord::kCapacity);
 }
 
+// Keeps a tag that goes to the sort, unless the list already holds more than a sort takes: a run
+// with more fails in its sort (code 9) before it would use them, and however long the input, the
+// list stays bounded.
+inline void KeepForSort(TagList& tags, std::string_view tag) {
+  if (tags.size() <= static_cast<std::size_t>(kSortMaxItems)) tags.Add(tag);
+}
+
 // The output procedure's work: creates BALANCE.WRK (replacing an older one) and appends every tag
 // the engine hands back, while SortAtEnd is false. On a failure it calls SortAbort, erases the
 // partial BALANCE.WRK (best effort) and returns the failure.

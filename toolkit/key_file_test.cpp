@@ -367,4 +367,11 @@ TEST_F(KeyFileTest, BalancingFromKeptTagsReportsItsFailures) {
   EXPECT_EQ(BalanceKeyFile(fs_, kKeyFile, kept).operation(), "erase");
 }
 
+TEST(KeepForSortTest, KeepsOneTagMoreThanASortTakesAndNoMore) {
+  TagList tags;
+  for (int i = 0; i < kSortMaxItems + 10; ++i) KeepForSort(tags, "T" + std::to_string(i));
+  EXPECT_EQ(tags.size(), static_cast<std::size_t>(kSortMaxItems) + 1);
+  EXPECT_EQ(tags[kSortMaxItems], "T" + std::to_string(kSortMaxItems));
+}
+
 }  // namespace
