@@ -366,6 +366,39 @@ TEST_F(SortEngineTest, TheCompiledInTagOrderSortsAsItsFunctionPointerDoes) {
   }
 }
 
+// The page transfers of fixed runs, as the engine made them before its comparisons were inlined
+// and its scans stepped within a page: a change in the comparisons, the exchanges or the choice
+// of slots would move these figures.
+TEST_F(SortEngineTest, PageTransfersOfFixedRunsStayAsTheyWere) {
+  std::vector<std::string> keyed = RandomItems(2000, 40, 7);
+  std::vector<std::string> tagged = keyed;
+  unsigned state = 7;
+  for (std::string& item : tagged) {
+    state = state * 1103515245u + 12345u;
+    item[0] = static_cast<char>((state >> 16) % 12);
+    for (int b = 1; b <= item[0]; ++b) item[b] = static_cast<char>('A' + (state >> (b + 8)) % 3);
+  }
+  const struct {
+    bool tags;
+    std::int32_t memory;
+    long reads;
+    long writes;
+  } cases[] = {
+      {false, kOneItemPages, 24178, 15323}, {false, kThreeItemPages, 7528, 6190},
+      {false, 20000, 184, 186},             {false, 100000, 9, 11},
+      {true, kOneItemPages, 25351, 13464},  {true, kThreeItemPages, 7757, 5994},
+      {true, 20000, 174, 173},              {true, 100000, 9, 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tags ? "tags" : "keys") + ", memory " + std::to_string(c.memory));
+    RunResult result =
+        c.tags ? Run(c.memory, tagged, kTagRecordSize, TagLess) : Run(c.memory, keyed);
+    ASSERT_EQ(result.code, kSortOk);
+    EXPECT_EQ(result.stats.page_reads, c.reads);
+    EXPECT_EQ(result.stats.page_writes, c.writes);
+  }
+}
+
 TEST_F(SortEngineTest, RunsOfAPageDeliverWhatSortGetDeliversOneByOne) {
   std::vector<std::string> items = RandomItems(3000, 40, 9);
   for (std::int32_t memory : {platform::kSortMemory, kOneItemPages, kThreeItemPages, 20000}) {
