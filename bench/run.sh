@@ -69,9 +69,9 @@ growth_cases=(
 
 # Runs one case once on the input of size $2 and appends "microseconds kib" to the case's file.
 run_once() {
-  local spec=$1 n=$2 results=$3
+  local case_line=$1 n=$2 results=$3
   local input command
-  IFS='|' read -r _ input command <<<"$spec"
+  IFS='|' read -r _ input command <<<"$case_line"
   local dir
   dir=$(mktemp -d "$work/run.XXXXXX")
   cp "$work/in-$n/$input" "$dir/"
@@ -156,9 +156,9 @@ if command -v strace >/dev/null; then
   echo
   printf "%-26s %10s\n" "system calls (32,767)" "calls"
   for i in "${!main_cases[@]}"; do
-    spec=${main_cases[$i]}
-    [[ $spec == sort* ]] && continue
-    IFS='|' read -r name input command <<<"$spec"
+    case_line=${main_cases[$i]}
+    [[ $case_line == sort* ]] && continue
+    IFS='|' read -r name input command <<<"$case_line"
     dir=$(mktemp -d "$work/strace.XXXXXX")
     cp "$work/in-32767/$input" "$dir/"
     # shellcheck disable=SC2086
