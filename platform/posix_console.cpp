@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/console.h"
+#include "platform/posix_interrupt.h"
 
 namespace platform {
 
@@ -15,7 +16,11 @@ std::unique_ptr<Console> NewHostConsole() {
   // then fail quietly and the run ends as it would have.
   std::signal(SIGPIPE, SIG_IGN);
   if (isatty(fileno(stdout)) == 1) {
-    return std::make_unique<TerminalConsole>(stdout, ColourAllowed(std::getenv("NO_COLOR")));
+    bool colour = ColourAllowed(std::getenv("NO_COLOR"));
+    // Ctrl-C must not leave the terminal in the programs' colour.
+    if (colour) RestoreColourOnInterrupt(fileno(stdout));
+    InstallInterruptCleanup();
+    return std::make_unique<TerminalConsole>(stdout, colour);
   }
   return std::make_unique<PlainConsole>(stdout);
 }

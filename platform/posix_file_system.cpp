@@ -10,12 +10,14 @@
 #include <climits>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/dos_name.h"
 #include "platform/file_op.h"
 #include "platform/file_system.h"
 #include "platform/posix_file.h"
+#include "platform/posix_interrupt.h"
 #include "platform/posix_names.h"
 
 namespace platform {
@@ -45,7 +47,9 @@ class PosixDirectoryLock : public DirectoryLock {
 
 class PosixFileSystem : public FileSystem {
  public:
-  explicit PosixFileSystem(std::string current_directory) : names_(std::move(current_directory)) {}
+  explicit PosixFileSystem(std::string current_directory) : names_(std::move(current_directory)) {
+    InstallInterruptCleanup();
+  }
 
   Status OpenRead(std::string_view name, std::unique_ptr<File>* file) override {
     HostName host;
@@ -63,8 +67,15 @@ class PosixFileSystem : public FileSystem {
     HostName host;
     if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kCreate, name, name);
     int flags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY;
+    // A temporary output is gone again if the run is interrupted before it is renamed.
+    bool temporary = temporaries_.count(std::string(name)) != 0;
+    if (temporary) EraseOnInterrupt(host.path);
     UniqueFd fd(OpenRetryingInterrupts(host.path, flags, 0666));
-    if (!fd.valid()) return Failure(FileOp::kCreate, name, errno);
+    if (!fd.valid()) {
+      int error_number = errno;
+      if (temporary) KeepOnInterrupt(host.path);
+      return Failure(FileOp::kCreate, name, error_number);
+    }
     *file = NewPosixFile(std::move(fd), name);
     return Status::Ok();
   }
@@ -73,6 +84,7 @@ class PosixFileSystem : public FileSystem {
     HostName host;
     if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kErase, name, name);
     if (unlink(host.path.c_str()) != 0) return Failure(FileOp::kErase, name, errno);
+    KeepOnInterrupt(host.path);
     return Status::Ok();
   }
 
@@ -89,6 +101,7 @@ class PosixFileSystem : public FileSystem {
     if (rename(source.path.c_str(), target.path.c_str()) != 0) {
       return Failure(FileOp::kRename, both, errno);
     }
+    KeepOnInterrupt(source.path);  // renamed into place: an output now, not a temporary
     return Status::Ok();
   }
 
@@ -133,8 +146,10 @@ class PosixFileSystem : public FileSystem {
 
   std::string TemporaryName(std::string_view final_name) override {
     static std::atomic<unsigned long> counter{0};
-    return std::string(final_name) + "." + std::to_string(getpid()) + "-" +
-           std::to_string(++counter) + ".TMP";
+    std::string name = std::string(final_name) + "." + std::to_string(getpid()) + "-" +
+                       std::to_string(++counter) + ".TMP";
+    temporaries_.insert(name);
+    return name;
   }
 
  private:
@@ -147,6 +162,7 @@ class PosixFileSystem : public FileSystem {
   }
 
   HostNames names_;
+  std::set<std::string> temporaries_;  // names handed out by TemporaryName
 };
 
 }  // namespace

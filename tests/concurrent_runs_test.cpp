@@ -6,9 +6,7 @@
 // waits in its read until the test feeds the FIFO. The second run is started meanwhile.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,12 +19,14 @@
 
 #include "testing/temp_dir.h"
 #include "kestrel/kestrel_testing.h"
+#include "tests/fifo_input.h"
 #include "tests/posix_child.h"
 #include "tests/program_inputs.h"
 
 namespace {
 
 using program_testing::Child;
+using program_testing::FifoInput;
 using program_testing::ChildResult;
 using program_testing::NumberedTags;
 using program_testing::QMailAreas;
@@ -34,67 +34,6 @@ using program_testing::RawList;
 using kestrel_testing::ExpectedKeyFile;
 
 constexpr char kLockReason[] = ": another run is using this directory";
-constexpr int kTriesPerFeed = 15000;  // 30 seconds in steps of 2 ms
-
-void Pause() {
-  timespec step{0, 2 * 1000 * 1000};
-  nanosleep(&step, nullptr);
-}
-
-// The writing end of a FIFO that a run reads as its input.
-class FifoInput {
- public:
-  explicit FifoInput(std::string path) : path_(std::move(path)) {
-    EXPECT_EQ(mkfifo(path_.c_str(), 0644), 0) << errno;
-    signal(SIGPIPE, SIG_IGN);  // a write while no reader has the FIFO open fails with EPIPE
-  }
-  ~FifoInput() {
-    if (fd_ >= 0) close(fd_);
-  }
-
-  // Waits until a reader has the FIFO open and keeps a writing end open from then on, so that the
-  // reader, and a later one, waits for Feed.
-  bool WaitForReader(Child& child) {
-    while (child.running() && !child.PastTimeLimit()) {
-      fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd_ >= 0) return true;
-      Pause();
-    }
-    return false;
-  }
-
-  // Writes the bytes once a reader has the FIFO open, and closes the writing end once a reader
-  // has taken them all (a reader that closes without reading, as a run that only reads the file's
-  // date does, leaves them to the next): the reader gets the bytes and then the end of the file.
-  bool Feed(const std::string& bytes) {
-    std::size_t done = 0;
-    int unread = 0;
-    for (int tries = 0; tries < kTriesPerFeed; ++tries) {
-      if (done < bytes.size()) {
-        ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n > 0) done += static_cast<std::size_t>(n);
-        if (n < 0 && errno != EPIPE && errno != EAGAIN && errno != EINTR) break;
-      }
-      if (done == bytes.size() && (ioctl(fd_, FIONREAD, &unread) != 0 || unread == 0)) break;
-      Pause();
-    }
-    close(fd_);
-    fd_ = -1;
-    return done == bytes.size();
-  }
-
-  // Lets an open for reading that comes after the end go through: it finds a writer for a moment
-  // and then reads the end of the file.
-  void ReleaseLaterOpens() const {
-    int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) close(fd);
-  }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-};
-
 struct Program {
   const char* name;
   std::string binary;

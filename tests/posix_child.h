@@ -54,6 +54,8 @@ class Child {
   bool running();
   // True once the child has run longer than its time limit.
   bool PastTimeLimit() const;
+  // The child's process, for a test that sends it a signal; -1 before Start.
+  pid_t pid() const { return pid_; }
 
  private:
   // Reaps the child if it has ended; true once it has.
