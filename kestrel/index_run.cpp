@@ -233,8 +233,7 @@ bool Indexer::Finish() {
 }
 
 bool Indexer::Fail(const platform::Status& status) {
-  if (console_.Column() != 1) console_.EndLine();
-  console_.WriteLine(status.ErrorLine());
+  PrintFailureLine(console_, status);
   return false;
 }
 

@@ -202,8 +202,7 @@ bool Compiler::Finish() {
 }
 
 bool Compiler::Fail(const platform::Status& status) {
-  if (console_.Column() != 1) console_.EndLine();
-  console_.WriteLine(status.ErrorLine());
+  PrintFailureLine(console_, status);
   return false;
 }
 

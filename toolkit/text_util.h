@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/status.h"
 #include "toolkit/short_string.h"
 
 // Copies the text (its first `capacity` bytes) to `out` with a to z replaced by A to Z; every other
@@ -45,5 +46,9 @@ bool FileExists(platform::FileSystem& fs, std::string_view name);
 // Rewrites a running count in place: moves to the column of the current row, writes five blanks,
 // moves back and writes the count in decimal. The cursor stays just behind the last digit.
 void ShowProgress(platform::Console& console, int column, long count);
+
+// Prints a failure's one "ERROR - " line on a line of its own, ending a pending console line
+// (such as a stage's "...[" counter) first.
+void PrintFailureLine(platform::Console& console, const platform::Status& status);
 
 #endif  // TOOLKIT_TEXT_UTIL_H_
