@@ -1,9 +1,9 @@
 // Fuzz target: the areas-file line parsers of every processor, JMail over each message base.
 //
-// Each line of the input (split at line feeds) goes to every parser, into one record per parser
-// that is released after each area as the index run does it. A parse must agree with its flag:
-// no area leaves the record empty, an area leaves a set-up node list whose count is what a walk
-// finds and which is empty exactly when the no-nodes flag is set. Texts keep to their capacities,
+// Each line of the input, cut as the line reader cuts a text file, goes to every parser, into one
+// record per parser that is released after each area as the index run does it. A parse must agree
+// with its flag: no area leaves the record empty, an area leaves a set-up node list whose count is
+// what a walk finds and which is empty exactly when the no-nodes flag is set. Texts keep to their capacities,
 // record texts are upper case, marks are what the grammar allows, and releasing empties the record.
 // A plain model of the word positions (leading words, tag, options, node words up to the first
 // empty one) gives the tag, the node words, the Squish exclusions and the chain of addresses.
@@ -232,13 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (const Grammar& grammar : kGrammars) {
     AreaRecord record;
-    std::string_view rest = bytes;
-    while (true) {
-      std::size_t end = rest.find('\n');
-      ParseOneLine(grammar, rest.substr(0, end), record);
-      if (end == std::string_view::npos) break;
-      rest.remove_prefix(end + 1);
-    }
+    for (const std::string& line : fuzzing::ModelLines(bytes)) ParseOneLine(grammar, line, record);
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-// Fuzz target: the DOS line reader over any bytes, and the split of each line into tag and
+// Fuzz target: the text line reader over any bytes, and the split of each line into tag and
 // description.
 //
 // The lines must be those of a plain model of the line rules, whatever the reader's buffer size and
@@ -34,26 +34,6 @@ constexpr ReaderShape kShapes[] = {
     {255, 1000},
 };
 
-// The line rules read plainly: CR ends a line and takes an LF right after it along, 0x1A ends
-// the file, a line keeps its first 255 characters.
-std::vector<std::string> ModelLines(std::string_view bytes) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < bytes.size() && bytes[at] != '\x1a') {
-    std::string line;
-    while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\x1a') {
-      if (line.size() < platform::kTextLineCapacity) line += bytes[at];
-      ++at;
-    }
-    if (at < bytes.size() && bytes[at] == '\r') {
-      ++at;
-      if (at < bytes.size() && bytes[at] == '\n') ++at;
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 std::vector<std::string> ReadLines(std::string_view bytes, ReaderShape shape) {
   platform::TextReader reader(fuzzing::NewMemoryFile(bytes, shape.chunk), shape.buffer_size);
   std::vector<std::string> lines;
@@ -86,7 +66,7 @@ void CheckSplit(std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::vector<std::string> expected = ModelLines(bytes);
+  std::vector<std::string> expected = fuzzing::ModelLines(bytes);
   for (const ReaderShape& shape : kShapes) FUZZ_CHECK(ReadLines(bytes, shape) == expected);
   for (const std::string& line : expected) CheckSplit(line);
   return 0;

@@ -1,4 +1,5 @@
-// Fuzz target: the word splitter over any line, and over any text not made by BeginWords.
+// Fuzz target: the word splitter over every line of any text file, as the line reader cuts them,
+// and over the whole input as a text not made by BeginWords (a command-line argument).
 //
 // BeginWords must give what a plain model gives (leading blanks gone, each run of blanks one ",",
 // at most 255 characters); its words hold no "," and no blank at their end, and joining them with
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/text_model.h"
 #include "kestrel/words.h"
 #include "toolkit/short_string.h"
 
@@ -74,7 +76,7 @@ void CheckRewoundText(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  CheckWorkingLine(bytes);
+  for (const std::string& line : fuzzing::ModelLines(bytes)) CheckWorkingLine(line);
   CheckRewoundText(bytes);
   return 0;
 }

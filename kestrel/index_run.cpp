@@ -28,7 +28,7 @@ std::string_view WithoutLeadingBlanks(std::string_view line) {
 }
 
 // The sort's input: every line of the tag work file as a tag record, taken from the tags the
-// extraction wrote there (a tag holds no CR and no 0x1A, so each is its line); the file is erased
+// extraction wrote there (a tag holds no CR, LF or 0x1A, so each is its line); the file is erased
 // after.
 platform::Status FeedExtractedTags(platform::FileSystem& fs, const TagList& extracted,
                                    SortEngine& engine) {

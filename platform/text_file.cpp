@@ -10,6 +10,14 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfFile = 0x1A;
 
+// The first CR or LF of the span, else its end.
+std::size_t LineEndOffset(const char* from, std::size_t span) {
+  for (std::size_t i = 0; i < span; ++i) {
+    if (from[i] == kCarriageReturn || from[i] == kLineFeed) return i;
+  }
+  return span;
+}
+
 }  // namespace
 
 TextReader::TextReader(std::unique_ptr<File> file, std::size_t buffer_size)
@@ -42,9 +50,9 @@ bool TextReader::AtEnd() {
   return eof_mark_;
 }
 
-// Finds each line end with one memchr over the buffered bytes before the first 0x1A. A line that
-// lies whole in the buffer, with the byte after its CR buffered too, is handed out where it lies;
-// one that crosses a refill is gathered in line_.
+// Finds each line end in one scan over the buffered bytes before the first 0x1A. A line that lies
+// whole in the buffer, with the byte after a CR buffered too, is handed out where it lies; one that
+// crosses a refill is gathered in line_.
 bool TextReader::ReadLine(std::string_view* line) {
   if (AtEnd()) return false;
   const char* text = line_;
@@ -56,9 +64,9 @@ bool TextReader::ReadLine(std::string_view* line) {
     }
     const char* from = buffer_.data() + begin_;
     std::size_t span = limit_ - begin_;
-    const auto* cr = static_cast<const char*>(std::memchr(from, kCarriageReturn, span));
-    std::size_t taken = cr != nullptr ? static_cast<std::size_t>(cr - from) : span;
-    bool whole = cr != nullptr && length == 0 && begin_ + taken + 1 < end_;
+    std::size_t taken = LineEndOffset(from, span);
+    bool ended = taken < span;
+    bool whole = ended && length == 0 && begin_ + taken + 1 < end_;
     if (whole) {
       text = from;
       length = std::min(taken, kTextLineCapacity);
@@ -68,9 +76,9 @@ bool TextReader::ReadLine(std::string_view* line) {
       length += kept;
     }
     begin_ += taken;
-    if (cr == nullptr) continue;
-    ++begin_;
-    if (Fill() && buffer_[begin_] == kLineFeed) ++begin_;
+    if (!ended) continue;
+    bool carriage_return = buffer_[begin_++] == kCarriageReturn;
+    if (carriage_return && Fill() && buffer_[begin_] == kLineFeed) ++begin_;
     break;
   }
   if (!status_.ok()) return false;

@@ -1,7 +1,7 @@
 // Text files with the DOS line rules, read and written through large buffers.
 //
-// Reading: a line ends at a carriage return (0x0D); a line feed right after it belongs to the line
-// end, a lone line feed is an ordinary character; a byte 0x1A ends the file; a line longer than
+// Reading: a line ends at CR LF, at a lone carriage return (0x0D) or at a lone line feed (0x0A), so
+// files from DOS and from this host read alike, mixed ones too; a byte 0x1A ends the file; a line longer than
 // 255 characters yields its first 255 and the rest of it, up to its line end, is passed over. The
 // physical end of the file ends it too, and a last line without a line end is read like any other.
 // Writing: every line is ended by CR LF; no end-of-file byte is written.

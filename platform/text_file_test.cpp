@@ -40,7 +40,7 @@ std::vector<std::string> ReadLines(const std::string& bytes, std::size_t buffer_
 
 using Lines = std::vector<std::string>;
 
-TEST(TextReader, FollowsTheDosLineRulesAcrossBufferBoundaries) {
+TEST(TextReader, EndsLinesAtCrLfCrOrLfAcrossBufferBoundaries) {
   const std::string x255(255, 'x');
   struct Case {
     const char* label;
@@ -53,9 +53,13 @@ TEST(TextReader, FollowsTheDosLineRulesAcrossBufferBoundaries) {
       {"CR LF", "abc\r\ndef\r\n", {"abc", "def"}},
       {"CR alone", "a\rb\r", {"a", "b"}},
       {"empty lines", "\r\n\r\r\nb", {"", "", "", "b"}},
-      {"LFs only", "\n\n\n", {"\n\n\n"}},
-      {"lone LF is data", "a\nb\r\n", {"a\nb"}},
-      {"only one LF belongs to CR", "a\r\n\nb", {"a", "\nb"}},
+      {"LF alone", "a\nb\n", {"a", "b"}},
+      {"LFs only", "\n\n\n", {"", "", ""}},
+      {"mixed ends", "a\nb\r\nc\rd", {"a", "b", "c", "d"}},
+      {"only one LF belongs to CR", "a\r\n\nb", {"a", "", "b"}},
+      {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
+      {"0x1A after an LF", "abc\n\x1a" "def\n", {"abc"}},
+      {"longer LF line is cut", x255 + "yyyy\nnext\n", {x255, "next"}},
       {"0x1A ends a line and the file", "ab\x1a" "cd\r\nef\r\n", {"ab"}},
       {"0x1A first", "\x1a" "abc\r\n", {}},
       {"0x1A after a line end", "abc\r\n\x1a\r\n", {"abc"}},
@@ -74,8 +78,8 @@ TEST(TextReader, FollowsTheDosLineRulesAcrossBufferBoundaries) {
 }
 
 // What the runs rely on when they keep what they wrote instead of reading it back: a text without
-// CR and 0x1A, written as a line, reads back as itself.
-TEST(TextReader, ReadsBackEveryLineWrittenWithoutCrOr1A) {
+// CR, LF and 0x1A, written as a line, reads back as itself.
+TEST(TextReader, ReadsBackEveryLineWrittenWithoutCrLfOr1A) {
   std::mt19937 random(32767);
   Lines written;
   for (int i = 0; i < 5000; ++i) {
@@ -83,7 +87,7 @@ TEST(TextReader, ReadsBackEveryLineWrittenWithoutCrOr1A) {
     for (char& c : text) {
       do {
         c = static_cast<char>(random() % 256);
-      } while (c == '\r' || c == '\x1a');
+      } while (c == '\r' || c == '\n' || c == '\x1a');
     }
     written.push_back(text);
   }
