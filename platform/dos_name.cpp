@@ -40,6 +40,12 @@ std::vector<std::string> NameComponents(std::string_view name, bool* absolute) {
   return components;
 }
 
+std::string UpperCaseName(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = FoldCase(c);
+  return upper;
+}
+
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -27,6 +27,9 @@ bool HasDrivePrefix(std::string_view name);
 // the name began with a separator.
 std::vector<std::string> NameComponents(std::string_view name, bool* absolute);
 
+// The name as the programs spell it: a to z upper-cased, every other byte as it is.
+std::string UpperCaseName(std::string_view name);
+
 // True when the two names are equal but for the letter case of a to z.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 

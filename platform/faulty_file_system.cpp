@@ -158,13 +158,22 @@ Status FaultyFileSystem::Erase(std::string_view name) {
   return base_.Erase(name);
 }
 
-Status FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
+int FaultyFileSystem::InterceptRename(std::string_view from, std::string_view to) {
   std::size_t number = log_.size() + 1;
   log_.push_back(FileOpRecord{number, FileOp::kRename, std::string(from)});
-  if (int e = FaultFor(number, FileOp::kRename, from, to)) {
-    return Injected(FileOp::kRename, RenameText(from, to), e);
-  }
+  return FaultFor(number, FileOp::kRename, from, to);
+}
+
+Status FaultyFileSystem::Rename(std::string_view from, std::string_view to) {
+  if (int e = InterceptRename(from, to)) return Injected(FileOp::kRename, RenameText(from, to), e);
   return base_.Rename(from, to);
+}
+
+Status FaultyFileSystem::RenameOnto(std::string_view from, std::string_view host_name) {
+  if (int e = InterceptRename(from, host_name)) {
+    return Injected(FileOp::kRename, RenameText(from, host_name), e);
+  }
+  return base_.RenameOnto(from, host_name);
 }
 
 bool FaultyFileSystem::Exists(std::string_view pattern) {

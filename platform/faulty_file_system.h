@@ -4,8 +4,8 @@
 // and logged in order. A test can fail one operation by its number, every operation of one kind
 // (optionally on one file), or make a write short as a full disk does. A failed operation does not
 // reach the wrapped file system and reports the chosen errno reason. Questions about names
-// (SameFile, ResolveName, TemporaryName) pass through uncounted and never fail. A rename is an
-// operation on both of its files: a rule with a name fails it when either name matches. The files
+// (SameFile, ResolveName, TemporaryName) pass through uncounted and never fail. A rename (either kind) is
+// an operation on both of its files: a rule with a name fails it when either name matches. The files
 // it hands out refer to it and must not outlive it.
 #ifndef PLATFORM_FAULTY_FILE_SYSTEM_H_
 #define PLATFORM_FAULTY_FILE_SYSTEM_H_
@@ -49,6 +49,7 @@ class FaultyFileSystem : public FileSystem {
   Status Create(std::string_view name, std::unique_ptr<File>* file) override;
   Status Erase(std::string_view name) override;
   Status Rename(std::string_view from, std::string_view to) override;
+  Status RenameOnto(std::string_view from, std::string_view host_name) override;
   bool Exists(std::string_view pattern) override;
   Status LockCurrentDirectory(std::unique_ptr<DirectoryLock>* lock) override;
   bool SameFile(std::string_view name, std::string_view other_name) override;
@@ -60,6 +61,8 @@ class FaultyFileSystem : public FileSystem {
   int Intercept(FileOp op, std::string_view name, bool* short_write = nullptr);
 
  private:
+  // Logs a rename and says whether it is to fail, and with which errno value (0: go ahead).
+  int InterceptRename(std::string_view from, std::string_view to);
   // The errno value the operation with this number fails with (0: none); `other_name` is a
   // rename's target.
   int FaultFor(std::size_t number, FileOp op, std::string_view name,

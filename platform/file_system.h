@@ -1,14 +1,15 @@
 // The host's files, in the terms the programs use them.
 //
 // FileSystem and File are the only way the programs and the toolkit reach the host's files. Names are
-// given as the program spells them (upper case, "\" or "/" between directories) and are resolved on
-// the host as the DOS rules say: each part matches an entry of the same spelling, or else the first
-// one in byte order that differs only in letter case; a drive prefix such as "C:" names nothing,
-// and so does a name with a NUL byte, which no host name can hold.
-// Relative names are relative to the file system's current directory.
+// given as the user typed them ("\" or "/" between directories) and are resolved on the host: each
+// part matches an entry spelled exactly as given, else the one spelled in upper case, as the
+// programs spell names, else the first one in byte order that differs only in letter case; a part
+// that matches nothing stays as given. A drive prefix such as "C:" names nothing, and so does a name
+// with a NUL byte, which no host name can hold. Relative names are relative to the file system's
+// current directory. No name is cut to a DOS length.
 //
-// Every operation reports failure with a Status that names the operation, the file and the host's
-// reason. One host implementation (POSIX) stands behind this interface; tests wrap it with
+// Every operation reports failure with a Status that names the operation, the file as the host
+// knows it (each part in the spelling it resolved to) and the host's reason. One host implementation (POSIX) stands behind this interface; tests wrap it with
 // FaultyFileSystem to fail any single operation on demand.
 #ifndef PLATFORM_FILE_SYSTEM_H_
 #define PLATFORM_FILE_SYSTEM_H_
@@ -34,7 +35,7 @@ class File {
  public:
   virtual ~File() = default;
 
-  // The name as the program spelled it when it opened the file.
+  // The file's name as the host knows it: the name it was opened under, each part resolved.
   virtual const std::string& name() const = 0;
 
   // Reads up to `size` bytes at the current position and moves it on. *transferred is 0 at the end
@@ -71,13 +72,17 @@ class FileSystem {
 
   // Opens an existing file for reading. A directory is refused.
   virtual Status OpenRead(std::string_view name, std::unique_ptr<File>* file) = 0;
-  // Creates a file for reading and writing, empty. An existing file whose name differs only in
-  // letter case is replaced; otherwise the file gets the name as spelled.
+  // Creates a file for reading and writing, empty. The existing file that the name resolves to is
+  // replaced; otherwise the file gets the name as spelled.
   virtual Status Create(std::string_view name, std::unique_ptr<File>* file) = 0;
   virtual Status Erase(std::string_view name) = 0;
-  // Renames the file `from` over `to`, replacing `to` (or a case variant of it) in one step. A
+  // Renames the file `from` over `to`, replacing the file `to` resolves to in one step. A
   // directory is refused at either end.
   virtual Status Rename(std::string_view from, std::string_view to) = 0;
+  // Renames the file `from` to the host name `host_name` (as ResolveName gives it) taken exactly as
+  // spelled: no part of it is matched against other spellings, so the file of that spelling, and
+  // no other, is replaced, whether or not it exists at the time.
+  virtual Status RenameOnto(std::string_view from, std::string_view host_name) = 0;
 
   // The DOS presence search with attribute mask 0x3F: true when an entry matches, a directory,
   // hidden or read-only file included; "?" and "*" in the last part match as wildcards, letter case
@@ -93,9 +98,9 @@ class FileSystem {
   // A name that reaches nothing is no file.
   virtual bool SameFile(std::string_view name, std::string_view other_name) = 0;
 
-  // The name as the host spells it: each part that matches an existing entry (same spelling, else
-  // a case variant) takes that entry's spelling, the rest stays as given. Relative names stay
-  // relative. Opening, creating or renaming under the result reaches the same file as the name.
+  // The name as the host spells it: each part that matches an existing entry (by the order above)
+  // takes that entry's spelling, the rest stays as given. Relative names stay relative. Opening,
+  // creating or renaming under the result reaches the same file as the name.
   virtual std::string ResolveName(std::string_view name) = 0;
 
   // A name, unique to this process, beside `final_name` in its directory, under which an output is

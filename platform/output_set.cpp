@@ -53,7 +53,7 @@ Status OutputSet::PlaceAll(std::vector<Step>* steps) {
     Status moved = fs_.Rename(step.host_final, step.backup);
     if (!moved.ok() && !Missing(moved)) return moved;
     step.backed_up = moved.ok();
-    Status placed = fs_.Rename(outputs_[i].temporary_name, step.host_final);
+    Status placed = fs_.RenameOnto(outputs_[i].temporary_name, step.host_final);
     if (!placed.ok()) return placed;
     step.placed = true;
   }
@@ -64,7 +64,7 @@ Status OutputSet::PlaceAll(std::vector<Step>* steps) {
 void OutputSet::Undo(const std::vector<Step>& steps) {
   for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
     if (step->backed_up) {
-      fs_.Rename(step->backup, step->host_final);
+      fs_.RenameOnto(step->backup, step->host_final);
     } else if (step->placed) {
       fs_.Erase(step->host_final);
     }

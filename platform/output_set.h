@@ -1,8 +1,9 @@
 // Outputs that replace older files only when a run succeeds.
 //
-// Each output is written under a temporary name beside its final name. Commit moves each older final
-// file aside to a backup name and renames the new one into place under the older file's host
-// spelling; if any rename fails, what was done is undone, so the older files stay byte for byte as
+// Each output is written under a temporary name beside its final name. Commit resolves each final
+// name once to its host name, moves the older file of that spelling aside to a backup name and
+// renames the new one onto exactly that host name, so that other spellings of the name are never
+// touched; if any rename fails, what was done is undone, so the older files stay byte for byte as
 // they were, and the temporaries are erased. Once every output is in place the backups are erased;
 // a failure there is returned too, with a reason that says the new output is in place and the file
 // named holds the older one: the new outputs stay, whole and consistent, and the run that commits
@@ -43,7 +44,7 @@ class OutputSet {
   };
   // What Commit did for one output, so that it can be undone.
   struct Step {
-    std::string host_final;  // the final name in the older file's spelling
+    std::string host_final;  // the final name as it resolved, before anything moved
     std::string backup;      // where the older file was moved
     bool backed_up = false;
     bool placed = false;     // the new file is under host_final

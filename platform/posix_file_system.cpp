@@ -55,11 +55,11 @@ class PosixFileSystem : public FileSystem {
     HostName host;
     if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kOpen, name, name);
     UniqueFd fd(OpenRetryingInterrupts(host.path, O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid()) return Failure(FileOp::kOpen, name, errno);
+    if (!fd.valid()) return Failure(FileOp::kOpen, host.spelled, errno);
     struct stat info;
-    if (fstat(fd.get(), &info) != 0) return Failure(FileOp::kOpen, name, errno);
-    if (S_ISDIR(info.st_mode)) return Failure(FileOp::kOpen, name, EISDIR);
-    *file = NewPosixFile(std::move(fd), name);
+    if (fstat(fd.get(), &info) != 0) return Failure(FileOp::kOpen, host.spelled, errno);
+    if (S_ISDIR(info.st_mode)) return Failure(FileOp::kOpen, host.spelled, EISDIR);
+    *file = NewPosixFile(std::move(fd), host.spelled);
     return Status::Ok();
   }
 
@@ -74,35 +74,41 @@ class PosixFileSystem : public FileSystem {
     if (!fd.valid()) {
       int error_number = errno;
       if (temporary) KeepOnInterrupt(host.path);
-      return Failure(FileOp::kCreate, name, error_number);
+      return Failure(FileOp::kCreate, host.spelled, error_number);
     }
-    *file = NewPosixFile(std::move(fd), name);
+    *file = NewPosixFile(std::move(fd), host.spelled);
     return Status::Ok();
   }
 
   Status Erase(std::string_view name) override {
     HostName host;
     if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kErase, name, name);
-    if (unlink(host.path.c_str()) != 0) return Failure(FileOp::kErase, name, errno);
+    if (unlink(host.path.c_str()) != 0) return Failure(FileOp::kErase, host.spelled, errno);
     KeepOnInterrupt(host.path);
     return Status::Ok();
   }
 
   Status Rename(std::string_view from, std::string_view to) override {
-    std::string both = RenameText(from, to);
     HostName source, target;
-    if (!names_.Resolve(from, &source)) return UnresolvedFailure(FileOp::kRename, both, from);
-    if (!names_.Resolve(to, &target)) return UnresolvedFailure(FileOp::kRename, both, to);
-    // A directory where an output goes is the user's, not an older output to move aside.
-    struct stat info;
-    if (lstat(source.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-      return Failure(FileOp::kRename, both, EISDIR);
+    if (!names_.Resolve(from, &source)) {
+      return UnresolvedFailure(FileOp::kRename, RenameText(from, to), from);
     }
-    if (rename(source.path.c_str(), target.path.c_str()) != 0) {
-      return Failure(FileOp::kRename, both, errno);
+    if (!names_.Resolve(to, &target)) {
+      return UnresolvedFailure(FileOp::kRename, RenameText(from, to), to);
     }
-    KeepOnInterrupt(source.path);  // renamed into place: an output now, not a temporary
-    return Status::Ok();
+    return RenameResolved(source, target.path, target.spelled);
+  }
+
+  Status RenameOnto(std::string_view from, std::string_view host_name) override {
+    HostName source;
+    if (!names_.Resolve(from, &source)) {
+      return UnresolvedFailure(FileOp::kRename, RenameText(from, host_name), from);
+    }
+    std::string target = names_.Verbatim(host_name);
+    if (target.empty()) {
+      return UnresolvedFailure(FileOp::kRename, RenameText(from, host_name), host_name);
+    }
+    return RenameResolved(source, target, std::string(host_name));
   }
 
   bool Exists(std::string_view pattern) override {
@@ -153,6 +159,22 @@ class PosixFileSystem : public FileSystem {
   }
 
  private:
+  // Renames the resolved source to the host path `target`, which error lines call `shown`.
+  Status RenameResolved(const HostName& source, const std::string& target,
+                        const std::string& shown) {
+    std::string both = RenameText(source.spelled, shown);
+    // A directory where an output goes is the user's, not an older output to move aside.
+    struct stat info;
+    if (lstat(source.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      return Failure(FileOp::kRename, both, EISDIR);
+    }
+    if (rename(source.path.c_str(), target.c_str()) != 0) {
+      return Failure(FileOp::kRename, both, errno);
+    }
+    KeepOnInterrupt(source.path);  // renamed into place: an output now, not a temporary
+    return Status::Ok();
+  }
+
   // The current directory as an error line names it.
   std::string DirectoryText() const {
     std::string directory = names_.CurrentDirectory();

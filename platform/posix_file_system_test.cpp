@@ -89,6 +89,39 @@ TEST(HostNameResolution, SameSpellingWinsElseFirstCaseVariantInByteOrder) {
   EXPECT_EQ(fs->ResolveName("ECHO.TXT"), "ECHO.txt");
 }
 
+// Each part: the spelling as typed, then the upper-case one, then the first case variant.
+TEST(HostNameResolution, TypedSpellingThenUpperCaseThenFirstVariantForEachPart) {
+  TempDir dir;
+  dir.MakeDirectory("fido");
+  dir.MakeDirectory("FIDO");
+  dir.MakeDirectory("Fido");
+  dir.WriteFile("fido/areas.bbs", "fido/areas");
+  dir.WriteFile("FIDO/Areas.bbs", "FIDO/Areas");
+  dir.WriteFile("FIDO/AREAS.BBS", "FIDO/AREAS");
+  dir.WriteFile("Fido/areas.bbs", "Fido/areas");
+  dir.WriteFile("Fido/Areas.bbs", "Fido/Areas");
+  dir.WriteFile("Fido/aREAS.bbs", "Fido/aREAS");
+  auto fs = NewHostFileSystem(dir.path());
+  struct Case {
+    const char* typed;
+    const char* content;
+  };
+  const Case cases[] = {
+      {"Fido/areas.bbs", "Fido/areas"},   // as typed, though Areas.bbs sorts first
+      {"Fido/Areas.bbs", "Fido/Areas"},
+      {"fIDO/Areas.bbs", "FIDO/Areas"},   // the directory in upper case, the file as typed
+      {"fIDO/areas.BBS", "FIDO/AREAS"},   // both in upper case
+      {"Fido/AREAS.bbs", "Fido/Areas"},   // no upper-case spelling: "Areas.bbs" < "aREAS.bbs"
+      {"fido\\AREAS.BBS", "fido/areas"},  // the only variant
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(ReadAll(*fs, c.typed), c.content);
+  }
+  EXPECT_EQ(fs->ResolveName("fIDO/aREAS.bbs"), "FIDO/AREAS.BBS");
+  EXPECT_EQ(fs->ResolveName("fido/NEW.KEY"), "fido/NEW.KEY");
+}
+
 TEST(HostNameResolution, ResolveNameKeepsSeparatorsAndUnknownParts) {
   TempDir dir;
   dir.MakeDirectory("lists");
@@ -195,6 +228,33 @@ TEST(HostFiles, EraseRemovesTheCaseVariantAndReportsAMissingFile) {
   EXPECT_EQ(again.ErrorLine(), "ERROR - erase failed for BALANCE.WRK: No such file or directory");
 }
 
+// An error line names the file as the host knows it: each part that exists in its own spelling.
+TEST(HostFiles, ErrorLinesNameTheHostSpelling) {
+  TempDir dir;
+  dir.MakeDirectory("ro");
+  dir.WriteFile("ro/Areas.bbs", "x");
+  auto fs = NewHostFileSystem(dir.path());
+  std::unique_ptr<File> file;
+  EXPECT_EQ(fs->Create("RO/GONE/SQUISH.KEY", &file).ErrorLine(),
+            "ERROR - create failed for ro/GONE/SQUISH.KEY: No such file or directory");
+  EXPECT_EQ(fs->Rename("RO/AREAS.BBS", "ro/none/x").ErrorLine(),
+            "ERROR - rename failed for ro/Areas.bbs to ro/none/x: No such file or directory");
+  ASSERT_TRUE(fs->OpenRead("RO/AREAS.BBS", &file).ok());
+  EXPECT_EQ(file->name(), "ro/Areas.bbs");
+}
+
+// RenameOnto takes the host name as spelled: it never lands on another spelling of it.
+TEST(HostFiles, RenameOntoReplacesExactlyTheNamedSpelling) {
+  TempDir dir;
+  dir.WriteFile("new", "new");
+  dir.WriteFile("a.key", "variant");
+  auto fs = NewHostFileSystem(dir.path());
+  ASSERT_TRUE(fs->RenameOnto("new", "A.KEY").ok());
+  EXPECT_EQ(dir.ReadFile("A.KEY"), "new");
+  EXPECT_EQ(dir.ReadFile("a.key"), "variant");
+  EXPECT_EQ(fs->RenameOnto("A.KEY", "C:X").code(), ENOENT);
+}
+
 TEST(HostFiles, OpenReadRefusesADirectoryAndAMissingFile) {
   TempDir dir;
   dir.MakeDirectory("echoes.txt");
@@ -203,7 +263,7 @@ TEST(HostFiles, OpenReadRefusesADirectoryAndAMissingFile) {
   Status directory = fs->OpenRead("ECHOES.TXT", &file);
   EXPECT_EQ(directory.code(), EISDIR);
   EXPECT_EQ(directory.operation(), "open");
-  EXPECT_EQ(directory.file(), "ECHOES.TXT");
+  EXPECT_EQ(directory.file(), "echoes.txt");  // as the host knows it
   Status missing = fs->OpenRead("NONE.TXT", &file);
   EXPECT_EQ(missing.ErrorLine(), "ERROR - open failed for NONE.TXT: No such file or directory");
   EXPECT_EQ(fs->OpenRead("", &file).code(), ENOENT);

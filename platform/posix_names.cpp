@@ -22,12 +22,18 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
+bool EntryExists(const std::string& directory, const std::string& part) {
+  struct stat info;
+  return lstat(Join(directory, part).c_str(), &info) == 0;
+}
+
 }  // namespace
 
 std::string MatchEntry(const std::string& directory, const std::string& part) {
   if (part == "." || part == "..") return part;
-  struct stat info;
-  if (lstat(Join(directory, part).c_str(), &info) == 0) return part;
+  if (EntryExists(directory, part)) return part;
+  std::string upper = UpperCaseName(part);
+  if (upper != part && EntryExists(directory, upper)) return upper;
   std::unique_ptr<DIR, DirCloser> dir(opendir(directory.c_str()));
   if (!dir) return part;
   std::string best;
@@ -53,6 +59,15 @@ bool AnyEntryMatches(const std::string& directory, std::string_view pattern) {
 
 std::string HostNames::CurrentDirectory() const {
   return current_directory_.empty() ? std::string(".") : current_directory_;
+}
+
+std::string HostNames::Verbatim(std::string_view name) const {
+  if (name.empty() || HasDrivePrefix(name) || name.find('\0') != std::string_view::npos) return "";
+  std::string path(name);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path.front() == '/' ? path : Join(current_directory_, path);
 }
 
 bool HostNames::Resolve(std::string_view name, HostName* resolved) const {

@@ -1,8 +1,8 @@
 // Resolution of program names to host paths on a POSIX host.
 //
-// "\" and "/" both separate; each part takes the spelling of the entry with the same spelling, else
-// of the first entry in byte order that differs only in the letter case of a to z, else stays as
-// given. Relative names are relative to the current directory given ("" for the process's own).
+// "\" and "/" both separate; each part takes the spelling of the entry spelled exactly as given,
+// else of the one spelled in upper case, else of the first entry in byte order that differs only in
+// the letter case of a to z, else stays as given. Relative names are relative to the current directory given ("" for the process's own).
 // A name with a drive prefix, or with a NUL byte, names nothing. Internal to the POSIX host file
 // system.
 #ifndef PLATFORM_POSIX_NAMES_H_
@@ -28,6 +28,11 @@ class HostNames {
 
   // Fills *resolved; false, leaving it unspecified, for a name with a drive prefix or a NUL byte.
   bool Resolve(std::string_view name, HostName* resolved) const;
+
+  // The host path of a name taken exactly as spelled, no part matched against other spellings
+  // ("\" separates as "/" does); empty for a name that names nothing (empty, a drive prefix or a
+  // NUL byte).
+  std::string Verbatim(std::string_view name) const;
 
   // The current directory as the host path of relative names: "." for the process's own.
   std::string CurrentDirectory() const;

@@ -219,7 +219,7 @@ TEST(TextReader, AReadFailureEndsTheFileAndIsKept) {
   EXPECT_EQ(line, "one");
   EXPECT_FALSE(reader.ReadLine(&line));  // "two" lies across the failed read
   EXPECT_TRUE(reader.AtEnd());
-  EXPECT_EQ(reader.status().ErrorLine(), "ERROR - read failed for INPUT.TXT: Input/output error");
+  EXPECT_EQ(reader.status().ErrorLine(), "ERROR - read failed for input.txt: Input/output error");
   EXPECT_EQ(reader.Close().operation(), "read");
 }
 
