@@ -90,12 +90,12 @@ bool Indexer::Run() {
 
 bool Indexer::Prepare() {
   if (!Check(fs_.LockCurrentDirectory(&lock_))) return false;
-  if (!FileExists(fs_, job_.areas_file_name)) {
+  if (!FileExists(fs_, job_.areas_file_path)) {
     console_.WriteLine("ERROR -  Areas file name not found");
     return false;
   }
-  std::string key_file_name = KeyFileName(job_.areas_file_name);
-  platform::Status guarded = GuardInput(fs_, job_.areas_file_name, "areas file",
+  std::string key_file_name = KeyFileName(job_.areas_file_path);
+  platform::Status guarded = GuardInput(fs_, job_.areas_file_path, "areas file",
                                         {{key_file_name, "key file"},
                                          {kTagWorkFileName, "tag work file"},
                                          {kSortWorkFileName, "sort work file"},
@@ -109,7 +109,7 @@ bool Indexer::Extract() {
   console_.Write("  -- Extracting echo tags...[");
   extraction_column_ = console_.Column();
   std::unique_ptr<platform::TextReader> areas;
-  if (!Check(platform::TextReader::Open(fs_, job_.areas_file_name, &areas))) return false;
+  if (!Check(platform::TextReader::Open(fs_, job_.areas_file_path, &areas))) return false;
   std::unique_ptr<platform::TextWriter> work;
   if (!Check(platform::TextWriter::Create(fs_, kTagWorkFileName, &work))) return false;
   platform::Status status = ExtractLines(*areas, *work);
@@ -241,7 +241,7 @@ bool Indexer::Fail(const platform::Status& status) {
 
 std::string KeyFileName(std::string_view areas_file_name) {
   platform::NameParts parts = platform::SplitName(areas_file_name);
-  return parts.directory + parts.base.substr(0, kKeyBaseNameLength) + ".KEY";
+  return parts.directory + platform::UpperCaseName(parts.base.substr(0, kKeyBaseNameLength)) + ".KEY";
 }
 
 bool IndexRun(const IndexJob& job, platform::Console& console, platform::FileSystem& fs) {

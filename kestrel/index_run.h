@@ -24,13 +24,15 @@
 inline constexpr const char* kTagWorkFileName = "KESTREL.WRK";
 
 struct IndexJob {
-  std::string_view areas_file_name;  // upper case, as the command line gives it
+  std::string_view areas_file_name;  // upper case, as the console shows it
+  std::string_view areas_file_path;  // as typed, for the host to resolve
   LineParser line_parser;
   std::int32_t sort_memory = platform::kSortMemory;  // the sort engine's memory figure
 };
 
-// The key file beside the areas file: its directory, its base name (first 8 characters, up to the
-// first "."), then ".KEY". "C:\FD\AREAS.BBS" gives "C:\FD\AREAS.KEY".
+// The key file beside the areas file: its directory as typed, its base name (first 8 characters,
+// up to the first ".") in upper case, then ".KEY". "C:\FD\AREAS.BBS" gives "C:\FD\AREAS.KEY",
+// "/etc/ftn/squish.cfg" gives "/etc/ftn/SQUISH.KEY".
 std::string KeyFileName(std::string_view areas_file_name);
 
 // Runs the index; true when it ended with "Finished sucessfully". Every failure has printed its

@@ -39,6 +39,8 @@ TEST(KeyFileNameTest, TakesDirectoryAndFirstEightOfTheBaseName) {
       {"FTN.D/AREAS", "FTN.D/AREAS.KEY"},
       {"C:AREAS.BBS", "C:AREAS.KEY"},
       {".CFG", ".KEY"},
+      {"/etc/Ftn/squish.cfg", "/etc/Ftn/SQUISH.KEY"},  // the directory as typed
+      {"longname12.cfg", "LONGNAME.KEY"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.areas);
@@ -53,7 +55,8 @@ struct IndexResult {
 
 IndexResult Index(platform::FileSystem& fs, std::string_view areas_file_name,
                   std::int32_t memory = platform::kSortMemory) {
-  IndexJob job{areas_file_name, InstallLineParser(kQMail, MessageBaseKind::kNone), memory};
+  IndexJob job{areas_file_name, areas_file_name, InstallLineParser(kQMail, MessageBaseKind::kNone),
+               memory};
   std::string text;
   IndexResult result;
   {

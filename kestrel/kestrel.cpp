@@ -32,6 +32,7 @@ int KestrelMain(const std::vector<std::string>& args, platform::Console& console
     console.WriteLine("Syntax: KESTREL INDEX {Mail Processor} {Areas file name}");
     return platform::kExitUsage;
   }
-  IndexJob job{settings.areas_file_name.view(), settings.line_parser, sort_memory};
+  IndexJob job{settings.areas_file_name, settings.areas_file_path, settings.line_parser,
+               sort_memory};
   return IndexRun(job, console, fs) ? platform::kExitSuccess : platform::kExitFailure;
 }

@@ -211,7 +211,7 @@ TEST(KestrelMainTest, WritesTheKeyFileBesideTheAreasFileAndWorkFilesHere) {
   ASSERT_EQ(created.size(), 3u);
   EXPECT_EQ(created[0], "KESTREL.WRK");
   EXPECT_EQ(created[1], "BALANCE.WRK");
-  EXPECT_EQ(created[2].rfind("FTN/AREAS.KEY", 0), 0u) << created[2];
+  EXPECT_EQ(created[2].rfind("ftn/AREAS.KEY", 0), 0u) << created[2];  // the directory as typed
 }
 
 TEST(KestrelMainTest, MoreThan32767TagsFailWithCode9AndKeepTheOlderKeyFile) {
@@ -260,8 +260,8 @@ TEST(KestrelMainTest, FailedFileOperationEndsTheRunWithStatusOne) {
     const char* error_line;
     std::vector<std::string> left_over;  // a work file that cannot be erased stays
   } cases[] = {
-      {platform::FileOp::kOpen, "AREAS.BBS", EACCES,
-       "ERROR - open failed for AREAS.BBS: Permission denied", {}},
+      {platform::FileOp::kOpen, "areas.bbs", EACCES,
+       "ERROR - open failed for areas.bbs: Permission denied", {}},
       {platform::FileOp::kCreate, "KESTREL.WRK", ENOSPC,
        "ERROR - create failed for KESTREL.WRK: No space left on device", {}},
       {platform::FileOp::kCreate, "BALANCE.WRK", EROFS,
@@ -317,6 +317,35 @@ TEST(KestrelMainTest, IndexesTheExampleAreasFileOfEveryProcessor) {
               ExpectedKeyFile({"GARDENING", "LOCAL_CHAT", "FIDONEWS", "ROSES", "HERBS",
                                "1ST_STEPS"}));
   }
+}
+
+// The areas file is the one spelled as typed; a name of any length is found and shown whole.
+TEST(KestrelMainTest, ReadsTheAreasFileSpelledAsTypedAtAnyLength) {
+  testing_support::TempDir dir;
+  const std::string deep = "Fido/" + std::string(80, 'n');
+  dir.MakeDirectory("Fido");
+  dir.MakeDirectory(deep);
+  dir.WriteFile(deep + "/areas.bbs", QMailAreas({"ONE", "TWO", "THREE"}));
+  dir.WriteFile(deep + "/Areas.bbs", QMailAreas({"OTHER"}));
+  KestrelRun run = RunKestrel(dir, {"index", "qmail", deep + "/areas.bbs"});
+  EXPECT_EQ(run.status, platform::kExitSuccess);
+  ASSERT_GE(run.lines.size(), 2u);
+  EXPECT_EQ(run.lines[0], "Indexing FIDO/" + std::string(80, 'N') + "/AREAS.BBS");
+  EXPECT_EQ(run.lines[1], "  -- Extracting echo tags...[3] completed");
+  EXPECT_EQ(dir.ReadFile(deep + "/AREAS.KEY"), ExpectedKeyFile({"ONE", "TWO", "THREE"}));
+}
+
+// The key file replaces the spelling its name resolves to, the upper-case one, and no other.
+TEST(KestrelMainTest, ReplacesOnlyTheKeyFileSpellingTheNameResolvesTo) {
+  testing_support::TempDir dir;
+  dir.WriteFile("a.cfg", "h\r\n1 NEWTAG\r\n");
+  dir.WriteFile("A.KEY", "exact");
+  dir.WriteFile("a.key", "keep");
+  KestrelRun run = RunKestrel(dir, {"index", "qecho", "a.cfg"});
+  EXPECT_EQ(run.status, platform::kExitSuccess);
+  EXPECT_EQ(dir.ReadFile("A.KEY"), "NEWTAG\r\n");
+  EXPECT_EQ(dir.ReadFile("a.key"), "keep");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"A.KEY", "a.cfg", "a.key"}));
 }
 
 }  // namespace

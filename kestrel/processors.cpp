@@ -2,6 +2,7 @@
 
 #include "kestrel/parsers/grammars.h"
 #include "kestrel/words.h"
+#include "platform/dos_name.h"
 #include "toolkit/text_util.h"
 
 namespace {
@@ -63,7 +64,8 @@ RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Cons
     words.RewindWords();
     processor_name = words.NextWord(argument);
     message_base_name = words.NextWord(argument);
-    settings.areas_file_name = UpperCase(args[2]).view();
+    settings.areas_file_path = args[2];
+    settings.areas_file_name = platform::UpperCaseName(args[2]);
   }
   settings.processor_code = FindProcessor(processor_name);
   if (settings.processor_code == kJMailProcessor) {

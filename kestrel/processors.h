@@ -21,7 +21,6 @@ inline constexpr std::int16_t kNoProcessor = 0;
 inline constexpr std::int16_t kJMailProcessor = 3;
 
 using ProcessorArgument = ShortString<30>;
-using AreasFileName = ShortString<50>;
 
 enum class KestrelCommand : std::uint8_t { kNone, kIndex };
 
@@ -30,7 +29,8 @@ struct RunSettings {
   KestrelCommand command = KestrelCommand::kNone;
   std::int16_t processor_code = kNoProcessor;
   MessageBaseKind message_base = MessageBaseKind::kNone;  // stays none unless the code is 3
-  AreasFileName areas_file_name;                          // upper case, first 50 characters
+  std::string areas_file_name;                            // upper case, whole, for the console
+  std::string areas_file_path;                            // as typed, for the host to resolve
   LineParser line_parser;                                 // none for code 0
 };
 

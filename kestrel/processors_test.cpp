@@ -59,14 +59,17 @@ TEST(ReadCommandLineTest, LooksUpProcessorAndMessageBase) {
   }
 }
 
-TEST(ReadCommandLineTest, UpperCasesAndCutsTheAreasFileName) {
+// The console shows the name upper-cased, the host gets it as typed; neither is cut.
+TEST(ReadCommandLineTest, KeepsTheAreasFileNameAsTypedAndUpperCasedWhole) {
   std::string console_text;
   platform::PlainConsole console(&console_text);
-  RunSettings settings = ReadCommandLine({"index", "qmail", "c:\\squish\\squish.cfg"}, console);
-  EXPECT_EQ(settings.areas_file_name.view(), "C:\\SQUISH\\SQUISH.CFG");
-  std::string long_name = std::string(45, 'd') + "/areas.bbs";
+  RunSettings settings = ReadCommandLine({"index", "qmail", "c:\\squish\\Squish.cfg"}, console);
+  EXPECT_EQ(settings.areas_file_name, "C:\\SQUISH\\SQUISH.CFG");
+  EXPECT_EQ(settings.areas_file_path, "c:\\squish\\Squish.cfg");
+  std::string long_name = std::string(300, 'd') + "/areas.bbs";
   settings = ReadCommandLine({"index", "qmail", long_name}, console);
-  EXPECT_EQ(settings.areas_file_name.view(), std::string(45, 'D') + "/AREA");
+  EXPECT_EQ(settings.areas_file_name, std::string(300, 'D') + "/AREAS.BBS");
+  EXPECT_EQ(settings.areas_file_path, long_name);
 }
 
 TEST(InstallLineParserTest, InstallsAParserForEveryCodeInTheTable) {

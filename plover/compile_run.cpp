@@ -84,7 +84,7 @@ bool Compiler::Run() {
   console_.Write(settings_.raw_file_name);
   console_.Write(" to ");
   console_.WriteLine(settings_.short_name);
-  if (!FileExists(fs_, settings_.raw_file_name)) {
+  if (!FileExists(fs_, settings_.raw_file_path)) {
     console_.WriteLine("ERROR -  Raw file name not found");
     return false;
   }
@@ -99,7 +99,7 @@ bool Compiler::Prepare() {
   const std::string key = settings_.short_name + ".KEY";
   const std::string descriptions = settings_.short_name + ".RDM";
   const std::string report = settings_.short_name + ".RPT";
-  platform::Status guarded = GuardInput(fs_, settings_.raw_file_name, "raw file",
+  platform::Status guarded = GuardInput(fs_, settings_.raw_file_path, "raw file",
                                         {{kSortWorkFileName, "sort work file"},
                                          {kBalanceWorkFileName, "balancing work file"},
                                          {key, "key file"},
@@ -109,13 +109,14 @@ bool Compiler::Prepare() {
   key_file_ = outputs_.Add(key);
   description_file_ = outputs_.Add(descriptions);
   report_file_ = outputs_.Add(report);
-  return Check(GetFileStamp(fs_, settings_.raw_file_name, &raw_stamp_));
+  return Check(GetFileStamp(fs_, settings_.raw_file_path, &raw_stamp_));
 }
 
 bool Compiler::Sort() {
   platform::Status input_status, output_status, sort_status;
   ReserveSortedTags(described_tags_);
-  RawListJob job{console_, fs_, settings_.raw_file_name, description_file_, &described_tags_};
+  RawListJob job{console_,          fs_, settings_.raw_file_name, settings_.raw_file_path,
+                 description_file_, &described_tags_};
   auto input = [&](SortEngine& engine) { input_status = ReadRawList(job, engine, &counters_); };
   auto output = [&](SortEngine& engine) {
     console_.WriteLine(" Completed");

@@ -1,7 +1,9 @@
 #include "plover/plover.h"
 
 #include <cstddef>
+#include <string_view>
 
+#include "platform/dos_name.h"
 #include "platform/exit_status.h"
 #include "plover/compile_run.h"
 #include "toolkit/text_util.h"
@@ -25,12 +27,27 @@ void PrintBanner(platform::Console& console) {
   for (const char* line : kBanner) console.WriteLine(line);
 }
 
-// Reads exactly three arguments: the command word (any letter case), the raw file name and the
-// short name, both upper-cased, the short name cut to 8 characters.
+// What is wrong with the short name as typed; empty when it can name the three output files in
+// the current directory.
+std::string_view ShortNameProblem(std::string_view short_name) {
+  if (short_name.empty()) return "The short name is empty: it names the output files";
+  if (short_name.find_first_of("/\\:") != std::string_view::npos) {
+    return "The short name holds a \"/\", \"\\\" or \":\": it is a file name, not a path";
+  }
+  if (short_name.find_first_of("?*") != std::string_view::npos) {
+    return "The short name holds a \"?\" or \"*\": it names files, it matches none";
+  }
+  return {};
+}
+
+// Reads exactly three arguments: the command word (any letter case), the raw file name, kept as
+// typed for the host and upper-cased for the console, and the short name, upper-cased and cut to 8
+// characters.
 bool ReadCommandLine(const std::vector<std::string>& args, CompileSettings* settings) {
   if (args.size() != 3) return false;
   bool compile = UpperCase(args[0]).view() == "COMPILE";
-  settings->raw_file_name = UpperCase(args[1]).str();
+  settings->raw_file_path = args[1];
+  settings->raw_file_name = platform::UpperCaseName(args[1]);
   settings->short_name = UpperCase(args[2]).view().substr(0, kShortNameLength);
   return compile;
 }
@@ -43,8 +60,11 @@ int PloverMain(const std::vector<std::string>& args, platform::Console& console,
   PrintBanner(console);
   CompileSettings settings;
   settings.sort_memory = sort_memory;
-  if (!ReadCommandLine(args, &settings)) {
+  bool read = ReadCommandLine(args, &settings);
+  std::string_view problem = read ? ShortNameProblem(args[2]) : std::string_view();
+  if (!read || !problem.empty()) {
     console.WriteLine("Syntax: PLOVER COMPILE {raw file name} {short name}");
+    if (!problem.empty()) console.WriteLine(problem);
     return platform::kExitUsage;
   }
   bool finished = CompileRun(settings, console, fs, clock);

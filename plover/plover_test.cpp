@@ -118,4 +118,36 @@ TEST(PloverMainTest, AMissingRawFileIsReportedWithoutTouchingAnyFile) {
   }
 }
 
+// The raw file is the one spelled as typed, though a case variant sorts first.
+TEST(PloverMainTest, ReadsTheRawFileSpelledAsTyped) {
+  PloverRun run;
+  run.dir().MakeDirectory("Fido");
+  run.dir().WriteFile("Fido/echoes.txt", "ECHO_A First\nECHO_B Second\nECHO_C Third\n");
+  run.dir().WriteFile("Fido/Echoes.txt", "OTHER Other\r\n");
+  EXPECT_EQ(run.Run({"compile", "Fido/echoes.txt", "backbone"}), platform::kExitSuccess);
+  ASSERT_FALSE(run.Lines().empty());
+  EXPECT_EQ(run.Lines().front(), "Compiling FIDO/ECHOES.TXT to BACKBONE");
+  EXPECT_EQ(run.dir().ReadFile("BACKBONE.KEY"), "ECHO_B\r\nECHO_A\r\nECHO_C\r\n");
+}
+
+// Each output replaces the one spelling its name resolves to; every other spelling stays, and a
+// failed commit leaves every spelling as it was.
+TEST(PloverMainTest, ReplacesOnlyTheSpellingTheOutputNameResolvesTo) {
+  for (bool commit_fails : {false, true}) {
+    SCOPED_TRACE(commit_fails ? "commit fails" : "commit succeeds");
+    PloverRun run;
+    run.dir().WriteFile("raw.txt", "NEW x\r\n");
+    run.dir().WriteFile("X.KEY", "old-exact");
+    run.dir().WriteFile("x.key", "old-variant");
+    if (commit_fails) run.dir().MakeDirectory("X.RPT");  // no file can be renamed over it
+    int status = run.Run({"compile", "raw.txt", "x"});
+    EXPECT_EQ(status, commit_fails ? platform::kExitFailure : platform::kExitSuccess);
+    EXPECT_EQ(run.dir().ReadFile("X.KEY"), commit_fails ? "old-exact" : "NEW\r\n");
+    EXPECT_EQ(run.dir().ReadFile("x.key"), "old-variant");
+    Lines expected = commit_fails ? Lines{"X.KEY", "X.RPT", "raw.txt", "x.key"}
+                                  : Lines{"X.KEY", "X.RDM", "X.RPT", "raw.txt", "x.key"};
+    EXPECT_EQ(run.dir().Entries(), expected);
+  }
+}
+
 }  // namespace

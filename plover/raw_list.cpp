@@ -21,7 +21,7 @@ struct OpenLists {
 
 platform::Status OpenFiles(const RawListJob& job, OpenLists* files) {
   files->described_tags = job.described_tags;
-  platform::Status status = platform::TextReader::Open(job.fs, job.raw_file_name, &files->raw);
+  platform::Status status = platform::TextReader::Open(job.fs, job.raw_file_path, &files->raw);
   if (!status.ok()) return status;
   return platform::RecordFile::Create(job.fs, job.description_file_name, kDescriptionRecordSize,
                                       &files->descriptions);

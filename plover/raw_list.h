@@ -57,7 +57,8 @@ void AddToCounter(std::int32_t* counter, std::int64_t amount);
 struct RawListJob {
   platform::Console& console;
   platform::FileSystem& fs;
-  std::string raw_file_name;
+  std::string raw_file_name;  // upper case, as the console shows it
+  std::string raw_file_path;  // as typed, for the host to resolve
   std::string description_file_name;
   TagList* described_tags = nullptr;
 };

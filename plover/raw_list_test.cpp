@@ -90,7 +90,7 @@ Reading ReadList(const std::string& raw) {
   Reading result;
   {
     platform::PlainConsole console(&result.console);
-    RawListJob job{console, *fs, "ECHOES.TXT", "OUT.RDM"};
+    RawListJob job{console, *fs, "ECHOES.TXT", "ECHOES.TXT", "OUT.RDM"};
     auto input = [&](SortEngine& engine) {
       result.status = ReadRawList(job, engine, &result.counters);
     };
@@ -130,7 +130,7 @@ TEST(ReadRawListTest, DescriptionRecordBytesAreLengthPrefixedFields) {
   std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
   std::string text;
   platform::PlainConsole console(&text);
-  RawListJob job{console, *fs, "ECHOES.TXT", "OUT.RDM"};
+  RawListJob job{console, *fs, "ECHOES.TXT", "ECHOES.TXT", "OUT.RDM"};
   platform::Status status;
   CompileCounters counters;
   SortRun(
@@ -230,7 +230,7 @@ TEST(ReadRawListTest, ProgressIsShownOnlyAtAcceptedMultiplesOfFifty) {
   dir.WriteFile("ECHOES.TXT", raw);
   std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
   LoggingConsole console;
-  RawListJob job{console, *fs, "ECHOES.TXT", "OUT.RDM"};
+  RawListJob job{console, *fs, "ECHOES.TXT", "ECHOES.TXT", "OUT.RDM"};
   CompileCounters counters;
   SortRun(
       *fs, 100000, kTagRecordSize, [&](SortEngine& engine) { ReadRawList(job, engine, &counters); },

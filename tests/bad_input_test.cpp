@@ -211,12 +211,23 @@ TEST(BadInputTest, AnOutputNameThatIsADirectoryFailsTheRunAndKeepsTheDirectory) 
   }
 }
 
-TEST(BadInputTest, AnEmptyOrWildcardShortNameEndsWithADefinedStatus) {
-  for (const char* short_name : {"", "*", "?", "A*B"}) {
+// A short name names three files in the current directory: one that cannot is a wrong command
+// line, said in one line after the syntax line, and no file is touched.
+TEST(BadInputTest, AShortNameThatIsNoFileNameIsAWrongCommandLine) {
+  for (const char* short_name : {"", "*", "?", "A*B", "/tmp/out/backbone", "sub/x", "a\\b", "c:x"}) {
     SCOPED_TRACE(std::string("short name \"") + short_name + "\"");
     testing_support::TempDir dir;
     dir.WriteFile("INPUT.TXT", "ECHO_A An echo\r\n");
-    ExpectDefinedEnd(RunIn(dir, {"compile", "input.txt", short_name}));
+    dir.MakeDirectory("sub");
+    ChildResult result = RunIn(dir, {"compile", "input.txt", short_name});
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.exit_status, 2);
+    ASSERT_GE(result.lines.size(), 2u);
+    EXPECT_EQ(result.lines[result.lines.size() - 2],
+              "Syntax: PLOVER COMPILE {raw file name} {short name}");
+    EXPECT_EQ(result.lines.back().rfind("The short name ", 0), 0u) << result.lines.back();
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"INPUT.TXT", "sub"}));
+    EXPECT_TRUE(dir.Entries("sub").empty());
   }
 }
 
