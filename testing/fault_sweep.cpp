@@ -38,12 +38,37 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.rfind(prefix, 0) == 0;
 }
 
-// A fresh directory with the inputs and the older outputs, and the program run in it.
+// The name with the letter case of its last part turned round: "lists/Echoes.txt" gives
+// "lists/eCHOES.TXT". A name whose last part holds no letter gives itself.
+std::string CaseVariantTwin(const std::string& name) {
+  std::string twin = name;
+  for (std::size_t i = name.find_last_of('/') + 1; i < twin.size(); ++i) {
+    char c = twin[i];
+    if (c >= 'a' && c <= 'z') twin[i] = static_cast<char>(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z') twin[i] = static_cast<char>(c - 'A' + 'a');
+  }
+  return twin;
+}
+
+// Beside every file, a twin whose name differs only in letter case: a run reads and replaces the
+// spelling it names and must leave the twin as it is, whatever fails.
+void LayCaseVariantTwins(const TempDir& dir) {
+  for (const auto& file : FilesOf(dir)) {
+    std::string twin = CaseVariantTwin(file.first);
+    if (twin != file.first && !std::filesystem::exists(dir.Path(twin))) {
+      dir.WriteFile(twin, "twin of " + file.first + "\r\n");
+    }
+  }
+}
+
+// A fresh directory with the inputs, the older outputs and their case-variant twins, and the
+// program run in it.
 class CaseRun {
  public:
   explicit CaseRun(const SweepSubject& subject) {
     subject.lay_inputs(dir_);
     for (const auto& [name, bytes] : subject.older_outputs) dir_.WriteFile(name, bytes);
+    LayCaseVariantTwins(dir_);
     before_ = FilesOf(dir_);
   }
 
@@ -73,6 +98,11 @@ CleanRun RecordCleanRun(const SweepSubject& subject) {
     EXPECT_EQ(clean.lines.back(), kFinished);
   }
   CleanRun result{run.log(), run.after(), 0};
+  for (const auto& [name, bytes] : run.before()) {
+    if (bytes.rfind("twin of ", 0) != 0) continue;
+    auto kept = result.after.find(name);
+    EXPECT_TRUE(kept != result.after.end() && kept->second == bytes) << "the twin " << name;
+  }
   for (const FileOpRecord& op : result.log) {
     if (op.op == FileOp::kRename) result.last_rename = op.number;
   }

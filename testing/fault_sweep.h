@@ -4,7 +4,8 @@
 //
 // The sweep records the operation log of a clean run through platform::FaultyFileSystem. Then, for
 // every operation number k, it runs the program again in a fresh directory that holds the inputs
-// and the older outputs, failing only operation k; and once more for every write, cutting that
+// and the older outputs, each with a twin whose last part differs only in letter case, failing
+// only operation k; and once more for every write, cutting that
 // write short as a full disk does. Reads and writes are positioned (File::ReadAt, File::WriteAt),
 // so there is no seek of its own to fail.
 //
@@ -14,7 +15,7 @@
 // - a failed create, write or read of the sort work file SOWRK.$$$ prints the sort's own three-line
 //   report with code 12, 10 or 11, the system's text for them;
 // - every other failure prints exactly one line "ERROR - <operation> failed for <file>...", last;
-// - the older outputs and the rest of the directory are as they were, with two leftovers that the
+// - the older outputs, the twins and the rest of the directory are as they were, with two leftovers that the
 //   design keeps on purpose: BALANCE.WRK after a sort failure (code 10 or 11) while the sort
 //   delivers, and, when erasing an older output's backup fails after every new output is in place,
 //   that backup under the name the error line gives (the new outputs then stay in place).
