@@ -6,6 +6,8 @@
 #
 # plover compiles echoes.txt in the run directory itself; kestrel indexes each mail processor's
 # areas file in a directory of its own there, since it writes the key file beside the areas file.
+# echoes_lf.txt and areas_lf.bbs are the list and the QMail areas file with LF line ends: their
+# outputs must be byte for byte those of the CR LF files.
 # The work files of every run lie in the run directory. Prints each program's console output and
 # the key files made; exits 1 when a run fails, 2 on a wrong command line.
 set -uo pipefail
@@ -56,6 +58,7 @@ run() {
 }
 
 run BACKBONE.KEY "$plover" compile echoes.txt backbone
+run LF_LIST.KEY "$plover" compile echoes_lf.txt lf_list
 
 # processor, directory, areas file, key file it gives
 while read -r processor dir file key; do
@@ -65,12 +68,24 @@ while read -r processor dir file key; do
 done <<'END'
 SQUISH_10 squish squish.cfg SQUISH.KEY
 QMAIL qmail areas.bbs AREAS.KEY
+QMAIL qmail_lf areas_lf.bbs AREAS_LF.KEY
 QECHO qecho areas.bbs AREAS.KEY
 ZMAILH_125 zmailh areas.bbs AREAS.KEY
 JMAIL_210,HUDSON jmail_hudson jmail_hudson.cfg JMAIL_HU.KEY
 JMAIL_280,SQUISH jmail_squish jmail_squish.cfg JMAIL_SQ.KEY
 JMAIL_280,JAM jmail_jam jmail_jam.cfg JMAIL_JA.KEY
 END
+
+# same FILE OTHER: the LF file's output is the CR LF file's, byte for byte.
+same() {
+  if ! cmp -s -- "$1" "$2"; then
+    echo "run.sh: $2 (from LF line ends) differs from $1" >&2
+    failed=1
+  fi
+}
+same BACKBONE.KEY LF_LIST.KEY
+same BACKBONE.RDM LF_LIST.RDM
+same qmail/AREAS.KEY qmail_lf/AREAS_LF.KEY
 
 echo "Key files made in $run_dir:"
 find . -name '*.KEY' | sort | while read -r key; do
