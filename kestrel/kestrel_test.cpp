@@ -17,6 +17,7 @@
 #include "platform/exit_status.h"
 #include "platform/faulty_file_system.h"
 #include "platform/file_system.h"
+#include "testing/line_ends.h"
 #include "testing/temp_dir.h"
 #include "toolkit/sort_engine.h"
 
@@ -346,6 +347,20 @@ TEST(KestrelMainTest, ReplacesOnlyTheKeyFileSpellingTheNameResolvesTo) {
   EXPECT_EQ(dir.ReadFile("A.KEY"), "NEWTAG\r\n");
   EXPECT_EQ(dir.ReadFile("a.key"), "keep");
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"A.KEY", "a.cfg", "a.key"}));
+}
+
+// LF, CR LF, CR and mixed line ends give the same key file, byte for byte.
+TEST(KestrelMainTest, EveryLineEndStyleGivesTheSameKeyFile) {
+  const std::vector<std::string> areas = {"Garden Gate BBS ! Sysop", "1 GARDENING 1:234/5 6",
+                                          "; a comment", "", "2 roses 1:234/5", "3 HERBS"};
+  for (const testing_support::LineEnds& style : testing_support::EveryLineEndStyle()) {
+    SCOPED_TRACE(style.name);
+    testing_support::TempDir dir;
+    dir.WriteFile("areas.bbs", testing_support::JoinLines(areas, style));
+    KestrelRun run = RunKestrel(dir, {"index", "qecho", "areas.bbs"});
+    EXPECT_EQ(run.status, platform::kExitSuccess);
+    EXPECT_EQ(dir.ReadFile("AREAS.KEY"), ExpectedKeyFile({"GARDENING", "ROSES", "HERBS"}));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/exit_status.h"
 #include "platform/faulty_file_system.h"
 #include "plover/plover_testing.h"
+#include "testing/line_ends.h"
 
 namespace {
 
@@ -147,6 +148,27 @@ TEST(PloverMainTest, ReplacesOnlyTheSpellingTheOutputNameResolvesTo) {
     Lines expected = commit_fails ? Lines{"X.KEY", "X.RPT", "raw.txt", "x.key"}
                                   : Lines{"X.KEY", "X.RDM", "X.RPT", "raw.txt", "x.key"};
     EXPECT_EQ(run.dir().Entries(), expected);
+  }
+}
+
+// LF, CR LF, CR and mixed line ends give one set of outputs, byte for byte.
+TEST(PloverMainTest, EveryLineEndStyleGivesTheSameOutputs) {
+  const std::vector<std::string> list = {"   heading", "ECHO_B Second echo", "", "ECHO_A First",
+                                         "ECHO_C", "echo_d Fourth one"};
+  std::vector<std::string> first;
+  for (const testing_support::LineEnds& style : testing_support::EveryLineEndStyle()) {
+    SCOPED_TRACE(style.name);
+    PloverRun run;
+    run.dir().WriteFile("echoes.txt", testing_support::JoinLines(list, style));
+    run.SetStampOf("echoes.txt", 0x1F054000);
+    EXPECT_EQ(run.Run({"compile", "echoes.txt", "backbone"}), platform::kExitSuccess);
+    std::vector<std::string> outputs;
+    for (const char* name : {"BACKBONE.KEY", "BACKBONE.RDM", "BACKBONE.RPT"}) {
+      outputs.push_back(run.dir().ReadFile(name));
+    }
+    EXPECT_EQ(outputs[0], "ECHO_C\r\nECHO_B\r\nECHO_A\r\nECHO_D\r\n");  // median first
+    if (first.empty()) first = outputs;
+    EXPECT_EQ(outputs, first);
   }
 }
 

@@ -1,0 +1,32 @@
+// Text files in each line-end style the programs read, for tests that hold that the style never
+// changes an output: the lines ended by CR LF, by CR alone, by LF alone, or by the three in turn.
+#ifndef TESTING_LINE_ENDS_H_
+#define TESTING_LINE_ENDS_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct LineEnds {
+  const char* name;
+  std::vector<const char*> ends;  // used in turn, line by line
+};
+
+inline const std::vector<LineEnds>& EveryLineEndStyle() {
+  static const std::vector<LineEnds> styles = {
+      {"CR LF", {"\r\n"}}, {"CR", {"\r"}}, {"LF", {"\n"}}, {"mixed", {"\n", "\r\n", "\r"}}};
+  return styles;
+}
+
+// The lines, each followed by the style's next line end.
+inline std::string JoinLines(const std::vector<std::string>& lines, const LineEnds& style) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += lines[i] + style.ends[i % style.ends.size()];
+  return text;
+}
+
+}  // namespace testing_support
+
+#endif  // TESTING_LINE_ENDS_H_
