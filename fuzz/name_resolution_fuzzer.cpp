@@ -4,7 +4,8 @@
 // and a file outside the tree beside it; every file holds its own path in the tree. For any name,
 // the resolved spelling differs from the name at most in letter case; a relative name that stays
 // inside the tree reaches exactly the file that a plain model of the rules picks (same spelling,
-// else the first case variant in byte order), and the presence search finds what the model finds.
+// else the upper-case one, else the first case variant in byte order), and the presence search
+// finds what the model finds.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -113,11 +114,14 @@ std::optional<std::vector<std::string>> PartsInTree(std::string_view name, bool*
   return parts;
 }
 
-// The entry of `directory` that `part` names: the same spelling, else the first case variant.
+// The entry of `directory` that `part` names: the same spelling, else the upper-case one, else
+// the first case variant.
 std::optional<std::string> ModelEntry(const Tree& tree, const std::string& directory,
                                       const std::string& part) {
   std::vector<std::string> entries = tree.Entries(directory);
-  if (std::find(entries.begin(), entries.end(), part) != entries.end()) return part;
+  for (const std::string& spelling : {part, platform::UpperCaseName(part)}) {
+    if (std::find(entries.begin(), entries.end(), spelling) != entries.end()) return spelling;
+  }
   for (const std::string& entry : entries) {
     if (platform::SameNameIgnoringCase(entry, part)) return entry;
   }

@@ -18,7 +18,8 @@ platform::Status ReportLines(platform::FileSystem& fs, platform::Clock& clock,
   std::string raw_name(report.raw_file_name);
   (*lines)[0] = "Compiled " + raw_name + " on " + DateTimeText(clock).str();
   platform::Status stamp;
-  (*lines)[1] = "Raw file was dated " + FileDateText(fs, raw_name, &stamp).str();
+  (*lines)[1] =
+      "Raw file was dated " + FileDateText(fs, report.raw_file_path, &stamp, raw_name).str();
   (*lines)[2] = "Found " + std::to_string(counts.echos) + " echos and " +
                 std::to_string(counts.descriptions) + " descriptions";
   (*lines)[3] = std::to_string(counts.ignored_lines) + " lines were ignored";

@@ -14,6 +14,7 @@
 
 struct CompileReport {
   std::string_view raw_file_name;  // as the command line gave it, upper case
+  std::string_view raw_file_path;  // as typed: the file whose stamp line 2 gives
   CompileCounters counters;        // storage estimate with 22 per echo already added
   std::int16_t efficiency_rating = 0;
 };

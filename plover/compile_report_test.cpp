@@ -3,17 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/faulty_file_system.h"
 #include "platform/file_system.h"
 #include "testing/temp_dir.h"
+#include "toolkit/date_text.h"
 
 namespace {
 
 CompileReport Report() {
   CompileReport report;
   report.raw_file_name = "LISTS\\GONE.TXT";
+  report.raw_file_path = "lists\\gone.txt";
   report.counters = {7, 5, 4, 2, 123};
   report.efficiency_rating = 60;
   return report;
@@ -33,6 +37,27 @@ TEST(WriteCompileReportTest, ARemovedRawListIsNamedInTheDateLine) {
             "Search Efficiency rated at 60%\r\n");
 }
 
+// The date line gives the stamp of the raw list as typed, not of a case variant of its name.
+TEST(WriteCompileReportTest, TheDateIsTheTypedRawListsBesideACaseVariant) {
+  testing_support::TempDir dir;
+  dir.WriteFile("raw.txt", "A\r\n");
+  dir.WriteFile("RAW.TXT", "B\r\n");
+  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
+  for (const auto& [name, stamp] : {std::pair{"raw.txt", 0x1F054000u}, {"RAW.TXT", 0x2A2A0000u}}) {
+    std::unique_ptr<platform::File> file;
+    ASSERT_TRUE(fs->OpenRead(name, &file).ok());
+    ASSERT_TRUE(file->SetStamp(stamp).ok());
+    ASSERT_TRUE(file->Close().ok());
+  }
+  platform::FixedClock clock({1995, 8, 5, 6}, {9, 5, 7, 0});
+  CompileReport report = Report();
+  report.raw_file_name = "RAW.TXT";
+  report.raw_file_path = "raw.txt";
+  ASSERT_TRUE(WriteCompileReport(*fs, clock, "OUT.RPT", report).ok());
+  std::string expected_date = "Raw file was dated " + StampText(0x1F054000u).str() + "\r\n";
+  EXPECT_NE(dir.ReadFile("OUT.RPT").find(expected_date), std::string::npos) << expected_date;
+}
+
 TEST(WriteCompileReportTest, FailuresAreReturned) {
   const platform::FileOp ops[] = {platform::FileOp::kCreate, platform::FileOp::kWrite,
                                   platform::FileOp::kClose, platform::FileOp::kGetStamp};
@@ -46,6 +71,7 @@ TEST(WriteCompileReportTest, FailuresAreReturned) {
     platform::FixedClock clock({1995, 8, 5, 6}, {9, 5, 7, 0});
     CompileReport report = Report();
     report.raw_file_name = "RAW.TXT";
+    report.raw_file_path = "raw.txt";
     EXPECT_FALSE(WriteCompileReport(fs, clock, "OUT.RPT", report).ok());
   }
 }

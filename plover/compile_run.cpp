@@ -193,7 +193,7 @@ std::int16_t Compiler::PrintEstimateAndRating() {
 bool Compiler::Finish() {
   std::int16_t rating = PrintEstimateAndRating();
   console_.WriteLine("  -- Creating report file");
-  CompileReport report{settings_.raw_file_name, counters_, rating};
+  CompileReport report{settings_.raw_file_name, settings_.raw_file_path, counters_, rating};
   if (!Check(WriteCompileReport(fs_, clock_, report_file_, report))) return false;
   console_.WriteLine("  -- Clearing search tree from memory");
   TreeClear(tree_);

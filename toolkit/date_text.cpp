@@ -90,11 +90,13 @@ Text255 StampText(platform::DosStamp stamp) {
   return Text255(text);
 }
 
-Text255 FileDateText(platform::FileSystem& fs, std::string_view name, platform::Status* status) {
-  if (!FileExists(fs, name)) return NameFollowedBy(name, " does not exist.");
+Text255 FileDateText(platform::FileSystem& fs, std::string_view name, platform::Status* status,
+                     std::string_view shown) {
+  if (shown.empty()) shown = name;
+  if (!FileExists(fs, name)) return NameFollowedBy(shown, " does not exist.");
   platform::DosStamp stamp = 0;
   platform::Status read = ReadFileStamp(fs, name, &stamp);
   if (read.ok()) return StampText(stamp);
   if (status != nullptr) *status = read;
-  return NameFollowedBy(name, " date is unknown.");
+  return NameFollowedBy(shown, " date is unknown.");
 }

@@ -23,8 +23,9 @@ Text255 StampText(platform::DosStamp stamp);
 // The modification date and time of the named file, or the name followed by " does not exist."
 // when the presence search finds nothing. When the file is present but its stamp cannot be read,
 // *status (when given) receives the failure and the text is the name followed by
-// " date is unknown."; *status is left as it was otherwise.
+// " date is unknown."; *status is left as it was otherwise. The texts name the file as `shown`
+// spells it (as `name` does when it is empty): the host resolves `name`, the report shows `shown`.
 Text255 FileDateText(platform::FileSystem& fs, std::string_view name,
-                     platform::Status* status = nullptr);
+                     platform::Status* status = nullptr, std::string_view shown = {});
 
 #endif  // TOOLKIT_DATE_TEXT_H_
