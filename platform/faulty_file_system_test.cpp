@@ -106,9 +106,12 @@ TEST(FaultyFileSystem, FailEveryChoosesTheKindAndOptionallyTheFile) {
   EXPECT_TRUE(key->Close().ok());
   EXPECT_TRUE(rdm->Close().ok());
   EXPECT_FALSE(fs.Rename("BACKBONE.RDM", "final.key").ok());  // the target matches too
+  EXPECT_FALSE(fs.RenameOnto("BACKBONE.RDM", "FINAL.KEY").ok());  // a rename onto a host name too
   EXPECT_TRUE(fs.Rename("BACKBONE.RDM", "OTHER.KEY").ok());
+  EXPECT_TRUE(fs.RenameOnto("OTHER.KEY", "MOVED.KEY").ok());
+  EXPECT_EQ(fs.log().back().op, FileOp::kRename);
   EXPECT_EQ(dir.ReadFile("BACKBONE.KEY"), "");
-  EXPECT_EQ(dir.ReadFile("OTHER.KEY"), "abc");
+  EXPECT_EQ(dir.ReadFile("MOVED.KEY"), "abc");
 }
 
 TEST(FaultyFileSystem, AShortWriteLetsHalfTheBytesThroughThenReportsAFullDisk) {
