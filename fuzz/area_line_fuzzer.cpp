@@ -3,10 +3,11 @@
 // Each line of the input, cut as the line reader cuts a text file, goes to every parser, into one
 // record per parser that is released after each area as the index run does it. A parse must agree
 // with its flag: no area leaves the record empty, an area leaves a set-up node list whose count is
-// what a walk finds and which is empty exactly when the no-nodes flag is set. Texts keep to their capacities,
-// record texts are upper case, marks are what the grammar allows, and releasing empties the record.
-// A plain model of the word positions (leading words, tag, options, node words up to the first
-// empty one) gives the tag, the node words, the Squish exclusions and the chain of addresses.
+// what a walk finds and which is empty exactly when the no-nodes flag is set. Texts keep to their
+// capacities, record texts are upper case, marks are what the grammar allows, and releasing empties
+// the record. A plain model of the word positions (leading words, tag, options, node words up to
+// the first empty one) gives the tag, the node words, the Squish exclusions and the chain of
+// addresses.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -241,7 +241,8 @@ bool Indexer::Fail(const platform::Status& status) {
 
 std::string KeyFileName(std::string_view areas_file_name) {
   platform::NameParts parts = platform::SplitName(areas_file_name);
-  return parts.directory + platform::UpperCaseName(parts.base.substr(0, kKeyBaseNameLength)) + ".KEY";
+  std::string base = platform::UpperCaseName(parts.base.substr(0, kKeyBaseNameLength));
+  return parts.directory + base + ".KEY";
 }
 
 bool IndexRun(const IndexJob& job, platform::Console& console, platform::FileSystem& fs) {

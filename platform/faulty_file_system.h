@@ -1,12 +1,12 @@
 // FaultyFileSystem: a file system that forwards to another and breaks what a test asks it to.
 //
-// Every operation that passes through it, on the file system or on a file it opened, is counted
-// and logged in order. A test can fail one operation by its number, every operation of one kind
+// Every operation that passes through it, on the file system or on a file it opened, is counted and
+// logged in order. A test can fail one operation by its number, every operation of one kind
 // (optionally on one file), or make a write short as a full disk does. A failed operation does not
 // reach the wrapped file system and reports the chosen errno reason. Questions about names
-// (SameFile, ResolveName, TemporaryName) pass through uncounted and never fail. A rename (either kind) is
-// an operation on both of its files: a rule with a name fails it when either name matches. The files
-// it hands out refer to it and must not outlive it.
+// (SameFile, ResolveName, TemporaryName) pass through uncounted and never fail. A rename (either
+// kind) is an operation on both of its files: a rule with a name fails it when either name matches.
+// The files it hands out refer to it and must not outlive it.
 #ifndef PLATFORM_FAULTY_FILE_SYSTEM_H_
 #define PLATFORM_FAULTY_FILE_SYSTEM_H_
 

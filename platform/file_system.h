@@ -1,16 +1,17 @@
 // The host's files, in the terms the programs use them.
 //
-// FileSystem and File are the only way the programs and the toolkit reach the host's files. Names are
-// given as the user typed them ("\" or "/" between directories) and are resolved on the host: each
-// part matches an entry spelled exactly as given, else the one spelled in upper case, as the
+// FileSystem and File are the only way the programs and the toolkit reach the host's files. Names
+// are given as the user typed them ("\" or "/" between directories) and are resolved on the host:
+// each part matches an entry spelled exactly as given, else the one spelled in upper case, as the
 // programs spell names, else the first one in byte order that differs only in letter case; a part
-// that matches nothing stays as given. A drive prefix such as "C:" names nothing, and so does a name
-// with a NUL byte, which no host name can hold. Relative names are relative to the file system's
-// current directory. No name is cut to a DOS length.
+// that matches nothing stays as given. A drive prefix such as "C:" names nothing, and so does a
+// name with a NUL byte, which no host name can hold. Relative names are relative to the file
+// system's current directory. No name is cut to a DOS length.
 //
 // Every operation reports failure with a Status that names the operation, the file as the host
-// knows it (each part in the spelling it resolved to) and the host's reason. One host implementation (POSIX) stands behind this interface; tests wrap it with
-// FaultyFileSystem to fail any single operation on demand.
+// knows it (each part in the spelling it resolved to) and the host's reason. One host
+// implementation (POSIX) stands behind this interface; tests wrap it with FaultyFileSystem to fail
+// any single operation on demand.
 #ifndef PLATFORM_FILE_SYSTEM_H_
 #define PLATFORM_FILE_SYSTEM_H_
 

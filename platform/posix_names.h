@@ -2,9 +2,9 @@
 //
 // "\" and "/" both separate; each part takes the spelling of the entry spelled exactly as given,
 // else of the one spelled in upper case, else of the first entry in byte order that differs only in
-// the letter case of a to z, else stays as given. Relative names are relative to the current directory given ("" for the process's own).
-// A name with a drive prefix, or with a NUL byte, names nothing. Internal to the POSIX host file
-// system.
+// the letter case of a to z, else stays as given. Relative names are relative to the current
+// directory given ("" for the process's own). A name with a drive prefix, or with a NUL byte, names
+// nothing. Internal to the POSIX host file system.
 #ifndef PLATFORM_POSIX_NAMES_H_
 #define PLATFORM_POSIX_NAMES_H_
 

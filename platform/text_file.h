@@ -1,10 +1,10 @@
 // Text files with the DOS line rules, read and written through large buffers.
 //
 // Reading: a line ends at CR LF, at a lone carriage return (0x0D) or at a lone line feed (0x0A), so
-// files from DOS and from this host read alike, mixed ones too; a byte 0x1A ends the file; a line longer than
-// 255 characters yields its first 255 and the rest of it, up to its line end, is passed over. The
-// physical end of the file ends it too, and a last line without a line end is read like any other.
-// Writing: every line is ended by CR LF; no end-of-file byte is written.
+// files from DOS and from this host read alike, mixed ones too; a byte 0x1A ends the file; a line
+// longer than 255 characters yields its first 255 and the rest of it, up to its line end, is passed
+// over. The physical end of the file ends it too, and a last line without a line end is read like
+// any other. Writing: every line is ended by CR LF; no end-of-file byte is written.
 //
 // Each reader and writer owns its File. No operation costs one system call per line.
 #ifndef PLATFORM_TEXT_FILE_H_

@@ -15,10 +15,10 @@
 // - a failed create, write or read of the sort work file SOWRK.$$$ prints the sort's own three-line
 //   report with code 12, 10 or 11, the system's text for them;
 // - every other failure prints exactly one line "ERROR - <operation> failed for <file>...", last;
-// - the older outputs, the twins and the rest of the directory are as they were, with two leftovers that the
-//   design keeps on purpose: BALANCE.WRK after a sort failure (code 10 or 11) while the sort
-//   delivers, and, when erasing an older output's backup fails after every new output is in place,
-//   that backup under the name the error line gives (the new outputs then stay in place).
+// - the older outputs, the twins and the rest of the directory are as they were, with two leftovers
+//   that the design keeps on purpose: BALANCE.WRK after a sort failure (code 10 or 11) while the
+//   sort delivers, and, when erasing an older output's backup fails after every new output is in
+//   place, that backup under the name the error line gives (the new outputs then stay in place).
 //   KESTREL.WRK after code 3 cannot come from a file fault; the programs' own tests cover it.
 #ifndef TESTING_FAULT_SWEEP_H_
 #define TESTING_FAULT_SWEEP_H_

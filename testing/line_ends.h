@@ -23,7 +23,9 @@ inline const std::vector<LineEnds>& EveryLineEndStyle() {
 // The lines, each followed by the style's next line end.
 inline std::string JoinLines(const std::vector<std::string>& lines, const LineEnds& style) {
   std::string text;
-  for (std::size_t i = 0; i < lines.size(); ++i) text += lines[i] + style.ends[i % style.ends.size()];
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    text += lines[i] + style.ends[i % style.ends.size()];
+  }
   return text;
 }
 

@@ -214,7 +214,8 @@ TEST(BadInputTest, AnOutputNameThatIsADirectoryFailsTheRunAndKeepsTheDirectory) 
 // A short name names three files in the current directory: one that cannot is a wrong command
 // line, said in one line after the syntax line, and no file is touched.
 TEST(BadInputTest, AShortNameThatIsNoFileNameIsAWrongCommandLine) {
-  for (const char* short_name : {"", "*", "?", "A*B", "/tmp/out/backbone", "sub/x", "a\\b", "c:x"}) {
+  for (const char* short_name :
+       {"", "*", "?", "A*B", "/tmp/out/backbone", "sub/x", "a\\b", "c:x"}) {
     SCOPED_TRACE(std::string("short name \"") + short_name + "\"");
     testing_support::TempDir dir;
     dir.WriteFile("INPUT.TXT", "ECHO_A An echo\r\n");

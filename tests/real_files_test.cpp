@@ -325,7 +325,8 @@ TEST(RealFilesTest, EveryRealFileGivesItsTagsAsGivenAndWithCrLf) {
       SCOPED_TRACE(std::string(c.file) + (crlf ? " with CR LF" : " as given") +
                    (*c.note != '\0' ? std::string(" (") + c.note + ")" : std::string()));
       const std::string input = crlf ? WithCrLf(bytes) : bytes;
-      long tags = c.program == kPlover ? CompileRealList(input) : IndexRealAreas(input, c.processor);
+      long tags =
+          c.program == kPlover ? CompileRealList(input) : IndexRealAreas(input, c.processor);
       EXPECT_EQ(tags, c.tags);
     }
   }
