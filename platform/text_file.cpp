@@ -10,14 +10,6 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfFile = 0x1A;
 
-// The first CR or LF of the span, else its end.
-std::size_t LineEndOffset(const char* from, std::size_t span) {
-  for (std::size_t i = 0; i < span; ++i) {
-    if (from[i] == kCarriageReturn || from[i] == kLineFeed) return i;
-  }
-  return span;
-}
-
 }  // namespace
 
 TextReader::TextReader(std::unique_ptr<File> file, std::size_t buffer_size)
@@ -37,11 +29,22 @@ bool TextReader::Fill() {
   status_ = file_->Read(buffer_.data(), buffer_.size(), &got);
   begin_ = 0;
   end_ = status_.ok() ? got : 0;
+  next_cr_ = next_lf_ = kNotSearched;
   if (end_ == 0) physical_end_ = true;
   const void* mark = std::memchr(buffer_.data(), kEndOfFile, end_);
   limit_ = mark != nullptr ? static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.data())
                            : end_;
   return end_ > 0;
+}
+
+std::size_t TextReader::NextOf(char byte, std::size_t* found) {
+  if (*found == kNotSearched || *found < begin_) {
+    const char* from = buffer_.data() + begin_;
+    const void* hit = std::memchr(from, byte, limit_ - begin_);
+    *found = hit != nullptr ? begin_ + static_cast<std::size_t>(static_cast<const char*>(hit) - from)
+                            : limit_;
+  }
+  return *found;
 }
 
 bool TextReader::AtEnd() {
@@ -50,9 +53,10 @@ bool TextReader::AtEnd() {
   return eof_mark_;
 }
 
-// Finds each line end in one scan over the buffered bytes before the first 0x1A. A line that lies
-// whole in the buffer, with the byte after a CR buffered too, is handed out where it lies; one that
-// crosses a refill is gathered in line_.
+// Finds each line end with memchr over the buffered bytes before the first 0x1A, searching each
+// byte at most once for CR and once for LF. A line that lies whole in the buffer, with the byte
+// after a CR buffered too, is handed out where it lies; one that crosses a refill is gathered in
+// line_.
 bool TextReader::ReadLine(std::string_view* line) {
   if (AtEnd()) return false;
   const char* text = line_;
@@ -64,7 +68,8 @@ bool TextReader::ReadLine(std::string_view* line) {
     }
     const char* from = buffer_.data() + begin_;
     std::size_t span = limit_ - begin_;
-    std::size_t taken = LineEndOffset(from, span);
+    std::size_t taken = std::min(NextOf(kCarriageReturn, &next_cr_),
+                                 NextOf(kLineFeed, &next_lf_)) - begin_;
     bool ended = taken < span;
     bool whole = ended && length == 0 && begin_ + taken + 1 < end_;
     if (whole) {

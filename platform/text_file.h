@@ -44,12 +44,19 @@ class TextReader {
  private:
   // Makes at least one unread byte available; false at the physical end or on failure.
   bool Fill();
+  // The offset of the next `byte` from begin_ on before limit_, else limit_, kept in *found until
+  // the line that holds it has been read.
+  std::size_t NextOf(char byte, std::size_t* found);
+
+  static constexpr std::size_t kNotSearched = static_cast<std::size_t>(-1);
 
   std::unique_ptr<File> file_;
   IoBuffer buffer_;
   std::size_t begin_ = 0;  // next unread byte in buffer_
   std::size_t end_ = 0;    // one past the last valid byte in buffer_
   std::size_t limit_ = 0;  // the first 0x1A in buffer_, else end_: no line data lies beyond it
+  std::size_t next_cr_ = kNotSearched;  // NextOf's last answers for CR and for LF
+  std::size_t next_lf_ = kNotSearched;
   bool physical_end_ = false;
   bool eof_mark_ = false;  // a 0x1A was met
   char line_[kTextLineCapacity];
