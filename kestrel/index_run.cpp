@@ -7,14 +7,10 @@
 
 #include "kestrel/area_record.h"
 #include "platform/dos_name.h"
-#include "platform/output_set.h"
 #include "platform/text_file.h"
-#include "toolkit/input_guard.h"
-#include "toolkit/key_file.h"
-#include "toolkit/sort_engine.h"
+#include "toolkit/key_file_run.h"
 #include "toolkit/tag_list.h"
 #include "toolkit/tag_record.h"
-#include "toolkit/tag_tree.h"
 #include "toolkit/text_util.h"
 
 namespace {
@@ -28,10 +24,10 @@ std::string_view WithoutLeadingBlanks(std::string_view line) {
 }
 
 // The sort's input: every line of the tag work file as a tag record, taken from the tags the
-// extraction wrote there (a tag holds no CR, LF or 0x1A, so each is its line); the file is erased
-// after.
-platform::Status FeedExtractedTags(platform::FileSystem& fs, const TagList& extracted,
-                                   SortEngine& engine) {
+// extraction wrote there (a tag holds no CR, LF or 0x1A, so each is its line). The work file is
+// used up then and is erased; a failed erase is returned.
+platform::Status FeedTagsAndEraseWorkFile(platform::FileSystem& fs, const TagList& extracted,
+                                          SortEngine& engine) {
   for (std::size_t i = 0; i < extracted.size(); ++i) {
     TagRecord item(extracted[i]);
     engine.SortPut(&item);
@@ -42,7 +38,7 @@ platform::Status FeedExtractedTags(platform::FileSystem& fs, const TagList& extr
 class Indexer {
  public:
   Indexer(const IndexJob& job, platform::Console& console, platform::FileSystem& fs)
-      : job_(job), console_(console), fs_(fs), outputs_(fs) {}
+      : job_(job), console_(console), fs_(fs), run_(console, fs, job.sort_memory) {}
 
   bool Run();
 
@@ -52,56 +48,40 @@ class Indexer {
   platform::Status ExtractLines(platform::TextReader& areas, platform::TextWriter& work);
   platform::Status TakeLine(std::string_view line, platform::TextWriter& work);
   bool Sort();
-  bool Balance();
+  platform::Status FeedSort(SortEngine& engine);
   void LoadTree();
-  void LoadKeyFile();
-  bool Finish();
-  // Ends a pending console line, prints the failure's one line and fails the run.
-  bool Fail(const platform::Status& status);
-  bool Check(const platform::Status& status) { return status.ok() || Fail(status); }
-  // Work files are cleared away on the failures the sort engine does not account for.
-  void EraseWorkFile(const char* name) { (void)fs_.Erase(name); }  // best effort
 
   const IndexJob& job_;
   platform::Console& console_;
   platform::FileSystem& fs_;
-  std::unique_ptr<platform::DirectoryLock> lock_;  // outlives the outputs' clean-up
-  platform::OutputSet outputs_;
-  std::string key_file_;  // the temporary name the key file is written under
-  AreaRecord record_;     // one record, reused for every line
-  Text255 comment_;       // filled by some parsers, never read here
+  KeyFileRun run_;
+  AreaRecord record_;  // one record, reused for every line
+  Text255 comment_;    // filled by some parsers, never read here
   // Counted wide: figures must stay right past the 32,767 tags that the sort refuses.
   long tag_count_ = 0;
-  // What the run wrote to the tag work file and to the key file, kept so that neither is read
-  // back: the sort takes the extracted tags, the balancing step and the tree the sorted ones.
+  // What the run wrote to the tag work file, kept so that the sort need not read it back.
   TagList extracted_tags_;
-  TagList sorted_tags_;
   int extraction_column_ = 1;
-  TagTree tree_;
 };
 
 bool Indexer::Run() {
   console_.Write("Indexing ");
   console_.WriteLine(job_.areas_file_name);
-  if (!Prepare() || !Extract() || !Sort() || !Balance()) return false;
+  if (!run_.Lock()) return false;
+  if (!run_.FindInput(job_.areas_file_path, "ERROR -  Areas file name not found")) return false;
+  if (!Prepare() || !Extract() || !Sort() || !run_.Balance()) return false;
   LoadTree();
-  return Finish();
+  run_.PrintRating("  -- Search efficiency rated at ");
+  return run_.Finish();
 }
 
 bool Indexer::Prepare() {
-  if (!Check(fs_.LockCurrentDirectory(&lock_))) return false;
-  if (!FileExists(fs_, job_.areas_file_path)) {
-    console_.WriteLine("ERROR -  Areas file name not found");
+  std::string key_file_name = KeyFileName(job_.areas_file_path);
+  if (!run_.GuardInput(job_.areas_file_path, "areas file",
+                       {{key_file_name, "key file"}, {kTagWorkFileName, "tag work file"}})) {
     return false;
   }
-  std::string key_file_name = KeyFileName(job_.areas_file_path);
-  platform::Status guarded = GuardInput(fs_, job_.areas_file_path, "areas file",
-                                        {{key_file_name, "key file"},
-                                         {kTagWorkFileName, "tag work file"},
-                                         {kSortWorkFileName, "sort work file"},
-                                         {kBalanceWorkFileName, "balancing work file"}});
-  if (!Check(guarded)) return false;
-  key_file_ = outputs_.Add(key_file_name);
+  run_.AddKeyFile(key_file_name);
   return true;
 }
 
@@ -109,16 +89,16 @@ bool Indexer::Extract() {
   console_.Write("  -- Extracting echo tags...[");
   extraction_column_ = console_.Column();
   std::unique_ptr<platform::TextReader> areas;
-  if (!Check(platform::TextReader::Open(fs_, job_.areas_file_path, &areas))) return false;
+  if (!run_.Check(platform::TextReader::Open(fs_, job_.areas_file_path, &areas))) return false;
   std::unique_ptr<platform::TextWriter> work;
-  if (!Check(platform::TextWriter::Create(fs_, kTagWorkFileName, &work))) return false;
+  if (!run_.Check(platform::TextWriter::Create(fs_, kTagWorkFileName, &work))) return false;
   platform::Status status = ExtractLines(*areas, *work);
   platform::Status areas_closed = areas->Close();
   platform::Status work_closed = work->Close();
   if (status.ok()) status = areas_closed.ok() ? work_closed : areas_closed;
   if (!status.ok()) {
-    EraseWorkFile(kTagWorkFileName);
-    return Fail(status);
+    (void)fs_.Erase(kTagWorkFileName);  // best effort: the failure above is the one reported
+    return run_.Fail(status);
   }
   ShowProgress(console_, extraction_column_, tag_count_);
   console_.WriteLine("] completed");
@@ -157,84 +137,37 @@ platform::Status Indexer::TakeLine(std::string_view line, platform::TextWriter& 
 }
 
 bool Indexer::Sort() {
-  platform::Status input_status, output_status, sort_status;
-  auto input = [&](SortEngine& engine) {
-    console_.WriteLine("  -- Reading work file in to sort...");
-    input_status = FeedExtractedTags(fs_, extracted_tags_, engine);
-    extracted_tags_ = TagList();
-    if (!input_status.ok()) {
-      engine.SortAbort();
-      return;
-    }
-    console_.WriteLine("  -- Sorting work file...");
-  };
-  auto output = [&](SortEngine& engine) {
+  SortStage stage;
+  stage.input = [this](SortEngine& engine) { return FeedSort(engine); };
+  stage.announce_output = [this] {
     console_.WriteLine("  -- Outputing sorted data to balancing file");
-    // erases BALANCE.WRK on its failures
-    output_status = WriteBalanceWorkFile(fs_, engine, &sorted_tags_);
   };
-  std::int16_t code =
-      SortRun(fs_, job_.sort_memory, kTagRecordSize, input, TagLess, output, &sort_status);
-  if (!input_status.ok()) {
-    EraseWorkFile(kTagWorkFileName);
-    return Fail(input_status);
-  }
-  if (!output_status.ok()) return Fail(output_status);
-  if (code == kSortOk && !sort_status.ok()) {  // the sort work file was not closed or erased
-    EraseWorkFile(kSortWorkFileName);
-    EraseWorkFile(kBalanceWorkFileName);
-    return Fail(sort_status);
-  }
-  if (code == kSortOk) return true;
-  // Code 3 leaves the tag work file, a failure while delivering the balancing work file.
-  PrintSortFailure(console_, code);
-  return false;
+  stage.input_work_file = kTagWorkFileName;
+  return run_.Sort(stage);
 }
 
-bool Indexer::Balance() {
-  console_.WriteLine("  -- Balancing sorted data");
-  platform::Status status = BalanceKeyFile(fs_, key_file_, sorted_tags_);
-  if (status.ok()) return true;
-  EraseWorkFile(kBalanceWorkFileName);
-  return Fail(status);
-}
-
-void Indexer::LoadTree() {
-  console_.Write("  -- Loading balanced file in to search tree [");
-  LoadKeyFile();
+platform::Status Indexer::FeedSort(SortEngine& engine) {
+  console_.WriteLine("  -- Reading work file in to sort...");
+  platform::Status status = FeedTagsAndEraseWorkFile(fs_, extracted_tags_, engine);
+  extracted_tags_ = TagList();
+  if (status.ok()) console_.WriteLine("  -- Sorting work file...");
+  return status;
 }
 
 // Inserts every key-file line into the tree, with the tag as a tag record in its data area. The
 // lines are those of the key file as the balancing step wrote them from the sorted tags.
-void Indexer::LoadKeyFile() {
+void Indexer::LoadTree() {
+  console_.Write("  -- Loading balanced file in to search tree [");
   int column = console_.Column();
-  TreeInit(tree_, kTagRecordSize);
   long loaded = 0;
-  ForEachKeyFileLine(sorted_tags_, [&](std::string_view line) {
+  run_.LoadTree(kTagRecordSize, [&](std::string_view line, void* data) {
     TagRecord tag(line);
-    std::memcpy(TreeInsert(tree_, line), &tag, sizeof tag);
+    std::memcpy(data, &tag, sizeof tag);
     ++loaded;
     if (loaded % kProgressStep == 0) ShowProgress(console_, column, loaded);
   });
-  sorted_tags_ = TagList();
   ShowProgress(console_, column, loaded);
   console_.EndLine();
-}
-
-bool Indexer::Finish() {
-  console_.Write("  -- Search efficiency rated at ");
-  console_.WriteNumber(TreeEfficiency(tree_));
-  console_.WriteLine("%");
-  console_.WriteLine("  -- Clearing search tree from memory");
-  TreeClear(tree_);
-  if (!Check(outputs_.Commit())) return false;
-  console_.WriteLine("Finished sucessfully");
-  return true;
-}
-
-bool Indexer::Fail(const platform::Status& status) {
-  PrintFailureLine(console_, status);
-  return false;
 }
 
 }  // namespace

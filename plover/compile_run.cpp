@@ -3,17 +3,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/output_set.h"
 #include "plover/compile_report.h"
 #include "plover/raw_list.h"
 #include "plover/tree_load.h"
-#include "toolkit/input_guard.h"
-#include "toolkit/key_file.h"
-#include "toolkit/sort_engine.h"
-#include "toolkit/tag_list.h"
-#include "toolkit/tag_record.h"
-#include "toolkit/tag_tree.h"
-#include "toolkit/text_util.h"
+#include "toolkit/key_file_run.h"
 
 namespace {
 
@@ -30,6 +23,11 @@ platform::Status UseOpenFile(platform::FileSystem& fs, std::string_view name, Us
   return status.ok() ? closed : status;
 }
 
+platform::Status GetFileStamp(platform::FileSystem& fs, std::string_view name,
+                              platform::DosStamp* stamp) {
+  return UseOpenFile(fs, name, [stamp](platform::File& file) { return file.GetStamp(stamp); });
+}
+
 platform::Status SetFileStamp(platform::FileSystem& fs, std::string_view name,
                               platform::DosStamp stamp) {
   return UseOpenFile(fs, name, [stamp](platform::File& file) { return file.SetStamp(stamp); });
@@ -39,129 +37,95 @@ class Compiler {
  public:
   Compiler(const CompileSettings& settings, platform::Console& console, platform::FileSystem& fs,
            platform::Clock& clock)
-      : settings_(settings), console_(console), fs_(fs), clock_(clock), outputs_(fs) {}
+      : settings_(settings), console_(console), fs_(fs), clock_(clock),
+        run_(console, fs, settings.sort_memory) {}
 
   bool Run();
 
  private:
+  void PrintHeading();
   bool Prepare();
   bool Sort();
-  bool Balance();
   void LoadTagsStage();
   void LoadDescriptionsStage();
   void PrintLoaded(std::int32_t loaded);
-  platform::Status SetFileDates();
-  // Adds 22 per echo to the storage estimate, prints it and the rating; returns the rating.
-  std::int16_t PrintEstimateAndRating();
-  bool Finish();
-  // Ends a pending console line, prints the failure's one line and fails the run.
-  bool Fail(const platform::Status& status);
-  bool Check(const platform::Status& status) { return status.ok() || Fail(status); }
-  // Failures this program adds do not leave work files behind (best effort).
-  void EraseWorkFile(const char* name) { (void)fs_.Erase(name); }
-  void EraseBalanceWorkFile() { EraseWorkFile(kBalanceWorkFileName); }
+  bool SetFileDates();
+  void PrintStorageEstimate();
+  bool WriteReport(std::int16_t rating);
 
   const CompileSettings& settings_;
   platform::Console& console_;
   platform::FileSystem& fs_;
   platform::Clock& clock_;
-  std::unique_ptr<platform::DirectoryLock> lock_;  // outlives the outputs' clean-up
-  platform::OutputSet outputs_;
+  KeyFileRun run_;
   std::string key_file_;  // temporary names of the three outputs
   std::string description_file_;
   std::string report_file_;
   platform::DosStamp raw_stamp_ = 0;
   CompileCounters counters_;
-  // What the run wrote to the key file and the description file, kept so that the tree is loaded
-  // without reading them back; each is released once loaded.
-  TagList sorted_tags_;
+  // The tags of the description records, kept so that the file is not read back; released once
+  // loaded.
   TagList described_tags_;
-  TagTree tree_;
 };
 
 bool Compiler::Run() {
+  PrintHeading();
+  if (!run_.FindInput(settings_.raw_file_path, "ERROR -  Raw file name not found")) return false;
+  if (!run_.Lock() || !Prepare() || !Sort() || !run_.Balance()) return false;
+  LoadTagsStage();
+  LoadDescriptionsStage();
+  if (!SetFileDates()) return false;
+  PrintStorageEstimate();
+  return WriteReport(run_.PrintRating("  -- Efficiency Rating ")) && run_.Finish();
+}
+
+void Compiler::PrintHeading() {
   console_.Write("Compiling ");
   console_.Write(settings_.raw_file_name);
   console_.Write(" to ");
   console_.WriteLine(settings_.short_name);
-  if (!FileExists(fs_, settings_.raw_file_path)) {
-    console_.WriteLine("ERROR -  Raw file name not found");
-    return false;
-  }
-  if (!Prepare() || !Sort() || !Balance()) return false;
-  LoadTagsStage();
-  LoadDescriptionsStage();
-  return Check(SetFileDates()) && Finish();
 }
 
 bool Compiler::Prepare() {
-  if (!Check(fs_.LockCurrentDirectory(&lock_))) return false;
   const std::string key = settings_.short_name + ".KEY";
   const std::string descriptions = settings_.short_name + ".RDM";
   const std::string report = settings_.short_name + ".RPT";
-  platform::Status guarded = GuardInput(fs_, settings_.raw_file_path, "raw file",
-                                        {{kSortWorkFileName, "sort work file"},
-                                         {kBalanceWorkFileName, "balancing work file"},
-                                         {key, "key file"},
-                                         {descriptions, "description file"},
-                                         {report, "report file"}});
-  if (!Check(guarded)) return false;
-  key_file_ = outputs_.Add(key);
-  description_file_ = outputs_.Add(descriptions);
-  report_file_ = outputs_.Add(report);
-  return Check(GetFileStamp(fs_, settings_.raw_file_path, &raw_stamp_));
+  if (!run_.GuardInput(settings_.raw_file_path, "raw file",
+                       {{key, "key file"},
+                        {descriptions, "description file"},
+                        {report, "report file"}})) {
+    return false;
+  }
+  key_file_ = run_.AddKeyFile(key);
+  description_file_ = run_.AddOutput(descriptions);
+  report_file_ = run_.AddOutput(report);
+  return run_.Check(GetFileStamp(fs_, settings_.raw_file_path, &raw_stamp_));
 }
 
 bool Compiler::Sort() {
-  platform::Status input_status, output_status, sort_status;
   ReserveSortedTags(described_tags_);
   RawListJob job{console_,          fs_, settings_.raw_file_name, settings_.raw_file_path,
                  description_file_, &described_tags_};
-  auto input = [&](SortEngine& engine) { input_status = ReadRawList(job, engine, &counters_); };
-  auto output = [&](SortEngine& engine) {
+  SortStage stage;
+  stage.input = [&](SortEngine& engine) { return ReadRawList(job, engine, &counters_); };
+  stage.announce_output = [this] {
     console_.WriteLine(" Completed");
     console_.WriteLine("  -- Outputing sorted data to work file");
-    output_status = WriteBalanceWorkFile(fs_, engine, &sorted_tags_);
   };
-  std::int16_t code =
-      SortRun(fs_, settings_.sort_memory, kTagRecordSize, input, TagLess, output, &sort_status);
-  if (!input_status.ok()) return Fail(input_status);
-  if (!output_status.ok()) {
-    EraseBalanceWorkFile();
-    return Fail(output_status);
-  }
-  if (code == kSortOk && !sort_status.ok()) {  // the sort work file was not closed or erased
-    EraseWorkFile(kSortWorkFileName);
-    EraseBalanceWorkFile();
-    return Fail(sort_status);
-  }
-  if (code == kSortOk) return true;
-  // A failure while the engine delivers leaves BALANCE.WRK with what it had delivered.
-  PrintSortFailure(console_, code);
-  return false;
-}
-
-bool Compiler::Balance() {
-  console_.WriteLine("  -- Balancing sorted data");
-  platform::Status status = BalanceKeyFile(fs_, key_file_, sorted_tags_);
-  if (status.ok()) return true;
-  EraseBalanceWorkFile();
-  return Fail(status);
+  return run_.Sort(stage);
 }
 
 void Compiler::LoadTagsStage() {
   console_.Write("  -- Loading tags in to search tree [");
-  TreeInit(tree_, kTreeDataSize);
   std::int32_t loaded = 0;
-  LoadTags(sorted_tags_, tree_, &loaded);
-  sorted_tags_ = TagList();
+  run_.LoadTree(kTreeDataSize, [&loaded](std::string_view, void*) { ++loaded; });
   PrintLoaded(loaded);
 }
 
 void Compiler::LoadDescriptionsStage() {
   console_.Write("  -- Loading descriptions in to search tree [");
   std::int32_t loaded = 0;
-  LoadDescriptions(described_tags_, tree_, &loaded);
+  LoadDescriptions(described_tags_, run_.tree(), &loaded);
   described_tags_ = TagList();
   PrintLoaded(loaded);
 }
@@ -171,48 +135,27 @@ void Compiler::PrintLoaded(std::int32_t loaded) {
   console_.WriteLine("]");
 }
 
-platform::Status Compiler::SetFileDates() {
+bool Compiler::SetFileDates() {
   console_.WriteLine("  -- Setting file dates");
-  platform::Status status = SetFileStamp(fs_, description_file_, raw_stamp_);
-  return status.ok() ? SetFileStamp(fs_, key_file_, raw_stamp_) : status;
+  return run_.Check(SetFileStamp(fs_, description_file_, raw_stamp_)) &&
+         run_.Check(SetFileStamp(fs_, key_file_, raw_stamp_));
 }
 
-std::int16_t Compiler::PrintEstimateAndRating() {
+void Compiler::PrintStorageEstimate() {
   AddToCounter(&counters_.storage_estimate,
                static_cast<std::int64_t>(kNodeOverhead) * counters_.echos);
   console_.Write("  -- Storage size estimated at ");
   console_.WriteNumber(counters_.storage_estimate);
   console_.WriteLine(" bytes");
-  std::int16_t rating = TreeEfficiency(tree_);
-  console_.Write("  -- Efficiency Rating ");
-  console_.WriteNumber(rating);
-  console_.WriteLine("%");
-  return rating;
 }
 
-bool Compiler::Finish() {
-  std::int16_t rating = PrintEstimateAndRating();
+bool Compiler::WriteReport(std::int16_t rating) {
   console_.WriteLine("  -- Creating report file");
   CompileReport report{settings_.raw_file_name, settings_.raw_file_path, counters_, rating};
-  if (!Check(WriteCompileReport(fs_, clock_, report_file_, report))) return false;
-  console_.WriteLine("  -- Clearing search tree from memory");
-  TreeClear(tree_);
-  if (!Check(outputs_.Commit())) return false;
-  console_.WriteLine("Finished sucessfully");
-  return true;
-}
-
-bool Compiler::Fail(const platform::Status& status) {
-  PrintFailureLine(console_, status);
-  return false;
+  return run_.Check(WriteCompileReport(fs_, clock_, report_file_, report));
 }
 
 }  // namespace
-
-platform::Status GetFileStamp(platform::FileSystem& fs, std::string_view name,
-                              platform::DosStamp* stamp) {
-  return UseOpenFile(fs, name, [stamp](platform::File& file) { return file.GetStamp(stamp); });
-}
 
 bool CompileRun(const CompileSettings& settings, platform::Console& console,
                 platform::FileSystem& fs, platform::Clock& clock) {

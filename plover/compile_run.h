@@ -17,7 +17,6 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/dos_stamp.h"
 #include "platform/file_system.h"
 #include "platform/memory.h"
 #include "platform/status.h"
@@ -28,10 +27,6 @@ struct CompileSettings {
   std::string short_name;     // upper case, at most 8 characters
   std::int32_t sort_memory = platform::kSortMemory;  // the sort engine's memory figure
 };
-
-// The file's modification date and time: opens it, reads its stamp and closes it.
-platform::Status GetFileStamp(platform::FileSystem& fs, std::string_view name,
-                              platform::DosStamp* stamp);
 
 // Runs one compile and prints its lines. True when it finished successfully; a failure has been
 // reported on the console.
