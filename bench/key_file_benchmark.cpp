@@ -2,22 +2,25 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <vector>
 
 #include "bench/bench_support.h"
 #include "platform/text_file.h"
 #include "toolkit/key_file.h"
+#include "toolkit/tag_list.h"
 
 namespace {
 
 void BM_WriteBalanced(benchmark::State& state) {
   bench::Scratch scratch;
-  std::vector<TagRecord> records = bench::SortedTagRecords(static_cast<int>(state.range(0)));
-  auto hi = static_cast<std::int32_t>(records.size()) - 1;
+  TagList sorted;
+  for (const TagRecord& record : bench::SortedTagRecords(static_cast<int>(state.range(0)))) {
+    sorted.Add(record.view());
+  }
+  auto hi = static_cast<std::int32_t>(sorted.size()) - 1;
   for (auto _ : state) {
     std::unique_ptr<platform::TextWriter> key_file;
     platform::Status status = platform::TextWriter::Create(scratch.fs(), "BENCH.KEY", &key_file);
-    if (status.ok()) status = WriteBalanced(records, 0, hi, *key_file);
+    if (status.ok()) status = WriteBalanced(sorted, 0, hi, *key_file);
     if (key_file != nullptr && status.ok()) status = key_file->Close();
     if (!status.ok()) {
       state.SkipWithError(status.ErrorLine().c_str());

@@ -2,12 +2,10 @@
 // into a plain binary search tree gives a tree of least height.
 //
 // Two halves: the sort's output procedure copies the sorted tags into the balancing work file
-// "BALANCE.WRK" (76-byte tag records, no header) in the current directory, and the balancing step
-// reads that file back and writes one line per tag (CR LF) to the key file, then erases it.
-//
-// A run that keeps the sorted tags in a TagList while its output procedure writes them serves the
-// balancing step, and the loading of its tree, from that list instead of reading BALANCE.WRK and
-// the key file back: the bytes written are the same, and BALANCE.WRK is still written and erased.
+// "BALANCE.WRK" (76-byte tag records, no header) in the current directory and keeps them in a
+// TagList, and the balancing step writes one line per tag (CR LF) from that list to the key file,
+// then erases BALANCE.WRK. The loading of the tree takes the key file's lines from the same list
+// (ForEachKeyFileLine), so neither file is read back.
 #ifndef TOOLKIT_KEY_FILE_H_
 #define TOOLKIT_KEY_FILE_H_
 
@@ -39,26 +37,21 @@ inline void KeepForSort(TagList& tags, std::string_view tag) {
 
 // The output procedure's work: creates BALANCE.WRK (replacing an older one) and appends every tag
 // the engine hands back, while SortAtEnd is false. On a failure it calls SortAbort, erases the
-// partial BALANCE.WRK (best effort) and returns the failure.
-// When `sorted` is given, every tag written is also added to it, in the same order.
+// partial BALANCE.WRK (best effort) and returns the failure. Every tag written is also added to
+// `sorted` (made empty first), in the same order, for the balancing step.
 platform::Status WriteBalanceWorkFile(platform::FileSystem& fs, SortEngine& engine,
-                                      TagList* sorted = nullptr);
+                                      TagList& sorted);
 
-// The balancing step: writes the tags of BALANCE.WRK to the key file `key_file_name` (created,
-// replacing an older one) in median-first order, closes it and erases BALANCE.WRK. BALANCE.WRK is
-// erased on a failure too; the key file is then incomplete and the caller discards it. A work file
-// of more than 32,767 records is refused. Length bytes above 75 are read as 75.
-platform::Status BalanceKeyFile(platform::FileSystem& fs, std::string_view key_file_name);
-// The balancing step for a run that kept the tags WriteBalanceWorkFile wrote: the same key file
-// from `sorted`, BALANCE.WRK erased, without reading BALANCE.WRK back.
+// The balancing step: writes the sorted tags that WriteBalanceWorkFile wrote to BALANCE.WRK and
+// kept in `sorted` to the key file `key_file_name` (created, replacing an older one) in
+// median-first order, closes it and erases BALANCE.WRK, which is not read back. BALANCE.WRK is
+// erased on a failure too; the key file is then incomplete and the caller discards it.
 platform::Status BalanceKeyFile(platform::FileSystem& fs, std::string_view key_file_name,
                                 const TagList& sorted);
 
-// Writes records lo to hi of the sorted records, each exactly once, to the key file: the mid
-// record lo + (hi - lo + 1) div 2 first, then the lower part, then the upper part, without
-// recursion.
-platform::Status WriteBalanced(const std::vector<TagRecord>& records, std::int32_t lo,
-                               std::int32_t hi, platform::TextWriter& key_file);
+// Writes tags lo to hi of the sorted tags, each exactly once, to the key file: the mid tag
+// lo + (hi - lo + 1) div 2 first, then the lower part, then the upper part, without recursion. A
+// range outside the tags is refused.
 platform::Status WriteBalanced(const TagList& tags, std::int32_t lo, std::int32_t hi,
                                platform::TextWriter& key_file);
 

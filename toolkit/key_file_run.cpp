@@ -32,7 +32,7 @@ bool KeyFileRun::Sort(const SortStage& stage) {
   auto output = [&](SortEngine& engine) {
     stage.announce_output();
     // erases BALANCE.WRK on its failures
-    output_status = WriteBalanceWorkFile(fs_, engine, &sorted_tags_);
+    output_status = WriteBalanceWorkFile(fs_, engine, sorted_tags_);
   };
   std::int16_t code =
       SortRun(fs_, sort_memory_, kTagRecordSize, input, TagLess, output, &sort_status);

@@ -38,6 +38,27 @@ std::string WorkFileBytes(const Lines& sorted_tags) {
   return bytes;
 }
 
+TagList TagListOf(const Lines& tags) {
+  TagList list;
+  for (const std::string& tag : tags) list.Add(tag);
+  return list;
+}
+
+// BALANCE.WRK read back: the tag of each whole record, a length above 75 read as 75.
+Lines WorkFileTags(const std::string& bytes) {
+  Lines tags;
+  for (std::size_t at = 0; at + kTagRecordSize <= bytes.size(); at += kTagRecordSize) {
+    tags.push_back(TagRecord::FromBytes(bytes.data() + at).str());
+  }
+  return tags;
+}
+
+Lines TagsOf(const TagList& list) {
+  Lines tags;
+  for (std::size_t i = 0; i < list.size(); ++i) tags.emplace_back(list[i]);
+  return tags;
+}
+
 std::string KeyFileBytes(const Lines& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
@@ -45,14 +66,14 @@ std::string KeyFileBytes(const Lines& lines) {
 }
 
 // A scratch directory holding BALANCE.WRK, with the host file system over it and a faulty one
-// over that.
+// over that. The balancing step takes the sorted tags the output procedure kept.
 class KeyFileTest : public testing::Test {
  protected:
   KeyFileTest() : host_(platform::NewHostFileSystem(dir_.path())), fs_(*host_) {}
 
   platform::Status Balance(const Lines& sorted_tags) {
     dir_.WriteFile(kBalanceWorkFileName, WorkFileBytes(sorted_tags));
-    return BalanceKeyFile(fs_, kKeyFile);
+    return BalanceKeyFile(fs_, kKeyFile, TagListOf(sorted_tags));
   }
 
   bool WasDone(FileOp op, std::string_view name) const {
@@ -147,16 +168,7 @@ TEST_F(KeyFileTest, NoTagsGiveAnEmptyKeyFileAndReadNoRecord) {
   EXPECT_TRUE(WasDone(FileOp::kErase, kBalanceWorkFileName));
 }
 
-TEST_F(KeyFileTest, DamagedRecordsNeverReachPastTheirTag) {
-  std::string bytes = WorkFileBytes({"A", "B"});
-  bytes[kTagRecordSize] = '\xFF';  // the second record claims 255 characters
-  bytes += "PARTIAL";              // and a partial record is not counted
-  dir_.WriteFile(kBalanceWorkFileName, bytes);
-  ASSERT_TRUE(BalanceKeyFile(fs_, kKeyFile).ok());
-  EXPECT_EQ(dir_.ReadFile(kKeyFile), KeyFileBytes({bytes.substr(kTagRecordSize + 1, 75), "A"}));
-}
-
-TEST_F(KeyFileTest, ReadsTheWorkFileInLargeRuns) {
+TEST_F(KeyFileTest, ManyTagsGiveAKeyFileOfLeastHeight) {
   Lines tags;
   for (int i = 0; i < 5000; ++i) {
     char tag[8];
@@ -164,9 +176,7 @@ TEST_F(KeyFileTest, ReadsTheWorkFileInLargeRuns) {
     tags.push_back(tag);
   }
   ASSERT_TRUE(Balance(tags).ok());
-  long reads = std::count_if(fs_.log().begin(), fs_.log().end(),
-                             [](const platform::FileOpRecord& r) { return r.op == FileOp::kRead; });
-  EXPECT_LE(reads, 8);
+  EXPECT_FALSE(WasDone(FileOp::kRead, kBalanceWorkFileName));
   // Loading the key file back gives the least height: 13 levels for 5,000 tags.
   TagTree tree;
   TreeInit(tree, 0);
@@ -187,10 +197,6 @@ TEST_F(KeyFileTest, EveryFailureOfTheBalancingStepIsReported) {
       {FileOp::kCreate, kKeyFile},
       {FileOp::kWrite, kKeyFile},
       {FileOp::kClose, kKeyFile},
-      {FileOp::kOpen, kBalanceWorkFileName},
-      {FileOp::kSize, kBalanceWorkFileName},
-      {FileOp::kRead, kBalanceWorkFileName},
-      {FileOp::kClose, kBalanceWorkFileName},
       {FileOp::kErase, kBalanceWorkFileName},
   };
   for (const Case& c : cases) {
@@ -208,9 +214,8 @@ TEST_F(KeyFileTest, EveryFailureOfTheBalancingStepIsReported) {
 }
 
 TEST_F(KeyFileTest, FullDiskWhileWritingTheKeyFileIsReported) {
-  dir_.WriteFile(kBalanceWorkFileName, WorkFileBytes({"A", "B", "C"}));
   // Find the key file's write, then make that very write short.
-  ASSERT_TRUE(BalanceKeyFile(fs_, kKeyFile).ok());
+  ASSERT_TRUE(Balance({"A", "B", "C"}).ok());
   std::size_t write = 0;
   for (const platform::FileOpRecord& r : fs_.log()) {
     if (r.op == FileOp::kWrite && r.name == kKeyFile) write = r.number;
@@ -226,7 +231,7 @@ TEST_F(KeyFileTest, FullDiskWhileWritingTheKeyFileIsReported) {
 TEST_F(KeyFileTest, WriteBalancedRefusesARangeOutsideTheRecords) {
   std::unique_ptr<platform::TextWriter> writer;
   ASSERT_TRUE(platform::TextWriter::Create(fs_, kKeyFile, &writer).ok());
-  std::vector<TagRecord> records = {TagRecord("A"), TagRecord("B")};
+  TagList records = TagListOf({"A", "B"});
   EXPECT_FALSE(WriteBalanced(records, 0, 2, *writer).ok());
   EXPECT_FALSE(WriteBalanced(records, -1, 1, *writer).ok());
   EXPECT_TRUE(WriteBalanced(records, 1, 0, *writer).ok());  // an empty range writes nothing
@@ -239,10 +244,11 @@ TEST_F(KeyFileTest, WriteBalancedRefusesARangeOutsideTheRecords) {
 struct SortedRun {
   std::int16_t code = kSortOk;
   platform::Status output;
+  TagList kept;
 };
 
 SortedRun SortIntoWorkFile(platform::FileSystem& fs, const Lines& tags,
-                           std::int32_t memory = platform::kSortMemory, TagList* kept = nullptr) {
+                           std::int32_t memory = platform::kSortMemory) {
   SortedRun run;
   auto input = [&](SortEngine& engine) {
     for (const std::string& tag : tags) {
@@ -250,7 +256,8 @@ SortedRun SortIntoWorkFile(platform::FileSystem& fs, const Lines& tags,
       engine.SortPut(&record);
     }
   };
-  auto output = [&](SortEngine& engine) { run.output = WriteBalanceWorkFile(fs, engine, kept); };
+  auto output = [&](SortEngine& engine) { run.output = WriteBalanceWorkFile(fs, engine, run.kept);
+  };
   run.code = SortRun(fs, memory, kTagRecordSize, input, TagLess, output);
   return run;
 }
@@ -262,13 +269,9 @@ TEST_F(KeyFileTest, SortOutputBecomesTheWorkFileInOrder) {
   ASSERT_TRUE(run.output.ok());
   std::string bytes = dir_.ReadFile(kBalanceWorkFileName);
   ASSERT_EQ(bytes.size(), 6u * kTagRecordSize);
-  Lines tags;
-  for (std::size_t r = 0; r < 6; ++r) {
-    tags.push_back(TagRecord::FromBytes(bytes.data() + r * kTagRecordSize).str());
-  }
-  EXPECT_EQ(tags, (Lines{"ALPHA", "ALPHA", "Bravo", "MIKE", "ZED", "\xE4RGER"}));
+  EXPECT_EQ(WorkFileTags(bytes), (Lines{"ALPHA", "ALPHA", "Bravo", "MIKE", "ZED", "\xE4RGER"}));
 
-  ASSERT_TRUE(BalanceKeyFile(fs_, kKeyFile).ok());
+  ASSERT_TRUE(BalanceKeyFile(fs_, kKeyFile, run.kept).ok());
   EXPECT_EQ(dir_.ReadFile(kKeyFile),
             KeyFileBytes({"MIKE", "ALPHA", "ALPHA", "Bravo", "\xE4RGER", "ZED"}));
 }
@@ -290,7 +293,7 @@ TEST_F(KeyFileTest, ManyTagsThroughASpillingSortGiveABalancedKeyFile) {
   SortedRun run = SortIntoWorkFile(fs_, tags, 20000);  // pages through SOWRK.$$$
   ASSERT_EQ(run.code, kSortOk);
   ASSERT_TRUE(run.output.ok());
-  ASSERT_TRUE(BalanceKeyFile(fs_, kKeyFile).ok());
+  ASSERT_TRUE(BalanceKeyFile(fs_, kKeyFile, run.kept).ok());
   std::string key_file = dir_.ReadFile(kKeyFile);
   EXPECT_EQ(key_file.substr(0, 10), "ECHO1500\r\n");
   EXPECT_EQ(std::count(key_file.begin(), key_file.end(), '\n'), 3000);
@@ -327,44 +330,20 @@ Lines MixedTags(int count) {
   return tags;
 }
 
-TEST_F(KeyFileTest, KeptTagsGiveTheKeyFileThatTheWorkFileGives) {
+TEST_F(KeyFileTest, KeptTagsAreTheWorkFilesTagsAndTheKeyFilesLines) {
   for (std::int32_t memory : {platform::kSortMemory, 20000}) {
     SCOPED_TRACE(memory);
-    TagList kept;
-    SortedRun run = SortIntoWorkFile(fs_, MixedTags(3000), memory, &kept);
+    SortedRun run = SortIntoWorkFile(fs_, MixedTags(3000), memory);
     ASSERT_EQ(run.code, kSortOk);
     ASSERT_TRUE(run.output.ok());
-    std::string work_file = dir_.ReadFile(kBalanceWorkFileName);
-    ASSERT_EQ(kept.size() * kTagRecordSize, work_file.size());
-    ASSERT_TRUE(BalanceKeyFile(fs_, "FROMFILE.KEY").ok());
-    dir_.WriteFile(kBalanceWorkFileName, work_file);
-    ASSERT_TRUE(BalanceKeyFile(fs_, "FROMLIST.KEY", kept).ok());
+    EXPECT_EQ(TagsOf(run.kept), WorkFileTags(dir_.ReadFile(kBalanceWorkFileName)));
+    ASSERT_TRUE(BalanceKeyFile(fs_, kKeyFile, run.kept).ok());
     EXPECT_FALSE(dir_.Has(kBalanceWorkFileName));
-    std::string key_file = dir_.ReadFile("FROMLIST.KEY");
-    EXPECT_EQ(key_file, dir_.ReadFile("FROMFILE.KEY"));
     // The lines the tree is loaded from are those the key file reads back as.
     std::string lines;
-    ForEachKeyFileLine(kept, [&](std::string_view line) { lines += std::string(line) + "\r\n"; });
-    EXPECT_EQ(lines, key_file);
+    ForEachKeyFileLine(run.kept, [&](std::string_view line) { lines += std::string(line) + "\r\n"; });
+    EXPECT_EQ(lines, dir_.ReadFile(kKeyFile));
   }
-}
-
-TEST_F(KeyFileTest, BalancingFromKeptTagsReportsItsFailures) {
-  TagList kept;
-  kept.Add("B");
-  kept.Add("A");
-  for (FileOp op : {FileOp::kCreate, FileOp::kWrite, FileOp::kClose}) {
-    SCOPED_TRACE(platform::FileOpName(op));
-    fs_.Reset();
-    fs_.FailEvery(op, kKeyFile);
-    dir_.WriteFile(kBalanceWorkFileName, WorkFileBytes({"A", "B"}));
-    platform::Status status = BalanceKeyFile(fs_, kKeyFile, kept);
-    EXPECT_EQ(status.operation(), platform::FileOpName(op));
-    EXPECT_FALSE(dir_.Has(kBalanceWorkFileName));
-  }
-  fs_.Reset();
-  fs_.FailEvery(FileOp::kErase, kBalanceWorkFileName);
-  EXPECT_EQ(BalanceKeyFile(fs_, kKeyFile, kept).operation(), "erase");
 }
 
 TEST(KeepForSortTest, KeepsOneTagMoreThanASortTakesAndNoMore) {
