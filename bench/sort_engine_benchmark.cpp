@@ -9,6 +9,7 @@
 #include "platform/memory.h"
 #include "toolkit/sort_engine.h"
 #include "toolkit/tag_record.h"
+#include "toolkit/tag_sort.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ void SortTags(benchmark::State& state, bool expect_spill) {
         sum += item.size();
       }
     };
-    std::int16_t code = SortRun(scratch.fs(), platform::kSortMemory, kTagRecordSize, input,
-                                TagLess, output, nullptr, &stats);
+    std::int16_t code =
+        ::SortTags(scratch.fs(), platform::kSortMemory, input, output, nullptr, &stats);
     if (code != kSortOk || stats.work_file_created != expect_spill) {
       state.SkipWithError("the sort did not run as expected");
       break;

@@ -1,5 +1,6 @@
 #include "toolkit/key_file_run.h"
 
+#include "toolkit/tag_sort.h"
 #include "toolkit/text_util.h"
 
 bool KeyFileRun::FindInput(std::string_view input_name, std::string_view not_found_line) {
@@ -34,8 +35,7 @@ bool KeyFileRun::Sort(const SortStage& stage) {
     // erases BALANCE.WRK on its failures
     output_status = WriteBalanceWorkFile(fs_, engine, sorted_tags_);
   };
-  std::int16_t code =
-      SortRun(fs_, sort_memory_, kTagRecordSize, input, TagLess, output, &sort_status);
+  std::int16_t code = SortTags(fs_, sort_memory_, input, output, &sort_status);
   if (!input_status.ok()) {
     if (stage.input_work_file != nullptr) EraseWorkFile(stage.input_work_file);
     return Fail(input_status);

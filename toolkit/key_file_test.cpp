@@ -16,6 +16,7 @@
 #include "toolkit/sort_engine.h"
 #include "toolkit/tag_list.h"
 #include "toolkit/tag_record.h"
+#include "toolkit/tag_sort.h"
 #include "toolkit/tag_tree.h"
 #include "testing/temp_dir.h"
 
@@ -258,7 +259,7 @@ SortedRun SortIntoWorkFile(platform::FileSystem& fs, const Lines& tags,
   };
   auto output = [&](SortEngine& engine) { run.output = WriteBalanceWorkFile(fs, engine, run.kept);
   };
-  run.code = SortRun(fs, memory, kTagRecordSize, input, TagLess, output);
+  run.code = SortTags(fs, memory, input, output);
   return run;
 }
 

@@ -85,11 +85,10 @@ class SortEngine {
   std::int16_t code() const;
 
  private:
-  friend std::int16_t SortRun(platform::FileSystem&, std::int32_t, std::int16_t,
-                              const std::function<void(SortEngine&)>&,
-                              bool (*)(const void*, const void*),
-                              const std::function<void(SortEngine&)>&, platform::Status*,
-                              SortStats*);
+  friend std::int16_t RunSortStages(platform::FileSystem&, std::int32_t, std::int16_t,
+                                    const std::function<void(SortEngine&)>&,
+                                    const std::function<void(SortEngine&)>&, platform::Status*,
+                                    SortStats*, const std::function<void(SortRunState&)>&);
   explicit SortEngine(SortRunState& state) : state_(state) {}
   SortRunState& state_;
 };
@@ -98,10 +97,39 @@ using SortProcedure = std::function<void(SortEngine&)>;
 // True when item a sorts strictly before item b.
 using SortLess = bool (*)(const void* a, const void* b);
 
+// An order of SortRunInOrder (sort_run_state.h) has kItemSize, the size of its items known at
+// compile time (0: any size), and a Pivot type: Pivot(order, pivot) holds one item fixed for a
+// partition of the quicksort, Pivot::Before(item) is less(item, pivot) and Pivot::After(item) is
+// less(pivot, item). Whatever the order, the engine makes the same comparisons and exchanges and
+// chooses the same pages.
+//
+// The order of any less function, called through its pointer.
+class LessFunctionOrder {
+ public:
+  static constexpr std::size_t kItemSize = 0;
+  explicit LessFunctionOrder(SortLess less) : less_(less) {}
+
+  class Pivot {
+   public:
+    Pivot(const LessFunctionOrder& order, const void* pivot)
+        : less_(order.less_), pivot_(pivot) {}
+    bool Before(const void* item) const { return less_(item, pivot_); }
+    bool After(const void* item) const { return less_(pivot_, item); }
+
+   private:
+    SortLess less_;
+    const void* pivot_;
+  };
+
+ private:
+  SortLess less_;
+};
+
 // Sorts the items that `input` hands over and hands them back to `output` in order. `memory` is the
 // largest block of memory the run may use, in bytes. Returns 0 or a code. *status, when given,
 // receives the host failure behind codes 10 to 12, or the failure to close or erase the work file
 // (the code is then still 0). The work file, if made, is closed and erased before SortRun returns.
+// SortRunInOrder does the same in an order compiled into the quicksort.
 std::int16_t SortRun(platform::FileSystem& fs, std::int32_t memory, std::int16_t item_size,
                      const SortProcedure& input, SortLess less, const SortProcedure& output,
                      platform::Status* status = nullptr, SortStats* stats = nullptr);

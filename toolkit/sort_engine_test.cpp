@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/memory.h"
 #include "toolkit/tag_record.h"
+#include "toolkit/tag_sort.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -74,6 +75,9 @@ struct RunResult {
   std::size_t ops_before_output = 0;  // and when the output procedure began
 };
 
+// Run's less function for the tag order compiled into the quicksort (SortTags).
+constexpr SortLess kCompiledTagOrder = nullptr;
+
 class SortEngineTest : public ::testing::Test {
  protected:
   // With a run length, the output procedure takes the items with SortGetRun.
@@ -104,8 +108,10 @@ class SortEngineTest : public ::testing::Test {
         }
       }
     };
-    result.code = SortRun(fs_, memory, item_size, input, less, output, &result.status,
-                          &result.stats);
+    result.code =
+        less == kCompiledTagOrder
+            ? SortTags(fs_, memory, input, output, &result.status, &result.stats)
+            : SortRun(fs_, memory, item_size, input, less, output, &result.status, &result.stats);
     return result;
   }
 
@@ -340,9 +346,6 @@ TEST_F(SortEngineTest, OutputOrderIsTheSameForEveryMemoryFigure) {
   }
 }
 
-// The tag order through another pointer, which the engine calls instead of compiling it in.
-bool TagLessThroughAPointer(const void* a, const void* b) { return TagLess(a, b); }
-
 TEST_F(SortEngineTest, TheCompiledInTagOrderSortsAsItsFunctionPointerDoes) {
   // Tag records of few distinct tags, told apart by the bytes behind their length.
   std::vector<std::string> items;
@@ -356,8 +359,8 @@ TEST_F(SortEngineTest, TheCompiledInTagOrderSortsAsItsFunctionPointerDoes) {
   }
   for (std::int32_t memory : {platform::kSortMemory, kThreeItemPages, 20000}) {
     SCOPED_TRACE(memory);
-    RunResult compiled = Run(memory, items, kTagRecordSize, TagLess);
-    RunResult called = Run(memory, items, kTagRecordSize, TagLessThroughAPointer);
+    RunResult compiled = Run(memory, items, kTagRecordSize, kCompiledTagOrder);
+    RunResult called = Run(memory, items, kTagRecordSize, TagLess);
     ASSERT_EQ(compiled.code, kSortOk);
     EXPECT_EQ(compiled.delivered, called.delivered);
     EXPECT_EQ(compiled.stats.page_reads, called.stats.page_reads);
@@ -366,9 +369,8 @@ TEST_F(SortEngineTest, TheCompiledInTagOrderSortsAsItsFunctionPointerDoes) {
   }
 }
 
-// The page transfers of fixed runs, as the engine made them before its comparisons were inlined
-// and its scans stepped within a page: a change in the comparisons, the exchanges or the choice
-// of slots would move these figures.
+// The page transfers of fixed runs, pinned: a change in the comparisons, the exchanges or the
+// choice of slots would move these figures.
 TEST_F(SortEngineTest, PageTransfersOfFixedRunsStayAsTheyWere) {
   std::vector<std::string> keyed = RandomItems(2000, 40, 7);
   std::vector<std::string> tagged = keyed;
@@ -392,7 +394,7 @@ TEST_F(SortEngineTest, PageTransfersOfFixedRunsStayAsTheyWere) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.tags ? "tags" : "keys") + ", memory " + std::to_string(c.memory));
     RunResult result =
-        c.tags ? Run(c.memory, tagged, kTagRecordSize, TagLess) : Run(c.memory, keyed);
+        c.tags ? Run(c.memory, tagged, kTagRecordSize, kCompiledTagOrder) : Run(c.memory, keyed);
     ASSERT_EQ(result.code, kSortOk);
     EXPECT_EQ(result.stats.page_reads, c.reads);
     EXPECT_EQ(result.stats.page_writes, c.writes);
