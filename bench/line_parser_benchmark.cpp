@@ -21,8 +21,7 @@ void ParseAll(benchmark::State& state, LinesOf lines_of, LineParseFunction parse
   Text255 comment;
   for (auto _ : state) {
     for (const std::string& line : lines) {
-      bool not_an_area = false;
-      parse(line, message_base, &not_an_area, &record, &comment);
+      parse(line, message_base, &record, &comment);
       benchmark::DoNotOptimize(record.tag);
       ReleaseAreaRecord(record);
     }

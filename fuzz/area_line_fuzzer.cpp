@@ -214,11 +214,10 @@ void CheckComment(const Grammar& grammar, std::string_view line, LineKind kind,
 
 void ParseOneLine(const Grammar& grammar, std::string_view line, AreaRecord& record) {
   LineParser parser(grammar.parse, grammar.message_base);
-  bool not_an_area = false;
   Text255 comment("left from before");
-  parser.Parse(line, &not_an_area, &record, &comment);
+  bool is_area = parser.Parse(line, &record, &comment);
   LineKind kind = KindOf(grammar, line);
-  FUZZ_CHECK(not_an_area == (kind == LineKind::kNotAnArea));
+  FUZZ_CHECK(is_area == (kind == LineKind::kArea));
   CheckComment(grammar, line, kind, comment);
   if (kind == LineKind::kArea) {
     CheckArea(grammar, line, record);

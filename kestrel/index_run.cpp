@@ -123,10 +123,8 @@ platform::Status Indexer::TakeLine(std::string_view line, platform::TextWriter& 
   if (IsEmptyText(line)) return platform::Status::Ok();
   line = WithoutLeadingBlanks(line);
   if (IsEmptyText(line)) return platform::Status::Ok();
-  bool not_an_area = false;
-  job_.line_parser.Parse(line, &not_an_area, &record_, &comment_);
   platform::Status status;
-  if (!not_an_area) {
+  if (job_.line_parser.Parse(line, &record_, &comment_)) {
     status = work.WriteLine(record_.tag.view());
     KeepForSort(extracted_tags_, record_.tag.view());
     ++tag_count_;

@@ -1,4 +1,8 @@
 // The clock: today's date and the time of day, in local time.
+//
+// The date and the time are two reads, as on DOS: a caller that reads both just before midnight
+// can get one day's date with the next day's time. Callers that print both read them once each,
+// next to each other, and accept that.
 #ifndef PLATFORM_CLOCK_H_
 #define PLATFORM_CLOCK_H_
 
@@ -10,7 +14,7 @@ struct DosDate {
   int year = 1980;
   int month = 1;        // 1 to 12
   int day = 1;          // 1 to 31
-  int day_of_week = 2;  // 0 for Sunday to 6 for Saturday
+  int day_of_week = 2;  // 0 for Sunday to 6 for Saturday; 2, a Tuesday, is 1 Jan 1980's day
 };
 
 struct DosTime {

@@ -315,6 +315,7 @@ TEST(HostPresence, FindsEntriesOfEveryKindAndWildcardsInTheLastPart) {
       {".HIDDEN", true},
       {"LOCKED.TXT", true},
       {"LISTS\\ECHOES.TXT", true},
+      {"lists\\echoes.txt", true},
       {"LISTS\\*.TXT", true},
       {"lists/ECH?ES.*", true},
       {"*", true},
@@ -329,6 +330,7 @@ TEST(HostPresence, FindsEntriesOfEveryKindAndWildcardsInTheLastPart) {
     SCOPED_TRACE(c.pattern);
     EXPECT_EQ(fs->Exists(c.pattern), c.present);
   }
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{".hidden", "lists", "locked.txt"}));
 }
 
 TEST(HostFiles, SameFileKnowsOneFileUnderEverySpelling) {

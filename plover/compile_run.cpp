@@ -37,7 +37,10 @@ class Compiler {
  public:
   Compiler(const CompileSettings& settings, platform::Console& console, platform::FileSystem& fs,
            platform::Clock& clock)
-      : settings_(settings), console_(console), fs_(fs), clock_(clock),
+      : settings_(settings),
+        console_(console),
+        fs_(fs),
+        clock_(clock),
         run_(console, fs, settings.sort_memory) {}
 
   bool Run();
@@ -90,10 +93,9 @@ bool Compiler::Prepare() {
   const std::string key = settings_.short_name + ".KEY";
   const std::string descriptions = settings_.short_name + ".RDM";
   const std::string report = settings_.short_name + ".RPT";
-  if (!run_.GuardInput(settings_.raw_file_path, "raw file",
-                       {{key, "key file"},
-                        {descriptions, "description file"},
-                        {report, "report file"}})) {
+  if (!run_.GuardInput(
+          settings_.raw_file_path, "raw file",
+          {{key, "key file"}, {descriptions, "description file"}, {report, "report file"}})) {
     return false;
   }
   key_file_ = run_.AddKeyFile(key);

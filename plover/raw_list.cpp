@@ -32,7 +32,7 @@ platform::Status OpenFiles(const RawListJob& job, OpenLists* files) {
 platform::Status TakeLine(std::string_view line, OpenLists& files, SortEngine& engine,
                           CompileCounters* counters, bool* accepted) {
   AddToCounter(&counters->lines_read, 1);
-  RawLine split = SplitRawLine(line);
+  DescriptionRecord split = SplitRawLine(line);
   *accepted = !IsEmptyText(split.tag);
   if (!*accepted) {
     AddToCounter(&counters->ignored_lines, 1);
@@ -84,8 +84,10 @@ void PrintTotals(platform::Console& console, int progress_column, const CompileC
   console.Write("  -- Sorting has started...");
 }
 
-platform::Status ReadAll(const RawListJob& job, int progress_column, SortEngine& engine,
-                         CompileCounters* counters) {
+// Opens the raw list and the description file, reads every line into the sort and the
+// description file, and closes both; returns the first failure.
+platform::Status ReadListIntoSortAndDescriptions(const RawListJob& job, int progress_column,
+                                                 SortEngine& engine, CompileCounters* counters) {
   OpenLists files;
   platform::Status status = OpenFiles(job, &files);
   if (status.ok()) status = ReadLines(job.console, progress_column, files, engine, counters);
@@ -95,8 +97,8 @@ platform::Status ReadAll(const RawListJob& job, int progress_column, SortEngine&
 
 }  // namespace
 
-RawLine SplitRawLine(std::string_view line) {
-  RawLine result;
+DescriptionRecord SplitRawLine(std::string_view line) {
+  DescriptionRecord result;
   if (line.empty() || line.front() == kBlank) return result;
   std::size_t blank = line.find(kBlank);
   char tag[TagRecord::kCapacity];
@@ -119,7 +121,7 @@ platform::Status ReadRawList(const RawListJob& job, SortEngine& engine, CompileC
   job.console.Write("...[");
   int progress_column = job.console.Column();
   *counters = CompileCounters{};
-  platform::Status status = ReadAll(job, progress_column, engine, counters);
+  platform::Status status = ReadListIntoSortAndDescriptions(job, progress_column, engine, counters);
   if (!status.ok()) {
     engine.SortAbort();
     return status;

@@ -28,15 +28,14 @@ struct DescriptionRecord {
   TagRecord tag;                // upper case, at most 75 characters
   DescriptionText description;  // as it stands, trailing blanks kept, at most 120 characters
 };
-// A split raw line is written to the description file as it stands.
-using RawLine = DescriptionRecord;
 inline constexpr std::size_t kDescriptionRecordSize = 197;
 static_assert(sizeof(DescriptionRecord) == kDescriptionRecordSize,
               "a description record is 197 bytes");
 
 // The tag is everything before the first blank, the description everything from the first
-// non-blank after it. An empty line, or one that begins with a blank, gives both empty.
-RawLine SplitRawLine(std::string_view line);
+// non-blank after it; the result is written to the description file as it stands. An empty line,
+// or one that begins with a blank, gives both empty.
+DescriptionRecord SplitRawLine(std::string_view line);
 
 struct CompileCounters {
   std::int32_t lines_read = 0;

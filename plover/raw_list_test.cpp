@@ -43,7 +43,7 @@ TEST(SplitRawLineTest, SplitsAtTheFirstBlankOnly) {
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    RawLine split = SplitRawLine(c.line);
+    DescriptionRecord split = SplitRawLine(c.line);
     EXPECT_EQ(split.tag.view(), c.tag);
     EXPECT_EQ(split.description.view(), c.description);
   }

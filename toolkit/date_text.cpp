@@ -93,7 +93,7 @@ Text255 StampText(platform::DosStamp stamp) {
 Text255 FileDateText(platform::FileSystem& fs, std::string_view name, platform::Status* status,
                      std::string_view shown) {
   if (shown.empty()) shown = name;
-  if (!FileExists(fs, name)) return NameFollowedBy(shown, " does not exist.");
+  if (!fs.Exists(name)) return NameFollowedBy(shown, " does not exist.");
   platform::DosStamp stamp = 0;
   platform::Status read = ReadFileStamp(fs, name, &stamp);
   if (read.ok()) return StampText(stamp);

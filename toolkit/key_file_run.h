@@ -97,9 +97,8 @@ class KeyFileRun {
 template <typename Loaded>
 void KeyFileRun::LoadTree(std::int16_t data_size, Loaded loaded) {
   TreeInit(tree_, data_size);
-  ForEachKeyFileLine(sorted_tags_, [&](std::string_view line) {
-    loaded(line, TreeInsert(tree_, line));
-  });
+  ForEachKeyFileLine(sorted_tags_,
+                     [&](std::string_view line) { loaded(line, TreeInsert(tree_, line)); });
   sorted_tags_ = TagList();
 }
 

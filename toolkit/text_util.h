@@ -1,5 +1,5 @@
-// Text utilities shared by both programs: upper-casing, the empty test, the presence test of a file
-// name and the progress counter that rewrites a running count in place. None holds state.
+// Text utilities shared by both programs: upper-casing, the empty test, the progress counter that
+// rewrites a running count in place and the failure line. None holds state.
 #ifndef TOOLKIT_TEXT_UTIL_H_
 #define TOOLKIT_TEXT_UTIL_H_
 
@@ -38,10 +38,6 @@ inline bool IsEmptyText(std::string_view text) {
   return text.empty() || static_cast<unsigned char>(text[0]) < 0x20 ||
          (text[0] == ' ' && text.size() == 1);
 }
-
-// True when a directory search for the name finds an entry: a directory counts, and a name with
-// "?" or "*" counts when any entry matches. No file is opened, created or changed.
-bool FileExists(platform::FileSystem& fs, std::string_view name);
 
 // Rewrites a running count in place: moves to the column of the current row, writes five blanks,
 // moves back and writes the count in decimal. The cursor stays just behind the last digit.

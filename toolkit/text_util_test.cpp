@@ -65,42 +65,6 @@ TEST(IsEmptyTextTest, EmptyMeansNotAboveOneBlank) {
   }
 }
 
-TEST(FileExistsTest, FindsWhatADirectorySearchFinds) {
-  testing_support::TempDir dir;
-  dir.WriteFile("ECHOES.TXT", "ECHO_A\r\n");
-  dir.WriteFile(".hidden", "");
-  dir.WriteFile("locked.txt", "");
-  chmod(dir.Path("locked.txt").c_str(), 0444);
-  dir.MakeDirectory("LISTS");
-  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
-
-  struct Case {
-    const char* name;
-    bool present;
-  };
-  const Case cases[] = {
-      {"ECHOES.TXT", true},   {"echoes.txt", true},   {"LISTS", true},
-      {".HIDDEN", true},      {"LOCKED.TXT", true},   {"*.TXT", true},
-      {"ECHO?S.*", true},     {"LISTS\\*", false},    {"*.KEY", false},
-      {"NONE.TXT", false},    {"C:\\NONE.TXT", false}, {"MISSING\\ECHOES.TXT", false},
-      {"", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(FileExists(*fs, c.name), c.present);
-  }
-}
-
-TEST(FileExistsTest, ChangesNothing) {
-  testing_support::TempDir dir;
-  dir.WriteFile("A.TXT", "x");
-  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
-  FileExists(*fs, "A.TXT");
-  FileExists(*fs, "B.TXT");
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"A.TXT"});
-  EXPECT_EQ(dir.ReadFile("A.TXT"), "x");
-}
-
 // A label that leaves the cursor at column 20, where the counter goes.
 constexpr std::string_view kLabel = "  -- Loading tags [";
 static_assert(kLabel.size() == 19);

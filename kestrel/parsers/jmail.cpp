@@ -56,14 +56,10 @@ void ReadLeadingWords(WordSplitter& words, std::string_view working_line,
 
 }  // namespace
 
-void ParseJMailLine(std::string_view line, MessageBaseKind message_base, bool* not_an_area,
-                    AreaRecord* record, Text255* comment) {
+bool ParseJMailLine(std::string_view line, MessageBaseKind message_base, AreaRecord* record,
+                    Text255* comment) {
   Text255 copy(line);
-  if (!copy.empty() && copy[0] == ';') {
-    *not_an_area = true;
-    return;
-  }
-  *not_an_area = false;
+  if (!copy.empty() && copy[0] == ';') return false;
   comment->Clear();
   std::size_t comment_start = copy.view().find(';');
   if (comment_start != std::string_view::npos) {
@@ -76,4 +72,5 @@ void ParseJMailLine(std::string_view line, MessageBaseKind message_base, bool* n
   ReadLeadingWords(words, working, message_base, record);
   record->tag = words.NextWordView(working);
   ReadNodeWords(words, working, words.NextWordView(working), NodeMarks::kAheadOfAddress, record);
+  return true;
 }

@@ -5,14 +5,12 @@
 #include "kestrel/address.h"
 #include "toolkit/text_util.h"
 
-void LineParser::Parse(std::string_view line, bool* not_an_area, AreaRecord* record,
-                       Text255* comment) const {
+bool LineParser::Parse(std::string_view line, AreaRecord* record, Text255* comment) const {
   if (parse_ == nullptr) {
     comment->Clear();
-    *not_an_area = true;
-    return;
+    return false;
   }
-  parse_(line, message_base_, not_an_area, record, comment);
+  return parse_(line, message_base_, record, comment);
 }
 
 Text255 BeginUpperCaseWords(WordSplitter& words, std::string_view text) {
@@ -47,20 +45,17 @@ void ReadNodeWords(WordSplitter& words, std::string_view working_line, std::stri
   }
 }
 
-void ParseLeadWordLine(std::string_view line, ShortString<50> AreaRecord::*first_word,
-                       NodeMarks marks, bool* not_an_area, AreaRecord* record, Text255* comment) {
+bool ParseLeadWordLine(std::string_view line, ShortString<50> AreaRecord::*first_word,
+                       NodeMarks marks, AreaRecord* record, Text255* comment) {
   comment->Clear();
   std::string_view text = line.substr(0, Text255::kCapacity);
-  if (IsEmptyText(text)) return;
-  if (text[0] == ';') {
-    *not_an_area = true;
-    return;
-  }
-  *not_an_area = false;
+  if (IsEmptyText(text)) return false;
+  if (text[0] == ';') return false;
   ReleaseAreaRecord(*record);
   WordSplitter words;
   Text255 working = BeginUpperCaseWords(words, text);
   record->*first_word = words.NextWordView(working);
   record->tag = words.NextWordView(working);
   ReadNodeWords(words, working, words.NextWordView(working), marks, record);
+  return true;
 }

@@ -1,9 +1,9 @@
 // The shape every areas-file line parser has, the installed parser, and the pieces of node-list
 // reading that several grammars share.
 //
-// A line parser takes one line (it works on its own copy of the first 255 characters) and says
-// through the not-an-area flag whether the line defines an echo area; if it does, the parser puts
-// the area record into its empty state and fills it. The caller clears the flag before each call.
+// A line parser takes one line (it works on its own copy of the first 255 characters) and returns
+// true when the line defines an echo area; it then puts the area record into its empty state and
+// fills it. A line that defines no area, an empty one included, leaves the record as it was.
 // The comment text receives a trailing comment where the grammar has one, else it is left empty.
 // Parsers never touch a file or the console and have no error result.
 #ifndef KESTREL_PARSERS_LINE_PARSER_H_
@@ -20,8 +20,8 @@
 // processors.
 enum class MessageBaseKind : std::uint8_t { kNone = 0, kHudson = 1, kSquish = 2, kJam = 3 };
 
-using LineParseFunction = void (*)(std::string_view line, MessageBaseKind message_base,
-                                   bool* not_an_area, AreaRecord* record, Text255* comment);
+using LineParseFunction = bool (*)(std::string_view line, MessageBaseKind message_base,
+                                   AreaRecord* record, Text255* comment);
 
 // The parser installed for a run: the grammar's function and the run's message base kind. A
 // default-constructed value has none installed.
@@ -33,8 +33,9 @@ class LineParser {
 
   bool installed() const { return parse_ != nullptr; }
   MessageBaseKind message_base() const { return message_base_; }
-  // Parses one line with the installed grammar; with none installed the line is not an area.
-  void Parse(std::string_view line, bool* not_an_area, AreaRecord* record, Text255* comment) const;
+  // Parses one line with the installed grammar; true when it defines an area. With none installed
+  // no line does.
+  bool Parse(std::string_view line, AreaRecord* record, Text255* comment) const;
 
  private:
   LineParseFunction parse_ = nullptr;
@@ -60,8 +61,8 @@ void ReadNodeWords(WordSplitter& words, std::string_view working_line, std::stri
 
 // The keyword-free grammar of QMail, QEcho and ZMailH: a line beginning with ";" is no area; any
 // other line that is not empty is one: its first word goes to `first_word`, the second is the tag
-// and the rest are nodes. An empty line returns at once, leaving flag and record as they were.
-void ParseLeadWordLine(std::string_view line, ShortString<50> AreaRecord::*first_word,
-                       NodeMarks marks, bool* not_an_area, AreaRecord* record, Text255* comment);
+// and the rest are nodes.
+bool ParseLeadWordLine(std::string_view line, ShortString<50> AreaRecord::*first_word,
+                       NodeMarks marks, AreaRecord* record, Text255* comment);
 
 #endif  // KESTREL_PARSERS_LINE_PARSER_H_

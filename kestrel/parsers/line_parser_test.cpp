@@ -33,9 +33,7 @@ TEST(LineParserTest, NoneInstalledMakesEveryLineNoArea) {
   EXPECT_FALSE(none.installed());
   AreaRecord record;
   Text255 comment("old");
-  bool not_an_area = false;
-  none.Parse("ECHOAREA TAG PATH", &not_an_area, &record, &comment);
-  EXPECT_TRUE(not_an_area);
+  EXPECT_FALSE(none.Parse("ECHOAREA TAG PATH", &record, &comment));
   EXPECT_TRUE(comment.empty());
 }
 
@@ -50,7 +48,7 @@ TEST(LineParserTest, HandsTheRunsMessageBaseKindToTheGrammar) {
   EXPECT_EQ(parsed.board, "#BOARD");
 }
 
-TEST(LineParserTest, EmptyLineLeavesFlagAndRecordAlone) {
+TEST(LineParserTest, EmptyLineIsNoAreaAndLeavesTheRecordAlone) {
   // Every grammar but JMail's makes its own empty test; the index run never hands such lines over.
   const LineParseFunction parsers[] = {ParseSquishLine, ParseQMailLine, ParseQEchoLine,
                                        ParseZMailHLine};
@@ -60,9 +58,7 @@ TEST(LineParserTest, EmptyLineLeavesFlagAndRecordAlone) {
       AreaRecord record;
       record.tag = "KEPT";
       Text255 comment("old");
-      bool not_an_area = false;
-      parse(line, MessageBaseKind::kNone, &not_an_area, &record, &comment);
-      EXPECT_FALSE(not_an_area);
+      EXPECT_FALSE(parse(line, MessageBaseKind::kNone, &record, &comment));
       EXPECT_EQ(record.tag.view(), "KEPT");
       EXPECT_TRUE(comment.empty());
     }
@@ -72,11 +68,10 @@ TEST(LineParserTest, EmptyLineLeavesFlagAndRecordAlone) {
 TEST(LineParserTest, ReusedRecordHoldsOnlyTheLatestLine) {
   AreaRecord record;
   Text255 comment;
-  bool not_an_area = false;
   LineParser zmailh(ParseZMailHLine, MessageBaseKind::kNone);
-  zmailh.Parse("1 FIRST 1:2/3 4 5", &not_an_area, &record, &comment);
+  zmailh.Parse("1 FIRST 1:2/3 4 5", &record, &comment);
   EXPECT_EQ(record.nodes.count(), 3);
-  zmailh.Parse("2 SECOND", &not_an_area, &record, &comment);
+  zmailh.Parse("2 SECOND", &record, &comment);
   EXPECT_EQ(record.tag.view(), "SECOND");
   EXPECT_TRUE(ListIsEmpty(record.nodes));
   EXPECT_TRUE(record.no_nodes);

@@ -42,14 +42,14 @@ struct Parsed {
   std::string comment;
 };
 
-// Parses the line as the index run does: flag cleared, the record in the state the previous line
-// left it (empty).
+// Parses the line as the index run does, the record in the state the previous line left it
+// (empty).
 inline Parsed ParseWith(LineParseFunction parse, const std::string& line,
                         MessageBaseKind message_base = MessageBaseKind::kNone) {
   AreaRecord record;
   Text255 comment("stale comment");
   Parsed parsed;
-  LineParser(parse, message_base).Parse(line, &parsed.not_an_area, &record, &comment);
+  parsed.not_an_area = !LineParser(parse, message_base).Parse(line, &record, &comment);
   parsed.board = record.board.str();
   parsed.path = record.path.str();
   parsed.options = record.options.str();

@@ -3,14 +3,12 @@
 
 #include "kestrel/parsers/grammars.h"
 
-void ParseQMailLine(std::string_view line, MessageBaseKind, bool* not_an_area, AreaRecord* record,
-                    Text255* comment) {
-  ParseLeadWordLine(line, &AreaRecord::path, NodeMarks::kNone, not_an_area, record, comment);
+bool ParseQMailLine(std::string_view line, MessageBaseKind, AreaRecord* record, Text255* comment) {
+  return ParseLeadWordLine(line, &AreaRecord::path, NodeMarks::kNone, record, comment);
 }
 
-void ParseQEchoLine(std::string_view line, MessageBaseKind, bool* not_an_area, AreaRecord* record,
-                    Text255* comment) {
+bool ParseQEchoLine(std::string_view line, MessageBaseKind, AreaRecord* record, Text255* comment) {
   std::size_t start = line.find_first_not_of(' ');
   line.remove_prefix(start == std::string_view::npos ? line.size() : start);
-  ParseLeadWordLine(line, &AreaRecord::board, NodeMarks::kNone, not_an_area, record, comment);
+  return ParseLeadWordLine(line, &AreaRecord::board, NodeMarks::kNone, record, comment);
 }

@@ -46,16 +46,11 @@ void MarkExcludedNodes(ItemList<Address>& exclusions, ItemList<NodeItem>& nodes)
 
 }  // namespace
 
-void ParseSquishLine(std::string_view line, MessageBaseKind, bool* not_an_area, AreaRecord* record,
-                     Text255* comment) {
+bool ParseSquishLine(std::string_view line, MessageBaseKind, AreaRecord* record, Text255* comment) {
   comment->Clear();
   std::string_view text = line.substr(0, Text255::kCapacity);
-  if (IsEmptyText(text)) return;
-  if (UpperCased<kKeyword.size()>(text).view() != kKeyword) {
-    *not_an_area = true;
-    return;
-  }
-  *not_an_area = false;
+  if (IsEmptyText(text)) return false;
+  if (UpperCased<kKeyword.size()>(text).view() != kKeyword) return false;
   ReleaseAreaRecord(*record);
   WordSplitter words;
   Text255 working = BeginUpperCaseWords(words, text);
@@ -66,4 +61,5 @@ void ParseSquishLine(std::string_view line, MessageBaseKind, bool* not_an_area, 
   std::string_view first_node = ReadOptionWords(words, working, exclusions, record);
   ReadNodeWords(words, working, first_node, NodeMarks::kNone, record);
   MarkExcludedNodes(exclusions, record->nodes);
+  return true;
 }
