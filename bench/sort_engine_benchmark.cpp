@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "platform/memory.h"
 #include "toolkit/sort_engine.h"
 #include "toolkit/tag_record.h"
 #include "toolkit/tag_sort.h"
@@ -30,7 +29,7 @@ void SortTags(benchmark::State& state, bool expect_spill) {
       }
     };
     std::int16_t code =
-        ::SortTags(scratch.fs(), platform::kSortMemory, input, output, nullptr, &stats);
+        ::SortTags(scratch.fs(), kSortMemory, input, output, nullptr, &stats);
     if (code != kSortOk || stats.work_file_created != expect_spill) {
       state.SkipWithError("the sort did not run as expected");
       break;

@@ -8,7 +8,7 @@
 #include "kestrel/kestrel.h"
 #include "kestrel/kestrel_testing.h"
 #include "platform/file_system.h"
-#include "platform/memory.h"
+#include "toolkit/sort_engine.h"
 #include "testing/fault_sweep.h"
 
 namespace {
@@ -38,7 +38,7 @@ TEST(IndexFaultSweepTest, EveryFailedOrShortFileOperationFailsCleanly) {
     std::int32_t sort_memory;
   } configurations[] = {
       {"areas.bbs", "AREAS.KEY", kSpillingMemory},
-      {"areas.bbs", "AREAS.KEY", platform::kSortMemory},
+      {"areas.bbs", "AREAS.KEY", kSortMemory},
       {"fido/areas.bbs", "fido/AREAS.KEY", kSpillingMemory},
   };
   int cases = 0;

@@ -19,7 +19,7 @@
 #include "kestrel/parsers/line_parser.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/memory.h"
+#include "toolkit/sort_engine.h"
 
 inline constexpr const char* kTagWorkFileName = "KESTREL.WRK";
 
@@ -27,7 +27,7 @@ struct IndexJob {
   std::string_view areas_file_name;  // upper case, as the console shows it
   std::string_view areas_file_path;  // as typed, for the host to resolve
   LineParser line_parser;
-  std::int32_t sort_memory = platform::kSortMemory;  // the sort engine's memory figure
+  std::int32_t sort_memory = kSortMemory;  // the sort engine's memory figure
 };
 
 // The key file beside the areas file: its directory as typed, its base name (first 8 characters,

@@ -54,7 +54,7 @@ struct IndexResult {
 };
 
 IndexResult Index(platform::FileSystem& fs, std::string_view areas_file_name,
-                  std::int32_t memory = platform::kSortMemory) {
+                  std::int32_t memory = kSortMemory) {
   IndexJob job{areas_file_name, areas_file_name, InstallLineParser(kQMail, MessageBaseKind::kNone),
                memory};
   std::string text;

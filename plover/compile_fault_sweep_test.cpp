@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/memory.h"
 #include "plover/plover.h"
 #include "testing/fault_sweep.h"
+#include "toolkit/sort_engine.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ TEST(CompileFaultSweepTest, EveryFailedOrShortFileOperationFailsCleanly) {
     std::int32_t sort_memory;
   } configurations[] = {
       {"ECHOES.TXT", kSpillingMemory},
-      {"ECHOES.TXT", platform::kSortMemory},
+      {"ECHOES.TXT", kSortMemory},
       {"lists/echoes.txt", kSpillingMemory},
   };
   int cases = 0;

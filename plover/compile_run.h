@@ -18,14 +18,14 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/memory.h"
 #include "platform/status.h"
+#include "toolkit/sort_engine.h"
 
 struct CompileSettings {
   std::string raw_file_name;  // upper case, as the console and the report show it
   std::string raw_file_path;  // as typed, for the host to resolve
   std::string short_name;     // upper case, at most 8 characters
-  std::int32_t sort_memory = platform::kSortMemory;  // the sort engine's memory figure
+  std::int32_t sort_memory = kSortMemory;  // the sort engine's memory figure
 };
 
 // Runs one compile and prints its lines. True when it finished successfully; a failure has been

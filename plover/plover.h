@@ -10,13 +10,13 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/memory.h"
+#include "toolkit/sort_engine.h"
 
 // Runs the program on its arguments (without the program name) and returns the exit status:
 // success, failure of the run, or usage when the syntax line was printed. `sort_memory` is the
 // sort engine's memory figure; tests pass small figures to make the sort page through its work file.
 int PloverMain(const std::vector<std::string>& args, platform::Console& console,
                platform::FileSystem& fs, platform::Clock& clock,
-               std::int32_t sort_memory = platform::kSortMemory);
+               std::int32_t sort_memory = kSortMemory);
 
 #endif  // PLOVER_PLOVER_H_

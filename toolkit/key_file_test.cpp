@@ -12,7 +12,6 @@
 
 #include "platform/faulty_file_system.h"
 #include "platform/file_system.h"
-#include "platform/memory.h"
 #include "toolkit/sort_engine.h"
 #include "toolkit/tag_list.h"
 #include "toolkit/tag_record.h"
@@ -249,7 +248,7 @@ struct SortedRun {
 };
 
 SortedRun SortIntoWorkFile(platform::FileSystem& fs, const Lines& tags,
-                           std::int32_t memory = platform::kSortMemory) {
+                           std::int32_t memory = kSortMemory) {
   SortedRun run;
   auto input = [&](SortEngine& engine) {
     for (const std::string& tag : tags) {
@@ -332,7 +331,7 @@ Lines MixedTags(int count) {
 }
 
 TEST_F(KeyFileTest, KeptTagsAreTheWorkFilesTagsAndTheKeyFilesLines) {
-  for (std::int32_t memory : {platform::kSortMemory, 20000}) {
+  for (std::int32_t memory : {kSortMemory, 20000}) {
     SCOPED_TRACE(memory);
     SortedRun run = SortIntoWorkFile(fs_, MixedTags(3000), memory);
     ASSERT_EQ(run.code, kSortOk);

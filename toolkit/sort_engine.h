@@ -32,6 +32,11 @@ inline constexpr std::int16_t kSortCreateFailed = 12;  // "Disk/Directory full o
 inline constexpr std::int16_t kSortAborted = -1;
 
 inline constexpr std::int16_t kSortMaxItems = 32767;
+
+// The memory figure that the programs hand to the engine. With 76-byte items it gives 11 page
+// slots of 508 blocks (65,024 bytes, 855 items each), so 9,405 items stay in memory and larger
+// inputs page through the sort work file.
+inline constexpr std::int32_t kSortMemory = 720000;
 inline constexpr const char* kSortWorkFileName = "SOWRK.$$$";
 
 // The probable cause that the programs print for a code ("" for codes that have none).

@@ -14,7 +14,6 @@
 #include "platform/console.h"
 #include "platform/faulty_file_system.h"
 #include "platform/file_system.h"
-#include "platform/memory.h"
 #include "toolkit/tag_record.h"
 #include "toolkit/tag_sort.h"
 #include "testing/temp_dir.h"
@@ -140,7 +139,7 @@ TEST(SortSizingTest, CutsTheMemoryFigureIntoSlotsAndPages) {
       {100000, 97848, 3, 252, 424, 32256},  // N at its minimum, 254 blocks cut to a multiple of 4
       {655360, 653208, 10, 508, 855, 65024},
       {2536, 384, 3, 1, 1, 128},
-      {platform::kSortMemory, 717848, 11, 508, 855, 65024},
+      {kSortMemory, 717848, 11, 508, 855, 65024},
       {kThreeItemPages, 848, 3, 2, 3, 256},
   };
   for (const Case& c : cases) {
@@ -184,7 +183,7 @@ TEST_F(SortEngineTest, RefusesItemSizesBelowTwoWithoutCallingAnything) {
     bool called = false;
     auto procedure = [&](SortEngine&) { called = true; };
     SortLess counting_less = [](const void*, const void*) { return ++less_calls > 0; };
-    EXPECT_EQ(SortRun(fs_, platform::kSortMemory, size, procedure, counting_less, procedure),
+    EXPECT_EQ(SortRun(fs_, kSortMemory, size, procedure, counting_less, procedure),
               kSortBadItemSize);
     EXPECT_FALSE(called);
   }
@@ -195,7 +194,7 @@ TEST_F(SortEngineTest, RefusesItemSizesBelowTwoWithoutCallingAnything) {
 TEST_F(SortEngineTest, SortsTwoByteItems) {
   std::vector<std::string> items;
   for (unsigned key : {7u, 3u, 65535u, 0u, 3u, 256u}) items.push_back(MakeItem(key, 0, 2));
-  RunResult result = Run(platform::kSortMemory, items, 2);
+  RunResult result = Run(kSortMemory, items, 2);
   EXPECT_EQ(result.code, kSortOk);
   EXPECT_EQ(result.delivered, SortedModel(items));
 }
@@ -231,7 +230,7 @@ TEST_F(SortEngineTest, ReturnsNoMemoryWhenAnyBufferCannotBeHad) {
 }
 
 TEST_F(SortEngineTest, NoItemsCallsTheOutputProcedureWhichIsAtEndAtOnce) {
-  RunResult result = Run(platform::kSortMemory, {});
+  RunResult result = Run(kSortMemory, {});
   EXPECT_EQ(result.code, kSortOk);
   EXPECT_TRUE(result.output_called);
   EXPECT_TRUE(result.delivered.empty());
@@ -330,7 +329,7 @@ TEST_F(SortEngineTest, ReusesTheLowestSlotWhoseItemsAreNotKept) {
 TEST_F(SortEngineTest, OutputOrderIsTheSameForEveryMemoryFigure) {
   // Few distinct keys, so equal keys with different bytes meet on pages that page in and out.
   std::vector<std::string> items = RandomItems(2000, 40, 7);
-  RunResult in_memory = Run(platform::kSortMemory, items);
+  RunResult in_memory = Run(kSortMemory, items);
   ASSERT_EQ(in_memory.code, kSortOk);
   ASSERT_FALSE(in_memory.stats.work_file_created);
   EXPECT_TRUE(KeysInOrder(in_memory.delivered));
@@ -357,7 +356,7 @@ TEST_F(SortEngineTest, TheCompiledInTagOrderSortsAsItsFunctionPointerDoes) {
     for (int b = 1; b <= item[0]; ++b) item[b] = static_cast<char>('A' + (state >> (b + 8)) % 3);
     items.push_back(item);
   }
-  for (std::int32_t memory : {platform::kSortMemory, kThreeItemPages, 20000}) {
+  for (std::int32_t memory : {kSortMemory, kThreeItemPages, 20000}) {
     SCOPED_TRACE(memory);
     RunResult compiled = Run(memory, items, kTagRecordSize, kCompiledTagOrder);
     RunResult called = Run(memory, items, kTagRecordSize, TagLess);
@@ -403,7 +402,7 @@ TEST_F(SortEngineTest, PageTransfersOfFixedRunsStayAsTheyWere) {
 
 TEST_F(SortEngineTest, RunsOfAPageDeliverWhatSortGetDeliversOneByOne) {
   std::vector<std::string> items = RandomItems(3000, 40, 9);
-  for (std::int32_t memory : {platform::kSortMemory, kOneItemPages, kThreeItemPages, 20000}) {
+  for (std::int32_t memory : {kSortMemory, kOneItemPages, kThreeItemPages, 20000}) {
     SCOPED_TRACE(memory);
     RunResult one_by_one = Run(memory, items);
     RunResult in_runs = Run(memory, items, kItemSize, KeyLess, 5);
@@ -430,7 +429,7 @@ TEST_F(SortEngineTest, SortsTheLargestInputsWithAShallowRangeStack) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RunResult result = Run(platform::kSortMemory, c.items);
+    RunResult result = Run(kSortMemory, c.items);
     ASSERT_EQ(result.code, kSortOk);
     EXPECT_TRUE(result.stats.work_file_created);
     EXPECT_LE(result.stats.max_stack_depth, 15);
@@ -442,7 +441,7 @@ TEST_F(SortEngineTest, SortsTheLargestInputsWithAShallowRangeStack) {
 
 TEST_F(SortEngineTest, TheItemAfter32767SetsCodeNineAndSkipsTheOutput) {
   std::vector<std::string> items(kSortMaxItems + 2, MakeItem(1, 1));
-  RunResult result = Run(platform::kSortMemory, items);
+  RunResult result = Run(kSortMemory, items);
   EXPECT_EQ(result.code, kSortTooManyItems);
   EXPECT_TRUE(result.status.ok());
   EXPECT_FALSE(result.output_called);
@@ -498,7 +497,7 @@ TEST_F(SortEngineTest, IgnoresCallsOutsideTheirProcedure) {
     }
     engine.SortGet(probe.data());
   };
-  EXPECT_EQ(SortRun(fs_, platform::kSortMemory, kItemSize, input, KeyLess, output), kSortOk);
+  EXPECT_EQ(SortRun(fs_, kSortMemory, kItemSize, input, KeyLess, output), kSortOk);
   EXPECT_EQ(probe, std::string(kItemSize, 'p'));
   EXPECT_EQ(delivered, SortedModel(items));
 }
