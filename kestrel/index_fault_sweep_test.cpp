@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "kestrel/kestrel.h"
-#include "kestrel/kestrel_testing.h"
+#include "test_support/runs/run_files.h"
 #include "platform/file_system.h"
 #include "toolkit/sort_engine.h"
-#include "testing/fault_sweep.h"
+#include "test_support/runs/fault_sweep.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string QMailAreas() {
     lines.push_back(std::string("C:\\MAIL\\") + tag + " " + tag + " 1:234/5");
   }
   lines.push_back("; a comment");
-  return kestrel_testing::DosText(lines);
+  return testing_support::DosText(lines);
 }
 
 // The areas file in the current directory or in a subdirectory (the key file goes beside it, the

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "kestrel/kestrel_testing.h"
+#include "test_support/runs/run_files.h"
 #include "kestrel/processors.h"
 #include "platform/console.h"
-#include "platform/faulty_file_system.h"
+#include "test_support/platform/faulty_file_system.h"
 #include "platform/file_op.h"
 #include "platform/file_system.h"
-#include "testing/temp_dir.h"
+#include "test_support/platform/temp_dir.h"
 
 namespace {
 
-using kestrel_testing::ConsoleLines;
-using kestrel_testing::DosText;
-using kestrel_testing::ExpectedKeyFile;
-using kestrel_testing::LeftOvers;
+using testing_support::ConsoleLines;
+using testing_support::DosText;
+using testing_support::ExpectedKeyFile;
+using testing_support::LeftOvers;
 
 constexpr std::int16_t kQMail = 5;
 // Three tag records in memory: the sort pages the rest through its work file.

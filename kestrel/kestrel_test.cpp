@@ -11,22 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "kestrel/kestrel_testing.h"
+#include "test_support/runs/run_files.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/exit_status.h"
-#include "platform/faulty_file_system.h"
+#include "test_support/platform/faulty_file_system.h"
 #include "platform/file_system.h"
-#include "testing/line_ends.h"
-#include "testing/temp_dir.h"
+#include "test_support/runs/line_ends.h"
+#include "test_support/platform/temp_dir.h"
 #include "toolkit/sort_engine.h"
 
 namespace {
 
-using kestrel_testing::ConsoleLines;
-using kestrel_testing::DosText;
-using kestrel_testing::ExpectedKeyFile;
-using kestrel_testing::LeftOvers;
+using testing_support::ConsoleLines;
+using testing_support::DosText;
+using testing_support::ExpectedKeyFile;
+using testing_support::LeftOvers;
 
 constexpr std::size_t kBannerLines = 8;
 constexpr const char* kSyntax = "Syntax: KESTREL INDEX {Mail Processor} {Areas file name}";

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/faulty_file_system.h"
-#include "testing/temp_dir.h"
+#include "test_support/platform/faulty_file_system.h"
+#include "test_support/platform/temp_dir.h"
 
 namespace platform {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "platform/dos_name.h"
 #include "platform/file_system.h"
-#include "testing/temp_dir.h"
+#include "test_support/platform/temp_dir.h"
 
 namespace platform {
 namespace {

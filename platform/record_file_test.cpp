@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "platform/faulty_file_system.h"
+#include "test_support/platform/faulty_file_system.h"
 #include "platform/file_system.h"
-#include "testing/temp_dir.h"
+#include "test_support/platform/temp_dir.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/file_system.h"
 #include "plover/plover.h"
-#include "testing/fault_sweep.h"
+#include "test_support/runs/fault_sweep.h"
 #include "toolkit/sort_engine.h"
 
 namespace {

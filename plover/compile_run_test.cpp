@@ -9,7 +9,7 @@
 
 #include "platform/dos_stamp.h"
 #include "platform/exit_status.h"
-#include "platform/faulty_file_system.h"
+#include "test_support/platform/faulty_file_system.h"
 #include "plover/plover_testing.h"
 #include "plover/raw_list.h"
 #include "toolkit/sort_engine.h"

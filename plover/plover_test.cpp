@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/exit_status.h"
-#include "platform/faulty_file_system.h"
+#include "test_support/platform/faulty_file_system.h"
 #include "plover/plover_testing.h"
-#include "testing/line_ends.h"
+#include "test_support/runs/line_ends.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "platform/dos_stamp.h"
 #include "platform/file_system.h"
 #include "plover/plover.h"
-#include "testing/temp_dir.h"
+#include "test_support/platform/temp_dir.h"
 
 namespace plover_testing {
 

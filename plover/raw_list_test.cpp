@@ -10,7 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "testing/temp_dir.h"
+#include "test_support/platform/temp_dir.h"
 #include "toolkit/sort_engine.h"
 #include "toolkit/tag_record.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/temp_dir.h"
+#include "test_support/platform/temp_dir.h"
 #include "tests/posix_child.h"
 
 namespace {

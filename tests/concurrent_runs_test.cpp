@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/temp_dir.h"
-#include "kestrel/kestrel_testing.h"
+#include "test_support/platform/temp_dir.h"
+#include "test_support/runs/run_files.h"
 #include "tests/fifo_input.h"
 #include "tests/posix_child.h"
 #include "tests/program_inputs.h"
@@ -31,7 +31,7 @@ using program_testing::ChildResult;
 using program_testing::NumberedTags;
 using program_testing::QMailAreas;
 using program_testing::RawList;
-using kestrel_testing::ExpectedKeyFile;
+using testing_support::ExpectedKeyFile;
 
 constexpr char kLockReason[] = ": another run is using this directory";
 struct Program {

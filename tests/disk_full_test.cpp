@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "kestrel/kestrel_testing.h"
-#include "testing/fault_sweep.h"
-#include "testing/temp_dir.h"
+#include "test_support/runs/run_files.h"
+#include "test_support/runs/fault_sweep.h"
+#include "test_support/platform/temp_dir.h"
 #include "tests/posix_child.h"
 #include "tests/program_inputs.h"
 
@@ -139,7 +139,7 @@ TEST(DiskFullTest, ACompileOnAFullDiskFailsCleanlyAtEveryStage) {
   job.older_outputs = {{"BACKBONE.KEY", "OLD_KEY\r\n"},
                        {"BACKBONE.RDM", std::string(197, 'r')},
                        {"BACKBONE.RPT", "old report\r\n"}};
-  job.new_outputs = {{"BACKBONE.KEY", kestrel_testing::ExpectedKeyFile(tags)},
+  job.new_outputs = {{"BACKBONE.KEY", testing_support::ExpectedKeyFile(tags)},
                      {"BACKBONE.RDM", ""},
                      {"BACKBONE.RPT", ""}};
   job.delivering_line = "  -- Outputing sorted data to work file";
@@ -157,7 +157,7 @@ TEST(DiskFullTest, AnIndexOnAFullDiskFailsCleanlyAtEveryStage) {
   job.args = {"index", "qmail", "areas.bbs"};
   job.inputs = {{"AREAS.BBS", program_testing::QMailAreas(tags)}};
   job.older_outputs = {{"AREAS.KEY", "OLDER\r\n"}};
-  job.new_outputs = {{"AREAS.KEY", kestrel_testing::ExpectedKeyFile(tags)}};
+  job.new_outputs = {{"AREAS.KEY", testing_support::ExpectedKeyFile(tags)}};
   job.delivering_line = "  -- Outputing sorted data to balancing file";
   // The areas file is about 0.9 MiB, the tag work file 0.4 MiB, the sort work file and the
   // balancing work file 2.4 MiB each.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kestrel/kestrel_testing.h"
-#include "testing/temp_dir.h"
+#include "test_support/runs/run_files.h"
+#include "test_support/platform/temp_dir.h"
 #include "tests/posix_child.h"
 #include "tests/program_inputs.h"
 
@@ -25,7 +25,7 @@ ChildResult RunWithGoneReader(const std::string& binary, const std::vector<std::
 
 TEST(GoneReaderTest, RunsFinishTheirJobWhenNoOneReadsTheirConsole) {
   const std::vector<std::string> tags = program_testing::NumberedTags(20000);
-  const std::string key = kestrel_testing::ExpectedKeyFile(tags);
+  const std::string key = testing_support::ExpectedKeyFile(tags);
   testing_support::TempDir dir;
   dir.WriteFile("ECHOES.TXT", program_testing::RawList(tags));
   dir.WriteFile("AREAS.BBS", program_testing::QMailAreas(tags));

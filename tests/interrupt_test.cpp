@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/temp_dir.h"
+#include "test_support/platform/temp_dir.h"
 #include "tests/fifo_input.h"
 #include "tests/posix_child.h"
 #include "tests/program_inputs.h"

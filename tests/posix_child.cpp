@@ -10,7 +10,7 @@
 
 #include <cerrno>
 
-#include "testing/fault_sweep.h"
+#include "test_support/runs/fault_sweep.h"
 
 namespace program_testing {
 namespace {

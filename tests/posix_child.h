@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/temp_dir.h"
+#include "test_support/platform/temp_dir.h"
 
 namespace program_testing {
 

@@ -1,6 +1,6 @@
 #include "tests/program_inputs.h"
 
-#include "kestrel/kestrel_testing.h"
+#include "test_support/runs/run_files.h"
 
 namespace program_testing {
 
@@ -16,13 +16,13 @@ std::string RawList(const std::vector<std::string>& tags, int described_every) {
     bool described = i % static_cast<std::size_t>(described_every) == 0;
     lines.push_back(described ? tags[i] + " The echo " + tags[i] : tags[i]);
   }
-  return kestrel_testing::DosText(lines);
+  return testing_support::DosText(lines);
 }
 
 std::string QMailAreas(const std::vector<std::string>& tags) {
   std::vector<std::string> lines = {"Garden Gate BBS ! Sysop"};
   for (const std::string& tag : tags) lines.push_back("C:\\MAIL " + tag + " 1:234/5");
-  return kestrel_testing::DosText(lines);
+  return testing_support::DosText(lines);
 }
 
 }  // namespace program_testing

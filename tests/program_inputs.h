@@ -1,5 +1,5 @@
 // Inputs of the whole-program tests: numbered tags, a raw echo list and a QMail areas file of them.
-// The key file they should give is kestrel_testing::ExpectedKeyFile.
+// The key file they should give is testing_support::ExpectedKeyFile.
 #ifndef TESTS_PROGRAM_INPUTS_H_
 #define TESTS_PROGRAM_INPUTS_H_
 

@@ -8,9 +8,9 @@
 
 #include "platform/clock.h"
 #include "platform/dos_stamp.h"
-#include "platform/faulty_file_system.h"
+#include "test_support/platform/faulty_file_system.h"
 #include "platform/file_system.h"
-#include "testing/temp_dir.h"
+#include "test_support/platform/temp_dir.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "testing/temp_dir.h"
+#include "test_support/platform/temp_dir.h"
 
 namespace {
 

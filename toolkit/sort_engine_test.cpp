@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/faulty_file_system.h"
+#include "test_support/platform/faulty_file_system.h"
 #include "platform/file_system.h"
 #include "toolkit/tag_record.h"
 #include "toolkit/tag_sort.h"
-#include "testing/temp_dir.h"
+#include "test_support/platform/temp_dir.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Test support: a scratch directory per test and small helpers to write and read whole files.
-#ifndef TESTING_TEMP_DIR_H_
-#define TESTING_TEMP_DIR_H_
+#ifndef TEST_SUPPORT_PLATFORM_TEMP_DIR_H_
+#define TEST_SUPPORT_PLATFORM_TEMP_DIR_H_
 
 #include <string>
 #include <string_view>
@@ -35,4 +35,4 @@ class TempDir {
 
 }  // namespace testing_support
 
-#endif  // TESTING_TEMP_DIR_H_
+#endif  // TEST_SUPPORT_PLATFORM_TEMP_DIR_H_

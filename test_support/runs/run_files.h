@@ -1,7 +1,7 @@
-// Test support for the indexer's runs: areas files built in a scratch directory, the run's console
-// split into lines, and the key file a list of tags should give.
-#ifndef KESTREL_KESTREL_TESTING_H_
-#define KESTREL_KESTREL_TESTING_H_
+// Test support for the runs of both programs: DOS text of lines, the key file a list of tags should
+// give, and the left-over work and temporary files of a directory listing.
+#ifndef TEST_SUPPORT_RUNS_RUN_FILES_H_
+#define TEST_SUPPORT_RUNS_RUN_FILES_H_
 
 #include <algorithm>
 #include <cstddef>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "testing/fault_sweep.h"
+#include "test_support/runs/fault_sweep.h"
 #include "toolkit/key_file.h"
 
-namespace kestrel_testing {
+namespace testing_support {
 
 // The lines joined with CR LF after each.
 inline std::string DosText(const std::vector<std::string>& lines) {
@@ -20,8 +20,6 @@ inline std::string DosText(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
 }
-
-using testing_support::ConsoleLines;
 
 // The key file of these tags: sorted by byte value, then written median-first.
 inline std::string ExpectedKeyFile(std::vector<std::string> tags) {
@@ -45,6 +43,6 @@ inline std::vector<std::string> LeftOvers(const std::vector<std::string>& entrie
   return left;
 }
 
-}  // namespace kestrel_testing
+}  // namespace testing_support
 
-#endif  // KESTREL_KESTREL_TESTING_H_
+#endif  // TEST_SUPPORT_RUNS_RUN_FILES_H_

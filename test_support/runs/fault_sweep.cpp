@@ -1,4 +1,4 @@
-#include "testing/fault_sweep.h"
+#include "test_support/runs/fault_sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/dos_name.h"
-#include "platform/faulty_file_system.h"
+#include "test_support/platform/faulty_file_system.h"
 #include "platform/file_op.h"
 #include "toolkit/key_file.h"
 #include "toolkit/sort_engine.h"

@@ -7,8 +7,8 @@
 // (SameFile, ResolveName, TemporaryName) pass through uncounted and never fail. A rename (either
 // kind) is an operation on both of its files: a rule with a name fails it when either name matches.
 // The files it hands out refer to it and must not outlive it.
-#ifndef PLATFORM_FAULTY_FILE_SYSTEM_H_
-#define PLATFORM_FAULTY_FILE_SYSTEM_H_
+#ifndef TEST_SUPPORT_PLATFORM_FAULTY_FILE_SYSTEM_H_
+#define TEST_SUPPORT_PLATFORM_FAULTY_FILE_SYSTEM_H_
 
 #include <cerrno>
 #include <cstddef>
@@ -83,4 +83,4 @@ class FaultyFileSystem : public FileSystem {
 
 }  // namespace platform
 
-#endif  // PLATFORM_FAULTY_FILE_SYSTEM_H_
+#endif  // TEST_SUPPORT_PLATFORM_FAULTY_FILE_SYSTEM_H_

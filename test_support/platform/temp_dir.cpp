@@ -1,4 +1,4 @@
-#include "testing/temp_dir.h"
+#include "test_support/platform/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Text files in each line-end style the programs read, for tests that hold that the style never
 // changes an output: the lines ended by CR LF, by CR alone, by LF alone, or by the three in turn.
-#ifndef TESTING_LINE_ENDS_H_
-#define TESTING_LINE_ENDS_H_
+#ifndef TEST_SUPPORT_RUNS_LINE_ENDS_H_
+#define TEST_SUPPORT_RUNS_LINE_ENDS_H_
 
 #include <cstddef>
 #include <string>
@@ -31,4 +31,4 @@ inline std::string JoinLines(const std::vector<std::string>& lines, const LineEn
 
 }  // namespace testing_support
 
-#endif  // TESTING_LINE_ENDS_H_
+#endif  // TEST_SUPPORT_RUNS_LINE_ENDS_H_

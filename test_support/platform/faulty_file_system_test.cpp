@@ -1,4 +1,4 @@
-#include "platform/faulty_file_system.h"
+#include "test_support/platform/faulty_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/temp_dir.h"
+#include "test_support/platform/temp_dir.h"
 
 namespace platform {
 namespace {

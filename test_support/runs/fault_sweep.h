@@ -20,8 +20,8 @@
 //   sort delivers, and, when erasing an older output's backup fails after every new output is in
 //   place, that backup under the name the error line gives (the new outputs then stay in place).
 //   KESTREL.WRK after code 3 cannot come from a file fault; the programs' own tests cover it.
-#ifndef TESTING_FAULT_SWEEP_H_
-#define TESTING_FAULT_SWEEP_H_
+#ifndef TEST_SUPPORT_RUNS_FAULT_SWEEP_H_
+#define TEST_SUPPORT_RUNS_FAULT_SWEEP_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +33,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "testing/temp_dir.h"
+#include "test_support/platform/temp_dir.h"
 
 namespace testing_support {
 
@@ -83,4 +83,4 @@ std::size_t RunFaultSweep(const SweepSubject& subject);
 
 }  // namespace testing_support
 
-#endif  // TESTING_FAULT_SWEEP_H_
+#endif  // TEST_SUPPORT_RUNS_FAULT_SWEEP_H_
