@@ -12,7 +12,7 @@
 #include "test_support/platform/faulty_file_system.h"
 #include "platform/file_op.h"
 #include "platform/file_system.h"
-#include "test_support/platform/temp_dir.h"
+#include "test_support/platform/memory_file_system.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ IndexResult Index(platform::FileSystem& fs, std::string_view areas_file_name,
 const std::vector<std::string> kTags = {"KILO", "ALFA", "JULIETT", "BRAVO", "INDIA", "CHARLIE",
                                         "HOTEL", "DELTA", "GOLF", "ECHO", "FOXTROT", "LIMA"};
 
-void WriteAreas(const testing_support::TempDir& dir) {
+void WriteAreas(testing_support::MemoryFileSystem& dir) {
   std::vector<std::string> lines = {"header"};
   for (const std::string& tag : kTags) lines.push_back("C:\\MAIL " + tag);
   dir.WriteFile("areas.bbs", DosText(lines));
@@ -81,10 +81,9 @@ TEST(IndexRunTest, FileWithoutAreaLinesGivesAnEmptyKeyFile) {
   for (const std::string& areas : {std::string(), DosText({"C:\\MAIL ONLY_LINE"}),
                                    DosText({"header", "; comment", "\tC:\\MAIL TABBED"})}) {
     SCOPED_TRACE(areas);
-    testing_support::TempDir dir;
+    testing_support::MemoryFileSystem dir;
     dir.WriteFile("areas.bbs", areas);
-    std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
-    IndexResult result = Index(*fs, "AREAS.BBS");
+    IndexResult result = Index(dir, "AREAS.BBS");
     EXPECT_TRUE(result.finished);
     ASSERT_EQ(result.lines.size(), 10u);
     EXPECT_EQ(result.lines[1], "  -- Extracting echo tags...[0] completed");
@@ -96,22 +95,19 @@ TEST(IndexRunTest, FileWithoutAreaLinesGivesAnEmptyKeyFile) {
 }
 
 TEST(IndexRunTest, SpillingSortGivesTheSameKeyFile) {
-  testing_support::TempDir dir;
+  testing_support::MemoryFileSystem dir;
   WriteAreas(dir);
-  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
-  EXPECT_TRUE(Index(*fs, "AREAS.BBS", kSpillingMemory).finished);
+  EXPECT_TRUE(Index(dir, "AREAS.BBS", kSpillingMemory).finished);
   EXPECT_EQ(dir.ReadFile("AREAS.KEY"), ExpectedKeyFile(kTags));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"AREAS.KEY", "areas.bbs"}));
 }
 
 TEST(IndexRunTest, BusyDirectoryStopsTheRunBeforeAnyFileIsTouched) {
-  testing_support::TempDir dir;
+  testing_support::MemoryFileSystem dir;
   WriteAreas(dir);
-  std::unique_ptr<platform::FileSystem> other_run = platform::NewHostFileSystem(dir.path());
-  std::unique_ptr<platform::DirectoryLock> held;
-  ASSERT_TRUE(other_run->LockCurrentDirectory(&held).ok());
-  std::unique_ptr<platform::FileSystem> host = platform::NewHostFileSystem(dir.path());
-  platform::FaultyFileSystem fs(*host);
+  std::unique_ptr<platform::DirectoryLock> held;  // as another run holds it
+  ASSERT_TRUE(dir.LockCurrentDirectory(&held).ok());
+  platform::FaultyFileSystem fs(dir);
   IndexResult result = Index(fs, "AREAS.BBS");
   EXPECT_FALSE(result.finished);
   ASSERT_EQ(result.lines.size(), 2u);
@@ -123,11 +119,10 @@ TEST(IndexRunTest, BusyDirectoryStopsTheRunBeforeAnyFileIsTouched) {
 }
 
 TEST(IndexRunTest, RefusesAnAreasFileThatTheKeyFileWouldReplace) {
-  testing_support::TempDir dir;
+  testing_support::MemoryFileSystem dir;
   const std::string areas = DosText({"header", "C:\\MAIL TAG"});
   dir.WriteFile("areas.key", areas);
-  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
-  IndexResult result = Index(*fs, "AREAS.KEY");
+  IndexResult result = Index(dir, "AREAS.KEY");
   EXPECT_FALSE(result.finished);
   ASSERT_EQ(result.lines.size(), 2u);
   EXPECT_EQ(result.lines[1],

@@ -10,7 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "test_support/platform/temp_dir.h"
+#include "test_support/platform/memory_file_system.h"
 #include "toolkit/sort_engine.h"
 #include "toolkit/tag_record.h"
 
@@ -84,9 +84,9 @@ std::vector<std::pair<std::string, std::string>> ReadRecords(const std::string& 
 }
 
 Reading ReadList(const std::string& raw) {
-  testing_support::TempDir dir;
+  testing_support::MemoryFileSystem dir;
   dir.WriteFile("ECHOES.TXT", raw);
-  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
+  platform::FileSystem* fs = &dir;
   Reading result;
   {
     platform::PlainConsole console(&result.console);
@@ -125,9 +125,9 @@ TEST(ReadRawListTest, FiveLineListGivesTheReadingLinesRecordsAndTags) {
 }
 
 TEST(ReadRawListTest, DescriptionRecordBytesAreLengthPrefixedFields) {
-  testing_support::TempDir dir;
+  testing_support::MemoryFileSystem dir;
   dir.WriteFile("ECHOES.TXT", "ab Cd\r");
-  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
+  platform::FileSystem* fs = &dir;
   std::string text;
   platform::PlainConsole console(&text);
   RawListJob job{console, *fs, "ECHOES.TXT", "ECHOES.TXT", "OUT.RDM"};
@@ -226,9 +226,9 @@ TEST(ReadRawListTest, ProgressIsShownOnlyAtAcceptedMultiplesOfFifty) {
   };
   std::string raw;
   for (int line = 1; line <= 120; ++line) raw += line == 50 ? " ignored\r" : "TAG\r";
-  testing_support::TempDir dir;
+  testing_support::MemoryFileSystem dir;
   dir.WriteFile("ECHOES.TXT", raw);
-  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
+  platform::FileSystem* fs = &dir;
   LoggingConsole console;
   RawListJob job{console, *fs, "ECHOES.TXT", "ECHOES.TXT", "OUT.RDM"};
   CompileCounters counters;

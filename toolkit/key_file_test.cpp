@@ -17,7 +17,7 @@
 #include "toolkit/tag_record.h"
 #include "toolkit/tag_sort.h"
 #include "toolkit/tag_tree.h"
-#include "test_support/platform/temp_dir.h"
+#include "test_support/platform/memory_file_system.h"
 
 namespace {
 
@@ -65,11 +65,11 @@ std::string KeyFileBytes(const Lines& lines) {
   return bytes;
 }
 
-// A scratch directory holding BALANCE.WRK, with the host file system over it and a faulty one
-// over that. The balancing step takes the sorted tags the output procedure kept.
+// An in-memory directory holding BALANCE.WRK, with a faulty file system over it. The balancing step
+// takes the sorted tags the output procedure kept.
 class KeyFileTest : public testing::Test {
  protected:
-  KeyFileTest() : host_(platform::NewHostFileSystem(dir_.path())), fs_(*host_) {}
+  KeyFileTest() : fs_(dir_) {}
 
   platform::Status Balance(const Lines& sorted_tags) {
     dir_.WriteFile(kBalanceWorkFileName, WorkFileBytes(sorted_tags));
@@ -81,8 +81,7 @@ class KeyFileTest : public testing::Test {
                        [&](const platform::FileOpRecord& r) { return r.op == op && r.name == name; });
   }
 
-  testing_support::TempDir dir_;
-  std::unique_ptr<platform::FileSystem> host_;
+  testing_support::MemoryFileSystem dir_;
   platform::FaultyFileSystem fs_;
 };
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -16,7 +15,7 @@
 #include "platform/file_system.h"
 #include "toolkit/tag_record.h"
 #include "toolkit/tag_sort.h"
-#include "test_support/platform/temp_dir.h"
+#include "test_support/platform/memory_file_system.h"
 
 namespace {
 
@@ -122,9 +121,8 @@ class SortEngineTest : public ::testing::Test {
     return count;
   }
 
-  testing_support::TempDir dir_;
-  std::unique_ptr<platform::FileSystem> host_ = platform::NewHostFileSystem(dir_.path());
-  platform::FaultyFileSystem fs_{*host_};
+  testing_support::MemoryFileSystem dir_;
+  platform::FaultyFileSystem fs_{dir_};
 };
 
 TEST(SortSizingTest, CutsTheMemoryFigureIntoSlotsAndPages) {
@@ -539,7 +537,7 @@ TEST_F(SortEngineTest, APageReadShortOfAWholePageGivesCodeEleven) {
   std::vector<std::string> items = RandomItems(6, 100);
   auto input = [&](SortEngine& engine) {
     for (const std::string& item : items) engine.SortPut(item.data());
-    std::filesystem::resize_file(dir_.Path(kSortWorkFileName), 0);
+    dir_.WriteFile(kSortWorkFileName, "");
   };
   bool output_called = false;
   auto output = [&](SortEngine&) { output_called = true; };
@@ -597,7 +595,7 @@ TEST_F(SortEngineTest, EveryFailedFileOperationIsReportedAndCleanedUp) {
         EXPECT_EQ(CountOps(FileOp::kErase), op.op == FileOp::kCreate ? 0u : 1u);
         if (op.op == FileOp::kErase) {
           EXPECT_TRUE(dir_.Has(kSortWorkFileName));
-          ASSERT_TRUE(host_->Erase(kSortWorkFileName).ok());
+          ASSERT_TRUE(dir_.Erase(kSortWorkFileName).ok());
         }
         EXPECT_TRUE(dir_.Entries().empty());
 

@@ -1,0 +1,78 @@
+// MemoryFileSystem: the FileSystem interface over files held in memory, for the unit tests that do
+// not test the host's own behaviour: faster than the disk, and the same on every host.
+//
+// It keeps the rules of the interface (file_system.h): names resolve part by part, each to the entry
+// of the same spelling or else the first case variant in byte order; "\" and "/" separate; a drive
+// prefix or a NUL byte names nothing; Create replaces a case variant under its spelling; the
+// presence search takes "?" and "*" in the last part. Failures give the reasons the host's errno
+// values give. It owns every entry; a file that is open keeps its bytes even after an erase, as on
+// a POSIX host. Not modelled: links, permissions, a full disk (wrap it in FaultyFileSystem for
+// failures). The helpers for tests take host names (the entries' own spelling, "/" between parts).
+#ifndef TEST_SUPPORT_PLATFORM_MEMORY_FILE_SYSTEM_H_
+#define TEST_SUPPORT_PLATFORM_MEMORY_FILE_SYSTEM_H_
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_stamp.h"
+#include "platform/file_system.h"
+#include "platform/status.h"
+
+namespace testing_support {
+
+class MemoryFileSystem : public platform::FileSystem {
+ public:
+  platform::Status OpenRead(std::string_view name, std::unique_ptr<platform::File>* file) override;
+  platform::Status Create(std::string_view name, std::unique_ptr<platform::File>* file) override;
+  platform::Status Erase(std::string_view name) override;
+  platform::Status Rename(std::string_view from, std::string_view to) override;
+  bool Exists(std::string_view pattern) override;
+  platform::Status LockCurrentDirectory(std::unique_ptr<platform::DirectoryLock>* lock) override;
+  bool SameFile(std::string_view name, std::string_view other_name) override;
+  std::string ResolveName(std::string_view name) override;
+  std::string TemporaryName(std::string_view final_name) override;
+
+  // The stamp a file gets when it is created or written (0 unless set).
+  void SetNow(platform::DosStamp stamp) { now_ = stamp; }
+
+  // For tests, by host name: write a whole file (replacing its bytes in place), read one ("" when missing), ask for
+  // an entry, list a directory's entry names in byte order, make a directory (and its parents).
+  void WriteFile(std::string_view name, std::string_view bytes);
+  std::string ReadFile(std::string_view name) const;
+  bool Has(std::string_view name) const;
+  std::vector<std::string> Entries(std::string_view directory = "") const;
+  void MakeDirectory(std::string_view name);
+
+  struct Node {
+    bool directory = false;
+    std::string bytes;
+    platform::DosStamp stamp = 0;
+  };
+
+ private:
+  struct Resolved {
+    std::string path;       // host path, parts joined with "/", "" for the current directory
+    std::string spelled;    // the name as given, each resolved part in its host spelling
+    std::string directory;  // host path of the directory that holds the last part
+    std::string last_part;  // the last part as given
+  };
+  // False for a name that names nothing (a drive prefix, a NUL byte).
+  bool Resolve(std::string_view name, Resolved* resolved) const;
+  // The entry's spelling in `directory` that `part` names (the part itself when none does).
+  std::string MatchEntry(const std::string& directory, const std::string& part) const;
+  std::shared_ptr<Node> Find(const std::string& path) const;
+  bool IsDirectory(const std::string& path) const;
+  std::vector<std::string> Children(const std::string& directory) const;
+
+  std::map<std::string, std::shared_ptr<Node>> entries_;  // by host path
+  platform::DosStamp now_ = 0;
+  bool locked_ = false;
+  unsigned long temporaries_ = 0;
+};
+
+}  // namespace testing_support
+
+#endif  // TEST_SUPPORT_PLATFORM_MEMORY_FILE_SYSTEM_H_

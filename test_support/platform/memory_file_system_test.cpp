@@ -1,0 +1,134 @@
+#include "test_support/platform/memory_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::string ReadAll(platform::FileSystem& fs, std::string_view name) {
+  std::unique_ptr<platform::File> file;
+  if (!fs.OpenRead(name, &file).ok()) return "<none>";
+  std::string bytes(64, '\0');
+  std::size_t got = 0;
+  EXPECT_TRUE(file->Read(bytes.data(), bytes.size(), &got).ok());
+  return bytes.substr(0, got);
+}
+
+platform::Status WriteWhole(platform::FileSystem& fs, std::string_view name,
+                            std::string_view bytes) {
+  std::unique_ptr<platform::File> file;
+  platform::Status status = fs.Create(name, &file);
+  std::size_t written = 0;
+  if (status.ok()) status = file->Write(bytes.data(), bytes.size(), &written);
+  return status.ok() ? file->Close() : status;
+}
+
+TEST(MemoryFileSystem, NamesResolvePartByPartToTheEntryOrItsFirstCaseVariant) {
+  MemoryFileSystem fs;
+  fs.MakeDirectory("lists");
+  fs.WriteFile("lists/echoes.txt", "lower");
+  fs.WriteFile("lists/Echoes.txt", "mixed");
+  fs.WriteFile("lists/ECHOES.TXT", "upper");
+  EXPECT_EQ(ReadAll(fs, "LISTS\\ECHOES.TXT"), "upper");
+  EXPECT_EQ(ReadAll(fs, "Lists/echoes.txt"), "lower");  // the same spelling first
+  EXPECT_EQ(ReadAll(fs, "lists/echoes.Txt"), "upper");  // "ECHOES.TXT" < "Echoes.txt" < "echoes.txt"
+  EXPECT_EQ(fs.ResolveName("LISTS\\NEW.KEY"), "lists\\NEW.KEY");
+  EXPECT_EQ(ReadAll(fs, "C:\\LISTS\\ECHOES.TXT"), "<none>");
+  EXPECT_EQ(ReadAll(fs, std::string("LISTS\0", 6)), "<none>");
+}
+
+TEST(MemoryFileSystem, CreateAndRenameReplaceACaseVariantUnderItsSpelling) {
+  MemoryFileSystem fs;
+  fs.WriteFile("backbone.key", "old");
+  ASSERT_TRUE(WriteWhole(fs, "BACKBONE.KEY.0-1.TMP", "new").ok());
+  ASSERT_TRUE(fs.Rename("BACKBONE.KEY.0-1.TMP", "BACKBONE.KEY").ok());
+  EXPECT_EQ(fs.Entries(), Names{"backbone.key"});
+  EXPECT_EQ(fs.ReadFile("backbone.key"), "new");
+  ASSERT_TRUE(WriteWhole(fs, "BACKBONE.KEY", "again").ok());
+  EXPECT_EQ(fs.Entries(), Names{"backbone.key"});
+  EXPECT_EQ(fs.ReadFile("backbone.key"), "again");
+}
+
+TEST(MemoryFileSystem, FailuresGiveTheHostsReasons) {
+  MemoryFileSystem fs;
+  fs.MakeDirectory("DIR");
+  std::unique_ptr<platform::File> file;
+  struct Case {
+    const char* what;
+    platform::Status status;
+    int code;
+  };
+  const Case cases[] = {
+      {"open missing", fs.OpenRead("NONE.TXT", &file), ENOENT},
+      {"open directory", fs.OpenRead("dir", &file), EISDIR},
+      {"create in missing directory", fs.Create("NONE\\A.TXT", &file), ENOENT},
+      {"erase missing", fs.Erase("NONE.TXT"), ENOENT},
+      {"rename missing", fs.Rename("NONE.TXT", "B.TXT"), ENOENT},
+      {"rename a directory", fs.Rename("DIR", "B"), EISDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(c.status.ok());
+    EXPECT_EQ(c.status.code(), c.code);
+  }
+}
+
+TEST(MemoryFileSystem, PresenceSearchFindsEntriesAndWildcardsInTheLastPart) {
+  MemoryFileSystem fs;
+  fs.MakeDirectory("lists");
+  fs.WriteFile("lists/echoes.txt", "");
+  struct Case {
+    const char* pattern;
+    bool present;
+  };
+  const Case cases[] = {
+      {"LISTS", true},          {"lists\\ECHOES.TXT", true}, {"LISTS\\*.TXT", true},
+      {"lists/ECH?ES.*", true}, {"*.DOC", false},            {"MISSING\\*.*", false},
+      {"", false},              {"C:\\LISTS", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(fs.Exists(c.pattern), c.present);
+  }
+}
+
+TEST(MemoryFileSystem, OneLockAtATimeAndSameFileUnderEverySpelling) {
+  MemoryFileSystem fs;
+  fs.WriteFile("AREAS.BBS", "");
+  std::unique_ptr<platform::DirectoryLock> first, second;
+  ASSERT_TRUE(fs.LockCurrentDirectory(&first).ok());
+  EXPECT_EQ(fs.LockCurrentDirectory(&second).code(), EWOULDBLOCK);
+  first.reset();
+  EXPECT_TRUE(fs.LockCurrentDirectory(&second).ok());
+  EXPECT_TRUE(fs.SameFile("areas.bbs", "AREAS.BBS"));
+  EXPECT_FALSE(fs.SameFile("AREAS.BBS", "AREAS.KEY"));
+  EXPECT_FALSE(fs.SameFile("AREAS.KEY", "AREAS.KEY"));
+}
+
+TEST(MemoryFileSystem, AnOpenFileKeepsItsBytesAfterAnEraseAndStampsStay) {
+  MemoryFileSystem fs;
+  fs.SetNow(1234);
+  fs.WriteFile("A.TXT", "bytes");
+  std::unique_ptr<platform::File> file;
+  ASSERT_TRUE(fs.OpenRead("A.TXT", &file).ok());
+  ASSERT_TRUE(fs.Erase("A.TXT").ok());
+  EXPECT_FALSE(fs.Has("A.TXT"));
+  char buffer[8];
+  std::size_t got = 0;
+  ASSERT_TRUE(file->ReadAt(1, buffer, sizeof buffer, &got).ok());
+  EXPECT_EQ(std::string(buffer, got), "ytes");
+  platform::DosStamp stamp = 0;
+  ASSERT_TRUE(file->SetStamp(99).ok());
+  ASSERT_TRUE(file->GetStamp(&stamp).ok());
+  EXPECT_EQ(stamp, 99u);
+}
+
+}  // namespace
+}  // namespace testing_support
