@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "kestrel/kestrel.h"
-#include "test_support/runs/run_files.h"
 #include "platform/file_system.h"
-#include "toolkit/sort_engine.h"
 #include "test_support/runs/fault_sweep.h"
+#include "test_support/runs/run_files.h"
+#include "toolkit/sort_engine.h"
 
 namespace {
 

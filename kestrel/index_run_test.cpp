@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "test_support/runs/run_files.h"
 #include "kestrel/processors.h"
 #include "platform/console.h"
-#include "test_support/platform/faulty_file_system.h"
 #include "platform/file_op.h"
 #include "platform/file_system.h"
+#include "test_support/platform/faulty_file_system.h"
 #include "test_support/platform/memory_file_system.h"
+#include "test_support/runs/run_files.h"
 
 namespace {
 

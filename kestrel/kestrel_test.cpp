@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "test_support/runs/run_files.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/exit_status.h"
-#include "test_support/platform/faulty_file_system.h"
 #include "platform/file_system.h"
-#include "test_support/runs/line_ends.h"
+#include "test_support/platform/faulty_file_system.h"
 #include "test_support/platform/temp_dir.h"
+#include "test_support/runs/line_ends.h"
+#include "test_support/runs/run_files.h"
 #include "toolkit/sort_engine.h"
 
 namespace {

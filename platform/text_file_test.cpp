@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support/platform/faulty_file_system.h"
 #include "platform/file_system.h"
+#include "test_support/platform/faulty_file_system.h"
 #include "test_support/platform/temp_dir.h"
 
 namespace platform {

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "platform/clock.h"
-#include "test_support/platform/faulty_file_system.h"
 #include "platform/file_system.h"
+#include "test_support/platform/faulty_file_system.h"
 #include "test_support/platform/temp_dir.h"
 #include "toolkit/date_text.h"
 

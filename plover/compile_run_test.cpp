@@ -9,9 +9,9 @@
 
 #include "platform/dos_stamp.h"
 #include "platform/exit_status.h"
-#include "test_support/platform/faulty_file_system.h"
 #include "plover/plover_testing.h"
 #include "plover/raw_list.h"
+#include "test_support/platform/faulty_file_system.h"
 #include "toolkit/sort_engine.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/exit_status.h"
-#include "test_support/platform/faulty_file_system.h"
 #include "plover/plover_testing.h"
+#include "test_support/platform/faulty_file_system.h"
 #include "test_support/runs/line_ends.h"
 
 namespace {

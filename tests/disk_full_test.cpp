@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "test_support/runs/run_files.h"
-#include "test_support/runs/fault_sweep.h"
 #include "test_support/platform/temp_dir.h"
+#include "test_support/runs/fault_sweep.h"
+#include "test_support/runs/run_files.h"
 #include "tests/posix_child.h"
 #include "tests/program_inputs.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support/runs/run_files.h"
 #include "test_support/platform/temp_dir.h"
+#include "test_support/runs/run_files.h"
 #include "tests/posix_child.h"
 #include "tests/program_inputs.h"
 

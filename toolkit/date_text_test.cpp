@@ -8,8 +8,8 @@
 
 #include "platform/clock.h"
 #include "platform/dos_stamp.h"
-#include "test_support/platform/faulty_file_system.h"
 #include "platform/file_system.h"
+#include "test_support/platform/faulty_file_system.h"
 #include "test_support/platform/temp_dir.h"
 
 namespace {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "test_support/platform/faulty_file_system.h"
 #include "platform/file_system.h"
+#include "test_support/platform/faulty_file_system.h"
+#include "test_support/platform/memory_file_system.h"
 #include "toolkit/sort_engine.h"
 #include "toolkit/tag_list.h"
 #include "toolkit/tag_record.h"
 #include "toolkit/tag_sort.h"
 #include "toolkit/tag_tree.h"
-#include "test_support/platform/memory_file_system.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "test_support/platform/faulty_file_system.h"
 #include "platform/file_system.h"
+#include "test_support/platform/faulty_file_system.h"
+#include "test_support/platform/memory_file_system.h"
 #include "toolkit/tag_record.h"
 #include "toolkit/tag_sort.h"
-#include "test_support/platform/memory_file_system.h"
 
 namespace {
 

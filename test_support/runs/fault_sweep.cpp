@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/dos_name.h"
-#include "test_support/platform/faulty_file_system.h"
 #include "platform/file_op.h"
+#include "test_support/platform/faulty_file_system.h"
 #include "toolkit/key_file.h"
 #include "toolkit/sort_engine.h"
 
