@@ -12,7 +12,7 @@
 
 namespace {
 
-void SortTags(benchmark::State& state, bool expect_spill) {
+void TimeTagSort(benchmark::State& state, bool expect_spill) {
   bench::Scratch scratch;
   std::vector<TagRecord> records = bench::TagRecords(static_cast<int>(state.range(0)));
   SortStats stats;
@@ -29,7 +29,7 @@ void SortTags(benchmark::State& state, bool expect_spill) {
       }
     };
     std::int16_t code =
-        ::SortTags(scratch.fs(), kSortMemory, input, output, nullptr, &stats);
+        SortTags(scratch.fs(), kSortMemory, input, output, nullptr, &stats);
     if (code != kSortOk || stats.work_file_created != expect_spill) {
       state.SkipWithError("the sort did not run as expected");
       break;
@@ -41,8 +41,8 @@ void SortTags(benchmark::State& state, bool expect_spill) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_SortRunInMemory(benchmark::State& state) { SortTags(state, false); }
-void BM_SortRunSpilling(benchmark::State& state) { SortTags(state, true); }
+void BM_SortRunInMemory(benchmark::State& state) { TimeTagSort(state, false); }
+void BM_SortRunSpilling(benchmark::State& state) { TimeTagSort(state, true); }
 
 }  // namespace
 
