@@ -10,8 +10,9 @@
 //
 // Every operation reports failure with a Status that names the operation, the file as the host
 // knows it (each part in the spelling it resolved to) and the host's reason. One host
-// implementation (POSIX) stands behind this interface; tests wrap it with FaultyFileSystem to fail
-// any single operation on demand.
+// implementation (POSIX) stands behind this interface. Tests that do not test the host run on the
+// in-memory MemoryFileSystem, and wrap either in FaultyFileSystem to fail any single operation on
+// demand (both in test_support/platform/).
 #ifndef PLATFORM_FILE_SYSTEM_H_
 #define PLATFORM_FILE_SYSTEM_H_
 
