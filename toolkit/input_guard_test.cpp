@@ -2,17 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "test_support/platform/temp_dir.h"
+#include "test_support/platform/memory_file_system.h"
 
 namespace {
 
 TEST(InputGuardTest, RefusesAnInputThatARunFileWouldReplace) {
-  testing_support::TempDir dir;
-  dir.WriteFile("list.txt", "ECHO\r\n");
-  dir.WriteFile("BACKBONE.KEY", "OLD\r\n");
-  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
+  testing_support::MemoryFileSystem fs;
+  fs.WriteFile("list.txt", "ECHO\r\n");
+  fs.WriteFile("BACKBONE.KEY", "OLD\r\n");
   const RunFile files[] = {{"SOWRK.$$$", "sort work file"}, {"LIST.TXT", "output"}};
   const struct {
     const char* input;
@@ -25,7 +22,7 @@ TEST(InputGuardTest, RefusesAnInputThatARunFileWouldReplace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
-    platform::Status status = GuardInput(*fs, c.input, "raw file", {files[0], files[1]});
+    platform::Status status = GuardInput(fs, c.input, "raw file", {files[0], files[1]});
     EXPECT_EQ(status.ErrorLine(), c.line);
   }
 }

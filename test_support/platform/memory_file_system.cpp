@@ -123,11 +123,11 @@ bool MemoryFileSystem::Resolve(std::string_view name, Resolved* resolved) const 
     }
     std::size_t end = std::min(name.find_first_of("\\/", at), name.size());
     std::string part(name.substr(at, end - at));
-    std::string entry = MatchEntry(path, part);
+    std::string entry = part == "." ? part : MatchEntry(path, part);
     resolved->directory = path;
     resolved->last_part = part;
     resolved->spelled += entry;
-    path = Join(path, entry);
+    if (entry != ".") path = Join(path, entry);  // "." is the directory it is in
     at = end;
   }
   resolved->path = path;

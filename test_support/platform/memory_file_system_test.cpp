@@ -40,6 +40,7 @@ TEST(MemoryFileSystem, NamesResolvePartByPartToTheEntryOrItsFirstCaseVariant) {
   EXPECT_EQ(ReadAll(fs, "Lists/echoes.txt"), "lower");  // the same spelling first
   EXPECT_EQ(ReadAll(fs, "lists/echoes.Txt"), "upper");  // "ECHOES.TXT" < "Echoes.txt" < "echoes.txt"
   EXPECT_EQ(fs.ResolveName("LISTS\\NEW.KEY"), "lists\\NEW.KEY");
+  EXPECT_EQ(ReadAll(fs, "./LISTS/./ECHOES.TXT"), "upper");
   EXPECT_EQ(ReadAll(fs, "C:\\LISTS\\ECHOES.TXT"), "<none>");
   EXPECT_EQ(ReadAll(fs, std::string("LISTS\0", 6)), "<none>");
 }
