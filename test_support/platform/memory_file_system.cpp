@@ -137,6 +137,8 @@ bool MemoryFileSystem::Resolve(std::string_view name, Resolved* resolved) const 
 std::string MemoryFileSystem::MatchEntry(const std::string& directory,
                                          const std::string& part) const {
   if (entries_.count(Join(directory, part)) != 0) return part;
+  std::string upper = platform::UpperCaseName(part);
+  if (entries_.count(Join(directory, upper)) != 0) return upper;
   for (const std::string& child : Children(directory)) {  // in byte order
     if (platform::SameNameIgnoringCase(child, part)) return child;
   }
@@ -170,26 +172,27 @@ Status MemoryFileSystem::OpenRead(std::string_view name, std::unique_ptr<platfor
   Resolved resolved;
   if (!Resolve(name, &resolved)) return Status::Error("open", name, kNamesNothing, ENOENT);
   std::shared_ptr<Node> node = Find(resolved.path);
-  if (node == nullptr) return Failure(FileOp::kOpen, name, ENOENT);
-  if (node->directory) return Failure(FileOp::kOpen, name, EISDIR);
-  *file = std::make_unique<MemoryFile>(node, std::string(name), &now_);
+  if (node == nullptr) return Failure(FileOp::kOpen, resolved.spelled, ENOENT);
+  if (node->directory) return Failure(FileOp::kOpen, resolved.spelled, EISDIR);
+  *file = std::make_unique<MemoryFile>(node, resolved.spelled, &now_);
   return Status::Ok();
 }
 
 Status MemoryFileSystem::Create(std::string_view name, std::unique_ptr<platform::File>* file) {
   Resolved resolved;
   if (!Resolve(name, &resolved)) return Status::Error("create", name, kNamesNothing, ENOENT);
-  if (resolved.path.empty()) return Failure(FileOp::kCreate, name, ENOENT);
-  if (!IsDirectory(ParentOf(resolved.path))) return Failure(FileOp::kCreate, name, ENOENT);
+  const std::string& shown = resolved.spelled;
+  if (resolved.path.empty()) return Failure(FileOp::kCreate, shown, ENOENT);
+  if (!IsDirectory(ParentOf(resolved.path))) return Failure(FileOp::kCreate, shown, ENOENT);
   std::shared_ptr<Node> node = Find(resolved.path);
-  if (node != nullptr && node->directory) return Failure(FileOp::kCreate, name, EISDIR);
+  if (node != nullptr && node->directory) return Failure(FileOp::kCreate, shown, EISDIR);
   if (node == nullptr) {
     node = std::make_shared<Node>();
     entries_[resolved.path] = node;
   }
   node->bytes.clear();  // an older file is truncated in place, as O_TRUNC does
   node->stamp = now_;
-  *file = std::make_unique<MemoryFile>(node, std::string(name), &now_);
+  *file = std::make_unique<MemoryFile>(node, shown, &now_);
   return Status::Ok();
 }
 
@@ -197,25 +200,42 @@ Status MemoryFileSystem::Erase(std::string_view name) {
   Resolved resolved;
   if (!Resolve(name, &resolved)) return Status::Error("erase", name, kNamesNothing, ENOENT);
   std::shared_ptr<Node> node = Find(resolved.path);
-  if (node == nullptr) return Failure(FileOp::kErase, name, ENOENT);
-  if (node->directory) return Failure(FileOp::kErase, name, EISDIR);
+  if (node == nullptr) return Failure(FileOp::kErase, resolved.spelled, ENOENT);
+  if (node->directory) return Failure(FileOp::kErase, resolved.spelled, EISDIR);
   entries_.erase(resolved.path);
   return Status::Ok();
 }
 
 Status MemoryFileSystem::Rename(std::string_view from, std::string_view to) {
-  std::string both = platform::RenameText(from, to);
   Resolved source, target;
   if (!Resolve(from, &source) || !Resolve(to, &target)) {
-    return Status::Error("rename", both, kNamesNothing, ENOENT);
+    return Status::Error("rename", platform::RenameText(from, to), kNamesNothing, ENOENT);
   }
+  return MovePath(source, target.path, target.spelled);
+}
+
+Status MemoryFileSystem::RenameOnto(std::string_view from, std::string_view host_name) {
+  Resolved source;
+  std::string target;
+  for (const std::string& part : platform::NameComponents(host_name, nullptr)) {
+    if (part != ".") target = Join(target, part);
+  }
+  if (!Resolve(from, &source) || target.empty() || platform::HasDrivePrefix(host_name)) {
+    return Status::Error("rename", platform::RenameText(from, host_name), kNamesNothing, ENOENT);
+  }
+  return MovePath(source, target, std::string(host_name));
+}
+
+Status MemoryFileSystem::MovePath(const Resolved& source, const std::string& target,
+                                  const std::string& target_shown) {
+  std::string both = platform::RenameText(source.spelled, target_shown);
   std::shared_ptr<Node> node = Find(source.path);
   if (node == nullptr) return Failure(FileOp::kRename, both, ENOENT);
-  if (node->directory || IsDirectory(target.path)) return Failure(FileOp::kRename, both, EISDIR);
-  if (!IsDirectory(ParentOf(target.path))) return Failure(FileOp::kRename, both, ENOENT);
-  if (source.path == target.path) return Status::Ok();
+  if (node->directory || IsDirectory(target)) return Failure(FileOp::kRename, both, EISDIR);
+  if (!IsDirectory(ParentOf(target))) return Failure(FileOp::kRename, both, ENOENT);
+  if (source.path == target) return Status::Ok();
   entries_.erase(source.path);
-  entries_[target.path] = node;
+  entries_[target] = node;
   return Status::Ok();
 }
 

@@ -2,10 +2,10 @@
 // not test the host's own behaviour: faster than the disk, and the same on every host.
 //
 // It keeps the rules of the interface (file_system.h): names resolve part by part, each to the entry
-// of the same spelling or else the first case variant in byte order; "\" and "/" separate; a drive
-// prefix or a NUL byte names nothing; Create replaces a case variant under its spelling; the
-// presence search takes "?" and "*" in the last part. Failures give the reasons the host's errno
-// values give. It owns every entry; a file that is open keeps its bytes even after an erase, as on
+// of the same spelling, else the upper-case one, else the first case variant in byte order; "\" and
+// "/" separate; a drive prefix or a NUL byte names nothing; Create replaces the file the name
+// resolves to; the presence search takes "?" and "*" in the last part. Failures name the file in
+// its host spelling, with the reasons the host's errno values give. It owns every entry; a file that is open keeps its bytes even after an erase, as on
 // a POSIX host. Not modelled: links, permissions, a full disk (wrap it in FaultyFileSystem for
 // failures). The helpers for tests take host names (the entries' own spelling, "/" between parts).
 #ifndef TEST_SUPPORT_PLATFORM_MEMORY_FILE_SYSTEM_H_
@@ -29,6 +29,7 @@ class MemoryFileSystem : public platform::FileSystem {
   platform::Status Create(std::string_view name, std::unique_ptr<platform::File>* file) override;
   platform::Status Erase(std::string_view name) override;
   platform::Status Rename(std::string_view from, std::string_view to) override;
+  platform::Status RenameOnto(std::string_view from, std::string_view host_name) override;
   bool Exists(std::string_view pattern) override;
   platform::Status LockCurrentDirectory(std::unique_ptr<platform::DirectoryLock>* lock) override;
   bool SameFile(std::string_view name, std::string_view other_name) override;
@@ -64,6 +65,9 @@ class MemoryFileSystem : public platform::FileSystem {
   // The entry's spelling in `directory` that `part` names (the part itself when none does).
   std::string MatchEntry(const std::string& directory, const std::string& part) const;
   std::shared_ptr<Node> Find(const std::string& path) const;
+  // Moves the entry `source` names to the host path `target`, replacing a file there.
+  platform::Status MovePath(const Resolved& source, const std::string& target,
+                            const std::string& target_shown);
   bool IsDirectory(const std::string& path) const;
   std::vector<std::string> Children(const std::string& directory) const;
 

@@ -57,6 +57,16 @@ TEST(MemoryFileSystem, CreateAndRenameReplaceACaseVariantUnderItsSpelling) {
   EXPECT_EQ(fs.ReadFile("backbone.key"), "again");
 }
 
+TEST(MemoryFileSystem, RenameOntoTakesTheHostNameAsSpelled) {
+  MemoryFileSystem fs;
+  fs.WriteFile("areas.key", "variant");
+  fs.WriteFile("NEW.TMP", "new");
+  ASSERT_TRUE(fs.RenameOnto("NEW.TMP", "AREAS.KEY").ok());
+  EXPECT_EQ(fs.Entries(), (Names{"AREAS.KEY", "areas.key"}));
+  EXPECT_EQ(fs.ReadFile("AREAS.KEY"), "new");
+  EXPECT_EQ(fs.ReadFile("areas.key"), "variant");
+}
+
 TEST(MemoryFileSystem, FailuresGiveTheHostsReasons) {
   MemoryFileSystem fs;
   fs.MakeDirectory("DIR");
