@@ -42,15 +42,15 @@ class Scratch {
 };
 
 // `count` distinct tag records in the order drawn, the same ones on every call.
-inline std::vector<TagRecord> TagRecords(int count) {
+inline std::vector<toolkit::TagRecord> TagRecords(int count) {
   Random random(0x46544E);
-  std::vector<TagRecord> records;
+  std::vector<toolkit::TagRecord> records;
   for (const std::string& tag : DistinctTags(random, count)) records.emplace_back(tag);
   return records;
 }
 
-inline std::vector<TagRecord> SortedTagRecords(int count) {
-  std::vector<TagRecord> records = TagRecords(count);
+inline std::vector<toolkit::TagRecord> SortedTagRecords(int count) {
+  std::vector<toolkit::TagRecord> records = TagRecords(count);
   std::sort(records.begin(), records.end());
   return records;
 }

@@ -12,15 +12,16 @@ namespace {
 
 void BM_WriteBalanced(benchmark::State& state) {
   bench::Scratch scratch;
-  TagList sorted;
-  for (const TagRecord& record : bench::SortedTagRecords(static_cast<int>(state.range(0)))) {
+  toolkit::TagList sorted;
+  for (const toolkit::TagRecord& record :
+       bench::SortedTagRecords(static_cast<int>(state.range(0)))) {
     sorted.Add(record.view());
   }
   auto hi = static_cast<std::int32_t>(sorted.size()) - 1;
   for (auto _ : state) {
     std::unique_ptr<platform::TextWriter> key_file;
     platform::Status status = platform::TextWriter::Create(scratch.fs(), "BENCH.KEY", &key_file);
-    if (status.ok()) status = WriteBalanced(sorted, 0, hi, *key_file);
+    if (status.ok()) status = toolkit::WriteBalanced(sorted, 0, hi, *key_file);
     if (key_file != nullptr && status.ok()) status = key_file->Close();
     if (!status.ok()) {
       state.SkipWithError(status.ErrorLine().c_str());

@@ -13,30 +13,30 @@ namespace {
 
 using LinesOf = std::vector<std::string> (*)(const std::vector<std::string>&);
 
-void ParseAll(benchmark::State& state, LinesOf lines_of, LineParseFunction parse,
-              MessageBaseKind message_base) {
+void ParseAll(benchmark::State& state, LinesOf lines_of, kestrel::LineParseFunction parse,
+              kestrel::MessageBaseKind message_base) {
   bench::Random random(0x46544E);
   std::vector<std::string> lines = lines_of(bench::DistinctTags(random, 32767));
-  AreaRecord record;
-  Text255 comment;
+  kestrel::AreaRecord record;
+  toolkit::Text255 comment;
   for (auto _ : state) {
     for (const std::string& line : lines) {
       parse(line, message_base, &record, &comment);
       benchmark::DoNotOptimize(record.tag);
-      ReleaseAreaRecord(record);
+      kestrel::ReleaseAreaRecord(record);
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
 }
 
 void BM_ParseSquishLine(benchmark::State& state) {
-  ParseAll(state, bench::SquishLines, ParseSquishLine, MessageBaseKind::kNone);
+  ParseAll(state, bench::SquishLines, kestrel::ParseSquishLine, kestrel::MessageBaseKind::kNone);
 }
 void BM_ParseZMailHLine(benchmark::State& state) {
-  ParseAll(state, bench::AreasBbsLines, ParseZMailHLine, MessageBaseKind::kNone);
+  ParseAll(state, bench::AreasBbsLines, kestrel::ParseZMailHLine, kestrel::MessageBaseKind::kNone);
 }
 void BM_ParseJMailLine(benchmark::State& state) {
-  ParseAll(state, bench::JMailLines, ParseJMailLine, MessageBaseKind::kSquish);
+  ParseAll(state, bench::JMailLines, kestrel::ParseJMailLine, kestrel::MessageBaseKind::kSquish);
 }
 
 }  // namespace

@@ -14,23 +14,23 @@ namespace {
 
 void TimeTagSort(benchmark::State& state, bool expect_spill) {
   bench::Scratch scratch;
-  std::vector<TagRecord> records = bench::TagRecords(static_cast<int>(state.range(0)));
-  SortStats stats;
+  std::vector<toolkit::TagRecord> records = bench::TagRecords(static_cast<int>(state.range(0)));
+  toolkit::SortStats stats;
   for (auto _ : state) {
     std::uint64_t sum = 0;
-    auto input = [&](SortEngine& engine) {
-      for (const TagRecord& record : records) engine.SortPut(&record);
+    auto input = [&](toolkit::SortEngine& engine) {
+      for (const toolkit::TagRecord& record : records) engine.SortPut(&record);
     };
-    auto output = [&](SortEngine& engine) {
-      TagRecord item;
+    auto output = [&](toolkit::SortEngine& engine) {
+      toolkit::TagRecord item;
       while (!engine.SortAtEnd()) {
         engine.SortGet(&item);
         sum += item.size();
       }
     };
     std::int16_t code =
-        SortTags(scratch.fs(), kSortMemory, input, output, nullptr, &stats);
-    if (code != kSortOk || stats.work_file_created != expect_spill) {
+        toolkit::SortTags(scratch.fs(), toolkit::kSortMemory, input, output, nullptr, &stats);
+    if (code != toolkit::kSortOk || stats.work_file_created != expect_spill) {
       state.SkipWithError("the sort did not run as expected");
       break;
     }

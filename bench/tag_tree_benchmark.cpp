@@ -13,25 +13,27 @@
 namespace {
 
 // The tags in the order of a balanced key file.
-std::vector<TagRecord> KeyFileOrder(int count) {
-  std::vector<TagRecord> sorted = bench::SortedTagRecords(count);
-  std::vector<TagRecord> order;
-  for (std::int32_t record : BalancedOrder(count)) order.push_back(sorted[record]);
+std::vector<toolkit::TagRecord> KeyFileOrder(int count) {
+  std::vector<toolkit::TagRecord> sorted = bench::SortedTagRecords(count);
+  std::vector<toolkit::TagRecord> order;
+  for (std::int32_t record : toolkit::BalancedOrder(count)) order.push_back(sorted[record]);
   return order;
 }
 
-void Load(TagTree& tree, const std::vector<TagRecord>& tags, std::int16_t data_size) {
-  TreeInit(tree, data_size);
-  for (const TagRecord& tag : tags) benchmark::DoNotOptimize(TreeInsert(tree, tag.view()));
+void Load(toolkit::TagTree& tree, const std::vector<toolkit::TagRecord>& tags,
+          std::int16_t data_size) {
+  toolkit::TreeInit(tree, data_size);
+  for (const toolkit::TagRecord& tag : tags)
+    benchmark::DoNotOptimize(toolkit::TreeInsert(tree, tag.view()));
 }
 
 void BM_TreeLoad(benchmark::State& state) {
-  std::vector<TagRecord> tags = KeyFileOrder(static_cast<int>(state.range(0)));
+  std::vector<toolkit::TagRecord> tags = KeyFileOrder(static_cast<int>(state.range(0)));
   auto data_size = static_cast<std::int16_t>(state.range(1));
-  TagTree tree;
+  toolkit::TagTree tree;
   for (auto _ : state) {
     Load(tree, tags, data_size);
-    TreeClear(tree);
+    toolkit::TreeClear(tree);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -39,11 +41,12 @@ void BM_TreeLoad(benchmark::State& state) {
 // Looks the tags up in the order they were drawn, as the compiler looks up its descriptions.
 void BM_TreeFind(benchmark::State& state) {
   int count = static_cast<int>(state.range(0));
-  std::vector<TagRecord> drawn = bench::TagRecords(count);
-  TagTree tree;
+  std::vector<toolkit::TagRecord> drawn = bench::TagRecords(count);
+  toolkit::TagTree tree;
   Load(tree, KeyFileOrder(count), 2);
   for (auto _ : state) {
-    for (const TagRecord& tag : drawn) benchmark::DoNotOptimize(TreeFind(tree, tag.view()));
+    for (const toolkit::TagRecord& tag : drawn)
+      benchmark::DoNotOptimize(toolkit::TreeFind(tree, tag.view()));
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
@@ -51,23 +54,23 @@ void BM_TreeFind(benchmark::State& state) {
 // The same lookups many at a time, as the compiler makes them.
 void BM_TreeFindEach(benchmark::State& state) {
   int count = static_cast<int>(state.range(0));
-  std::vector<TagRecord> drawn = bench::TagRecords(count);
+  std::vector<toolkit::TagRecord> drawn = bench::TagRecords(count);
   std::vector<std::string_view> keys;
-  for (const TagRecord& tag : drawn) keys.push_back(tag.view());
+  for (const toolkit::TagRecord& tag : drawn) keys.push_back(tag.view());
   std::vector<void*> data(keys.size());
-  TagTree tree;
+  toolkit::TagTree tree;
   Load(tree, KeyFileOrder(count), 2);
   for (auto _ : state) {
-    TreeFindEach(tree, keys.data(), keys.size(), data.data());
+    toolkit::TreeFindEach(tree, keys.data(), keys.size(), data.data());
     benchmark::DoNotOptimize(data.data());
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
 
 void BM_TreeEfficiency(benchmark::State& state) {
-  TagTree tree;
+  toolkit::TagTree tree;
   Load(tree, KeyFileOrder(static_cast<int>(state.range(0))), 2);
-  for (auto _ : state) benchmark::DoNotOptimize(TreeEfficiency(tree));
+  for (auto _ : state) benchmark::DoNotOptimize(toolkit::TreeEfficiency(tree));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

@@ -14,15 +14,15 @@
 
 namespace {
 
-int FlagCount(const Address& address) {
+int FlagCount(const kestrel::Address& address) {
   return address.all_zones + address.all_nets + address.all_nodes + address.all_points;
 }
 
-void CheckAddress(const Address& address) {
+void CheckAddress(const kestrel::Address& address) {
   FUZZ_CHECK(address.domain.size() <= 8);
   FUZZ_CHECK(fuzzing::IsUpperCase(address.domain.view()));
   FUZZ_CHECK(FlagCount(address) <= 1);
-  FUZZ_CHECK(SameAddress(address, address));
+  FUZZ_CHECK(kestrel::SameAddress(address, address));
 }
 
 bool Holds(std::string_view word, char c) { return word.find(c) != std::string_view::npos; }
@@ -37,7 +37,8 @@ bool HoldsAll(std::string_view word) {
 }
 
 // What a word without a given separator, and without ALL, must leave as the base had it.
-void CheckInherited(std::string_view word, const Address& base, const Address& result) {
+void CheckInherited(std::string_view word, const kestrel::Address& base,
+                    const kestrel::Address& result) {
   word = word.substr(0, 255);
   if (HoldsAll(word)) return;
   if (!Holds(word, '@')) FUZZ_CHECK(result.domain == base.domain);
@@ -56,12 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       split == std::string_view::npos ? std::string_view() : bytes.substr(0, split);
   std::string_view word = split == std::string_view::npos ? bytes : bytes.substr(split + 1);
 
-  Address base = ParseAddress(base_word, kEmptyAddress);
+  kestrel::Address base = kestrel::ParseAddress(base_word, kestrel::kEmptyAddress);
   CheckAddress(base);
-  Address result = ParseAddress(word, base);
+  kestrel::Address result = kestrel::ParseAddress(word, base);
   CheckAddress(result);
   CheckInherited(word, base, result);
-  FUZZ_CHECK(SameAddress(result, base) == SameAddress(base, result));
-  AddressNumber(word);
+  FUZZ_CHECK(kestrel::SameAddress(result, base) == kestrel::SameAddress(base, result));
+  kestrel::AddressNumber(word);
   return 0;
 }

@@ -34,26 +34,31 @@ enum class MarkRule { kNone, kExclusion, kAheadOfAddress };
 enum class LineRule { kSquishKeyword, kSemicolonFirst, kJMail };
 
 struct Grammar {
-  LineParseFunction parse;
-  MessageBaseKind message_base;
+  kestrel::LineParseFunction parse;
+  kestrel::MessageBaseKind message_base;
   MarkRule marks;
   LineRule lines;
   bool skips_leading_blanks;  // QEcho takes blanks off the front itself
 };
 
 constexpr Grammar kGrammars[] = {
-    {ParseSquishLine, MessageBaseKind::kNone, MarkRule::kExclusion, LineRule::kSquishKeyword,
-     false},
-    {ParseQMailLine, MessageBaseKind::kNone, MarkRule::kNone, LineRule::kSemicolonFirst, false},
-    {ParseQEchoLine, MessageBaseKind::kNone, MarkRule::kNone, LineRule::kSemicolonFirst, true},
-    {ParseZMailHLine, MessageBaseKind::kNone, MarkRule::kAheadOfAddress, LineRule::kSemicolonFirst,
-     false},
-    {ParseJMailLine, MessageBaseKind::kHudson, MarkRule::kAheadOfAddress, LineRule::kJMail, false},
-    {ParseJMailLine, MessageBaseKind::kSquish, MarkRule::kAheadOfAddress, LineRule::kJMail, false},
-    {ParseJMailLine, MessageBaseKind::kJam, MarkRule::kAheadOfAddress, LineRule::kJMail, false},
+    {kestrel::ParseSquishLine, kestrel::MessageBaseKind::kNone, MarkRule::kExclusion,
+     LineRule::kSquishKeyword, false},
+    {kestrel::ParseQMailLine, kestrel::MessageBaseKind::kNone, MarkRule::kNone,
+     LineRule::kSemicolonFirst, false},
+    {kestrel::ParseQEchoLine, kestrel::MessageBaseKind::kNone, MarkRule::kNone,
+     LineRule::kSemicolonFirst, true},
+    {kestrel::ParseZMailHLine, kestrel::MessageBaseKind::kNone, MarkRule::kAheadOfAddress,
+     LineRule::kSemicolonFirst, false},
+    {kestrel::ParseJMailLine, kestrel::MessageBaseKind::kHudson, MarkRule::kAheadOfAddress,
+     LineRule::kJMail, false},
+    {kestrel::ParseJMailLine, kestrel::MessageBaseKind::kSquish, MarkRule::kAheadOfAddress,
+     LineRule::kJMail, false},
+    {kestrel::ParseJMailLine, kestrel::MessageBaseKind::kJam, MarkRule::kAheadOfAddress,
+     LineRule::kJMail, false},
 };
 
-bool IsEmptyState(AreaRecord& record) {
+bool IsEmptyState(kestrel::AreaRecord& record) {
   return !record.no_nodes && record.board.empty() && record.path.empty() &&
          record.options.empty() && record.tag.empty() && ListIsEmpty(record.nodes) &&
          record.nodes.count() == 0 && record.nodes.item_size() == 0 &&
@@ -67,15 +72,15 @@ LineKind KindOf(const Grammar& grammar, std::string_view line) {
   if (grammar.skips_leading_blanks) {
     line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
   }
-  line = line.substr(0, Text255::kCapacity);
+  line = line.substr(0, toolkit::Text255::kCapacity);
   if (grammar.lines == LineRule::kJMail) {
     return !line.empty() && line[0] == ';' ? LineKind::kNotAnArea : LineKind::kArea;
   }
-  if (IsEmptyText(line)) return LineKind::kEmpty;
+  if (toolkit::IsEmptyText(line)) return LineKind::kEmpty;
   if (grammar.lines == LineRule::kSemicolonFirst) {
     return line[0] == ';' ? LineKind::kNotAnArea : LineKind::kArea;
   }
-  return UpperCase(line.substr(0, 9)).view() == "ECHOAREA " ? LineKind::kArea
+  return toolkit::UpperCase(line.substr(0, 9)).view() == "ECHOAREA " ? LineKind::kArea
                                                             : LineKind::kNotAnArea;
 }
 
@@ -107,8 +112,9 @@ std::vector<std::string> ModelWords(std::string_view text) {
 std::size_t TagPosition(const Grammar& grammar, const std::string& first) {
   if (grammar.lines != LineRule::kJMail) return 1;
   char lead = first.empty() ? '\0' : first[0];
-  if (grammar.message_base == MessageBaseKind::kSquish && (lead == '$' || lead == '#')) return 1;
-  if (grammar.message_base == MessageBaseKind::kJam && lead == '$') return 1;
+  if (grammar.message_base == kestrel::MessageBaseKind::kSquish && (lead == '$' || lead == '#'))
+    return 1;
+  if (grammar.message_base == kestrel::MessageBaseKind::kJam && lead == '$') return 1;
   return first == "O" ? 2 : 1;
 }
 
@@ -116,7 +122,7 @@ ModelArea ModelOf(const Grammar& grammar, std::string_view line) {
   if (grammar.skips_leading_blanks) {
     line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
   }
-  line = line.substr(0, Text255::kCapacity);
+  line = line.substr(0, toolkit::Text255::kCapacity);
   if (grammar.lines == LineRule::kJMail) line = line.substr(0, line.find(';'));
   std::vector<std::string> words = ModelWords(UpperModel(line));
   auto word = [&words](std::size_t at) { return at < words.size() ? words[at] : std::string(); };
@@ -124,29 +130,31 @@ ModelArea ModelOf(const Grammar& grammar, std::string_view line) {
   std::size_t at = TagPosition(grammar, word(0));
   area.tag = word(at++).substr(0, 75);
   if (grammar.lines == LineRule::kSquishKeyword) {
-    for (++at; !IsEmptyText(word(at)) && word(at)[0] == '-'; ++at) {
+    for (++at; !toolkit::IsEmptyText(word(at)) && word(at)[0] == '-'; ++at) {
       if (word(at).size() >= 2 && word(at)[1] == 'X') area.exclusions.push_back(word(at));
     }
   }
-  for (; !IsEmptyText(word(at)); ++at) area.node_words.push_back(word(at));
+  for (; !toolkit::IsEmptyText(word(at)); ++at) area.node_words.push_back(word(at));
   return area;
 }
 
-bool IsMarked(const ModelArea& model, const Address& address) {
+bool IsMarked(const ModelArea& model, const kestrel::Address& address) {
   for (const std::string& exclusion : model.exclusions) {
-    if (SameAddress(address, ParseAddress(exclusion.substr(2), kEmptyAddress))) return true;
+    if (kestrel::SameAddress(address,
+                             kestrel::ParseAddress(exclusion.substr(2), kestrel::kEmptyAddress)))
+      return true;
   }
   return false;
 }
 
-bool SameFlags(const Address& a, const Address& b) {
+bool SameFlags(const kestrel::Address& a, const kestrel::Address& b) {
   return a.all_zones == b.all_zones && a.all_nets == b.all_nets && a.all_nodes == b.all_nodes &&
          a.all_points == b.all_points;
 }
 
 // The node's mark and address against its word and the address before it.
 void CheckNodeWord(const Grammar& grammar, const ModelArea& model, std::string_view word,
-                   const NodeItem& node, const Address& previous) {
+                   const kestrel::NodeItem& node, const kestrel::Address& previous) {
   std::string_view mark = node.mark.view();
   if (grammar.marks == MarkRule::kExclusion) {
     FUZZ_CHECK(mark.empty() == !IsMarked(model, node.address));
@@ -154,28 +162,29 @@ void CheckNodeWord(const Grammar& grammar, const ModelArea& model, std::string_v
   std::string_view address_text = word;
   if (grammar.marks == MarkRule::kAheadOfAddress) {
     FUZZ_CHECK(word.starts_with(mark) && (mark.empty() || mark.size() < word.size()));
-    for (char c : mark) FUZZ_CHECK(!IsAddressCharacter(c));
+    for (char c : mark) FUZZ_CHECK(!kestrel::IsAddressCharacter(c));
     FUZZ_CHECK(mark.find("ALL") == std::string_view::npos);
-    if (mark.size() == MarkText::kCapacity) return;  // the mark may have been cut: text unknown
+    if (mark.size() == kestrel::MarkText::kCapacity)
+      return;  // the mark may have been cut: text unknown
     address_text.remove_prefix(mark.size());
   }
-  Address expected = ParseAddress(address_text, previous);
-  FUZZ_CHECK(SameAddress(node.address, expected) && SameFlags(node.address, expected));
+  kestrel::Address expected = kestrel::ParseAddress(address_text, previous);
+  FUZZ_CHECK(kestrel::SameAddress(node.address, expected) && SameFlags(node.address, expected));
 }
 
-void CheckNode(const Grammar& grammar, const NodeItem& node) {
+void CheckNode(const Grammar& grammar, const kestrel::NodeItem& node) {
   FUZZ_CHECK(node.mark.size() <= 10);
   FUZZ_CHECK(IsUpperCase(node.mark.view()));
   if (grammar.marks == MarkRule::kNone) FUZZ_CHECK(node.mark.empty());
   if (grammar.marks == MarkRule::kExclusion) {
     FUZZ_CHECK(node.mark.empty() || node.mark.view() == "X");
   }
-  const Address& address = node.address;
+  const kestrel::Address& address = node.address;
   FUZZ_CHECK(address.domain.size() <= 8 && IsUpperCase(address.domain.view()));
   FUZZ_CHECK(address.all_zones + address.all_nets + address.all_nodes + address.all_points <= 1);
 }
 
-void CheckArea(const Grammar& grammar, std::string_view line, AreaRecord& record) {
+void CheckArea(const Grammar& grammar, std::string_view line, kestrel::AreaRecord& record) {
   ModelArea model = ModelOf(grammar, line);
   FUZZ_CHECK(record.tag.view() == model.tag);
   FUZZ_CHECK(record.board.size() <= 50 && record.path.size() <= 50);
@@ -183,10 +192,11 @@ void CheckArea(const Grammar& grammar, std::string_view line, AreaRecord& record
   FUZZ_CHECK(IsUpperCase(record.board.view()) && IsUpperCase(record.path.view()));
   FUZZ_CHECK(IsUpperCase(record.options.view()) && IsUpperCase(record.tag.view()));
   if (grammar.lines != LineRule::kSquishKeyword) FUZZ_CHECK(record.options.empty());
-  FUZZ_CHECK(record.nodes.item_size() == static_cast<std::int16_t>(sizeof(NodeItem)));
+  FUZZ_CHECK(record.nodes.item_size() == static_cast<std::int16_t>(sizeof(kestrel::NodeItem)));
   std::int32_t walked = 0;
-  Address previous = kEmptyAddress;
-  for (NodeItem* node = ListFirst(record.nodes); node != nullptr; node = ListNext(record.nodes)) {
+  kestrel::Address previous = kestrel::kEmptyAddress;
+  for (kestrel::NodeItem* node = ListFirst(record.nodes); node != nullptr;
+       node = ListNext(record.nodes)) {
     CheckNode(grammar, *node);
     FUZZ_CHECK(static_cast<std::size_t>(walked) < model.node_words.size());
     CheckNodeWord(grammar, model, model.node_words[walked], *node, previous);
@@ -201,27 +211,27 @@ void CheckArea(const Grammar& grammar, std::string_view line, AreaRecord& record
 }
 
 void CheckComment(const Grammar& grammar, std::string_view line, LineKind kind,
-                  const Text255& comment) {
+                  const toolkit::Text255& comment) {
   if (grammar.lines != LineRule::kJMail) {
     FUZZ_CHECK(comment.empty());
     return;
   }
   if (kind != LineKind::kArea) return;  // a comment line leaves the comment text alone
-  line = line.substr(0, Text255::kCapacity);
+  line = line.substr(0, toolkit::Text255::kCapacity);
   std::size_t start = line.find(';');
   FUZZ_CHECK(comment.view() == (start == std::string_view::npos ? "" : line.substr(start)));
 }
 
-void ParseOneLine(const Grammar& grammar, std::string_view line, AreaRecord& record) {
-  LineParser parser(grammar.parse, grammar.message_base);
-  Text255 comment("left from before");
+void ParseOneLine(const Grammar& grammar, std::string_view line, kestrel::AreaRecord& record) {
+  kestrel::LineParser parser(grammar.parse, grammar.message_base);
+  toolkit::Text255 comment("left from before");
   bool is_area = parser.Parse(line, &record, &comment);
   LineKind kind = KindOf(grammar, line);
   FUZZ_CHECK(is_area == (kind == LineKind::kArea));
   CheckComment(grammar, line, kind, comment);
   if (kind == LineKind::kArea) {
     CheckArea(grammar, line, record);
-    ReleaseAreaRecord(record);
+    kestrel::ReleaseAreaRecord(record);
   }
   FUZZ_CHECK(IsEmptyState(record));
 }
@@ -231,7 +241,7 @@ void ParseOneLine(const Grammar& grammar, std::string_view line, AreaRecord& rec
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (const Grammar& grammar : kGrammars) {
-    AreaRecord record;
+    kestrel::AreaRecord record;
     for (const std::string& line : fuzzing::ModelLines(bytes)) ParseOneLine(grammar, line, record);
   }
   return 0;

@@ -51,7 +51,7 @@ std::vector<std::string> ReadLines(std::string_view bytes, ReaderShape shape) {
 // The split read plainly: the tag runs to the first blank, the description from the first
 // non-blank after it; a line that begins with a blank has neither.
 void CheckSplit(std::string_view line) {
-  DescriptionRecord split = SplitRawLine(line);
+  plover::DescriptionRecord split = plover::SplitRawLine(line);
   std::size_t blank = line.find(' ');
   std::string_view tag_text = line.substr(0, blank);
   std::string_view rest;

@@ -18,7 +18,7 @@
 namespace {
 
 std::string ModelWorkingLine(std::string_view line) {
-  line = line.substr(0, Text255::kCapacity);
+  line = line.substr(0, toolkit::Text255::kCapacity);
   std::string working;
   bool after_word = false;
   for (char c : line) {
@@ -39,14 +39,14 @@ void CheckWord(std::string_view word) {
 }
 
 void CheckWorkingLine(std::string_view line) {
-  WordSplitter words;
-  Text255 working = words.BeginWords(line);
+  kestrel::WordSplitter words;
+  toolkit::Text255 working = words.BeginWords(line);
   FUZZ_CHECK(working.view() == ModelWorkingLine(line));
   std::size_t commas = 0;
   for (char c : working.view()) commas += c == ',';
   std::string joined;
   for (std::size_t i = 0; i <= commas; ++i) {
-    Text255 word = words.NextWord(working);
+    toolkit::Text255 word = words.NextWord(working);
     CheckWord(word);
     if (i > 0) joined += ',';
     joined += word.view();
@@ -58,14 +58,14 @@ void CheckWorkingLine(std::string_view line) {
 // A text such as a command-line argument: each word is the text up to the next "," (its first 255
 // characters) without the blanks at its end.
 void CheckRewoundText(std::string_view text) {
-  WordSplitter words;
+  kestrel::WordSplitter words;
   words.RewindWords();
   std::size_t from = 0;
   for (int i = 0; i < 8 && from <= text.size(); ++i) {
-    Text255 word = words.NextWord(text);
+    toolkit::Text255 word = words.NextWord(text);
     CheckWord(word);
     std::size_t end = std::min(text.find(',', from), text.size());
-    std::string_view kept = text.substr(from, std::min(end - from, Text255::kCapacity));
+    std::string_view kept = text.substr(from, std::min(end - from, toolkit::Text255::kCapacity));
     kept = kept.substr(0, kept.find_last_not_of(' ') + 1);
     FUZZ_CHECK(word.view() == kept);
     from = end + 1;

@@ -4,6 +4,8 @@
 
 #include "toolkit/text_util.h"
 
+namespace kestrel {
+
 namespace {
 
 // Value of a hexadecimal or decimal digit in the given base, or -1.
@@ -110,7 +112,8 @@ Address ParseAddress(std::string_view text, const Address& base) {
   result.all_zones = result.all_nets = result.all_nodes = result.all_points = false;
   result.point = 0;
   AddressScan scan;
-  scan.word = text.substr(0, Text255::kCapacity);  // letter case counts only in ALL and the domain
+  scan.word =
+      text.substr(0, toolkit::Text255::kCapacity);  // letter case counts only in ALL and the domain
   for (std::size_t at = 0; at < scan.word.size() && !scan.all; ++at) {
     if (ApplySeparator(scan.word[at], scan, result)) {
       scan.number_start = scan.number_end = at + 1;
@@ -121,7 +124,7 @@ Address ParseAddress(std::string_view text, const Address& base) {
     }
   }
   if (scan.at) {
-    result.domain = UpperCased<DomainText::kCapacity>(scan.number());
+    result.domain = toolkit::UpperCased<DomainText::kCapacity>(scan.number());
   } else {
     (scan.point ? result.point : result.node) = AddressNumber(scan.number());
   }
@@ -133,3 +136,5 @@ bool SameAddress(const Address& a, const Address& b) {
   return a.domain == b.domain && a.zone == b.zone && a.net == b.net && a.node == b.node &&
          a.point == b.point;
 }
+
+}  // namespace kestrel

@@ -13,7 +13,9 @@
 
 #include "toolkit/short_string.h"
 
-using DomainText = ShortString<8>;
+namespace kestrel {
+
+using DomainText = toolkit::ShortString<8>;
 
 struct Address {
   bool all_zones = false;
@@ -44,5 +46,7 @@ Address ParseAddress(std::string_view text, const Address& base);
 
 // True when the domains are the same text and zone, net, node and point agree; flags are ignored.
 bool SameAddress(const Address& a, const Address& b);
+
+}  // namespace kestrel
 
 #endif  // KESTREL_ADDRESS_H_

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace kestrel {
+
 namespace {
 
 enum class Flag { kNone, kAllZones, kAllNets, kAllNodes, kAllPoints };
@@ -125,3 +127,5 @@ TEST(SameAddressTest, ComparesDomainAndNumbersNotFlags) {
 }
 
 }  // namespace
+
+}  // namespace kestrel

@@ -1,5 +1,7 @@
 #include "kestrel/area_record.h"
 
+namespace kestrel {
+
 void ReleaseAreaRecord(AreaRecord& record) {
   record.board.Clear();
   record.path.Clear();
@@ -8,3 +10,5 @@ void ReleaseAreaRecord(AreaRecord& record) {
   ListRelease(record.nodes);
   record.no_nodes = false;
 }
+
+}  // namespace kestrel

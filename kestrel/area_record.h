@@ -12,10 +12,12 @@
 #include "toolkit/short_string.h"
 #include "toolkit/tag_record.h"
 
-using MarkText = ShortString<10>;
-using BoardText = ShortString<50>;
-using PathText = ShortString<50>;
-using OptionsText = ShortString<100>;
+namespace kestrel {
+
+using MarkText = toolkit::ShortString<10>;
+using BoardText = toolkit::ShortString<50>;
+using PathText = toolkit::ShortString<50>;
+using OptionsText = toolkit::ShortString<100>;
 
 // One node an area is linked to: the characters written ahead of its address ("X" for a node a
 // Squish exclusion names), and the address.
@@ -29,11 +31,13 @@ struct AreaRecord {
   BoardText board;        // message board, or the kind of message base that holds the area
   PathText path;          // message path of the area
   OptionsText options;    // Squish option words
-  TagRecord tag;          // the echo tag; the only field the index run reads
+  toolkit::TagRecord tag;          // the echo tag; the only field the index run reads
   ItemList<NodeItem> nodes;
 };
 
 // Gives back the node list's storage and returns the record to its empty state.
 void ReleaseAreaRecord(AreaRecord& record);
+
+}  // namespace kestrel
 
 #endif  // KESTREL_AREA_RECORD_H_

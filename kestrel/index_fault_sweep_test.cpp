@@ -11,6 +11,8 @@
 #include "test_support/runs/run_files.h"
 #include "toolkit/sort_engine.h"
 
+namespace kestrel {
+
 namespace {
 
 using testing_support::ProgramRun;
@@ -38,7 +40,7 @@ TEST(IndexFaultSweepTest, EveryFailedOrShortFileOperationFailsCleanly) {
     std::int32_t sort_memory;
   } configurations[] = {
       {"areas.bbs", "AREAS.KEY", kSpillingMemory},
-      {"areas.bbs", "AREAS.KEY", kSortMemory},
+      {"areas.bbs", "AREAS.KEY", toolkit::kSortMemory},
       {"fido/areas.bbs", "fido/AREAS.KEY", kSpillingMemory},
   };
   int cases = 0;
@@ -64,3 +66,5 @@ TEST(IndexFaultSweepTest, EveryFailedOrShortFileOperationFailsCleanly) {
 }
 
 }  // namespace
+
+}  // namespace kestrel

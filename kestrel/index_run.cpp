@@ -13,6 +13,8 @@
 #include "toolkit/tag_record.h"
 #include "toolkit/text_util.h"
 
+namespace kestrel {
+
 namespace {
 
 constexpr std::size_t kKeyBaseNameLength = 8;
@@ -26,10 +28,11 @@ std::string_view WithoutLeadingBlanks(std::string_view line) {
 // The sort's input: every line of the tag work file as a tag record, taken from the tags the
 // extraction wrote there (a tag holds no CR, LF or 0x1A, so each is its line). The work file is
 // used up then and is erased; a failed erase is returned.
-platform::Status FeedTagsAndEraseWorkFile(platform::FileSystem& fs, const TagList& extracted,
-                                          SortEngine& engine) {
+platform::Status FeedTagsAndEraseWorkFile(platform::FileSystem& fs,
+                                          const toolkit::TagList& extracted,
+                                          toolkit::SortEngine& engine) {
   for (std::size_t i = 0; i < extracted.size(); ++i) {
-    TagRecord item(extracted[i]);
+    toolkit::TagRecord item(extracted[i]);
     engine.SortPut(&item);
   }
   return fs.Erase(kTagWorkFileName);
@@ -48,19 +51,19 @@ class Indexer {
   platform::Status ExtractLines(platform::TextReader& areas, platform::TextWriter& work);
   platform::Status TakeLine(std::string_view line, platform::TextWriter& work);
   bool Sort();
-  platform::Status FeedSort(SortEngine& engine);
+  platform::Status FeedSort(toolkit::SortEngine& engine);
   void LoadTree();
 
   const IndexJob& job_;
   platform::Console& console_;
   platform::FileSystem& fs_;
-  KeyFileRun run_;
+  toolkit::KeyFileRun run_;
   AreaRecord record_;  // one record, reused for every line
-  Text255 comment_;    // filled by some parsers, never read here
+  toolkit::Text255 comment_;    // filled by some parsers, never read here
   // Counted wide: figures must stay right past the 32,767 tags that the sort refuses.
   long tag_count_ = 0;
   // What the run wrote to the tag work file, kept so that the sort need not read it back.
-  TagList extracted_tags_;
+  toolkit::TagList extracted_tags_;
   int extraction_column_ = 1;
 };
 
@@ -100,13 +103,13 @@ bool Indexer::Extract() {
     (void)fs_.Erase(kTagWorkFileName);  // best effort: the failure above is the one reported
     return run_.Fail(status);
   }
-  ShowProgress(console_, extraction_column_, tag_count_);
+  toolkit::ShowProgress(console_, extraction_column_, tag_count_);
   console_.WriteLine("] completed");
   return true;
 }
 
 platform::Status Indexer::ExtractLines(platform::TextReader& areas, platform::TextWriter& work) {
-  ReserveSortedTags(extracted_tags_);
+  toolkit::ReserveSortedTags(extracted_tags_);
   std::string_view line;
   // The first line is never an area, whatever it holds.
   if (!areas.ReadLine(&line)) return areas.status();
@@ -120,23 +123,24 @@ platform::Status Indexer::ExtractLines(platform::TextReader& areas, platform::Te
 // Skips lines that are empty as read or after their leading blanks; an area line's tag goes to
 // the tag work file.
 platform::Status Indexer::TakeLine(std::string_view line, platform::TextWriter& work) {
-  if (IsEmptyText(line)) return platform::Status::Ok();
+  if (toolkit::IsEmptyText(line)) return platform::Status::Ok();
   line = WithoutLeadingBlanks(line);
-  if (IsEmptyText(line)) return platform::Status::Ok();
+  if (toolkit::IsEmptyText(line)) return platform::Status::Ok();
   platform::Status status;
   if (job_.line_parser.Parse(line, &record_, &comment_)) {
     status = work.WriteLine(record_.tag.view());
-    KeepForSort(extracted_tags_, record_.tag.view());
+    toolkit::KeepForSort(extracted_tags_, record_.tag.view());
     ++tag_count_;
-    if (tag_count_ % kProgressStep == 0) ShowProgress(console_, extraction_column_, tag_count_);
+    if (tag_count_ % kProgressStep == 0)
+      toolkit::ShowProgress(console_, extraction_column_, tag_count_);
   }
   ReleaseAreaRecord(record_);
   return status;
 }
 
 bool Indexer::Sort() {
-  SortStage stage;
-  stage.input = [this](SortEngine& engine) { return FeedSort(engine); };
+  toolkit::SortStage stage;
+  stage.input = [this](toolkit::SortEngine& engine) { return FeedSort(engine); };
   stage.announce_output = [this] {
     console_.WriteLine("  -- Outputing sorted data to balancing file");
   };
@@ -144,10 +148,10 @@ bool Indexer::Sort() {
   return run_.Sort(stage);
 }
 
-platform::Status Indexer::FeedSort(SortEngine& engine) {
+platform::Status Indexer::FeedSort(toolkit::SortEngine& engine) {
   console_.WriteLine("  -- Reading work file in to sort...");
   platform::Status status = FeedTagsAndEraseWorkFile(fs_, extracted_tags_, engine);
-  extracted_tags_ = TagList();
+  extracted_tags_ = toolkit::TagList();
   if (status.ok()) console_.WriteLine("  -- Sorting work file...");
   return status;
 }
@@ -158,13 +162,13 @@ void Indexer::LoadTree() {
   console_.Write("  -- Loading balanced file in to search tree [");
   int column = console_.Column();
   long loaded = 0;
-  run_.LoadTree(kTagRecordSize, [&](std::string_view line, void* data) {
-    TagRecord tag(line);
+  run_.LoadTree(toolkit::kTagRecordSize, [&](std::string_view line, void* data) {
+    toolkit::TagRecord tag(line);
     std::memcpy(data, &tag, sizeof tag);
     ++loaded;
-    if (loaded % kProgressStep == 0) ShowProgress(console_, column, loaded);
+    if (loaded % kProgressStep == 0) toolkit::ShowProgress(console_, column, loaded);
   });
-  ShowProgress(console_, column, loaded);
+  toolkit::ShowProgress(console_, column, loaded);
   console_.EndLine();
 }
 
@@ -180,3 +184,5 @@ bool IndexRun(const IndexJob& job, platform::Console& console, platform::FileSys
   Indexer indexer(job, console, fs);
   return indexer.Run();
 }
+
+}  // namespace kestrel

@@ -21,13 +21,15 @@
 #include "platform/file_system.h"
 #include "toolkit/sort_engine.h"
 
+namespace kestrel {
+
 inline constexpr const char* kTagWorkFileName = "KESTREL.WRK";
 
 struct IndexJob {
   std::string_view areas_file_name;  // upper case, as the console shows it
   std::string_view areas_file_path;  // as typed, for the host to resolve
   LineParser line_parser;
-  std::int32_t sort_memory = kSortMemory;  // the sort engine's memory figure
+  std::int32_t sort_memory = toolkit::kSortMemory;  // the sort engine's memory figure
 };
 
 // The key file beside the areas file: its directory as typed, its base name (first 8 characters,
@@ -38,5 +40,7 @@ std::string KeyFileName(std::string_view areas_file_name);
 // Runs the index; true when it ended with "Finished sucessfully". Every failure has printed its
 // line(s) when this returns false.
 bool IndexRun(const IndexJob& job, platform::Console& console, platform::FileSystem& fs);
+
+}  // namespace kestrel
 
 #endif  // KESTREL_INDEX_RUN_H_

@@ -14,6 +14,8 @@
 #include "test_support/platform/memory_file_system.h"
 #include "test_support/runs/run_files.h"
 
+namespace kestrel {
+
 namespace {
 
 using testing_support::ConsoleLines;
@@ -54,7 +56,7 @@ struct IndexResult {
 };
 
 IndexResult Index(platform::FileSystem& fs, std::string_view areas_file_name,
-                  std::int32_t memory = kSortMemory) {
+                  std::int32_t memory = toolkit::kSortMemory) {
   IndexJob job{areas_file_name, areas_file_name, InstallLineParser(kQMail, MessageBaseKind::kNone),
                memory};
   std::string text;
@@ -132,3 +134,5 @@ TEST(IndexRunTest, RefusesAnAreasFileThatTheKeyFileWouldReplace) {
 }
 
 }  // namespace
+
+}  // namespace kestrel

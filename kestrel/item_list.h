@@ -11,6 +11,8 @@
 #include <memory>
 #include <utility>
 
+namespace kestrel {
+
 template <typename Item>
 class ItemList {
  public:
@@ -80,5 +82,7 @@ class ItemList {
   Node* last_ = nullptr;
   Node* current_ = nullptr;
 };
+
+}  // namespace kestrel
 
 #endif  // KESTREL_ITEM_LIST_H_

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace kestrel {
+
 namespace {
 
 std::vector<int> Walk(ItemList<int>& list) {
@@ -71,3 +73,5 @@ TEST(ItemListTest, ReleaseLeavesTheListEmptyAndNotSetUp) {
 }
 
 }  // namespace
+
+}  // namespace kestrel

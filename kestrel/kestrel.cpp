@@ -4,6 +4,8 @@
 #include "kestrel/processors.h"
 #include "platform/exit_status.h"
 
+namespace kestrel {
+
 namespace {
 
 constexpr const char* kBanner[] = {
@@ -36,3 +38,5 @@ int KestrelMain(const std::vector<std::string>& args, platform::Console& console
                sort_memory};
   return IndexRun(job, console, fs) ? platform::kExitSuccess : platform::kExitFailure;
 }
+
+}  // namespace kestrel

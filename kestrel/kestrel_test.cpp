@@ -21,6 +21,8 @@
 #include "test_support/runs/run_files.h"
 #include "toolkit/sort_engine.h"
 
+namespace kestrel {
+
 namespace {
 
 using testing_support::ConsoleLines;
@@ -240,9 +242,9 @@ TEST(KestrelMainTest, SortRefusedForMemoryKeepsTheTagWorkFile) {
   testing_support::TempDir dir;
   dir.WriteFile("areas.bbs", QMailAreas({"ONE", "TWO"}));
   dir.WriteFile("AREAS.KEY", "OLDER\r\n");
-  SetSortBufferFailureForTesting(1);
+  toolkit::SetSortBufferFailureForTesting(1);
   KestrelRun run = RunKestrel(dir, {"index", "qmail", "areas.bbs"});
-  SetSortBufferFailureForTesting(0);
+  toolkit::SetSortBufferFailureForTesting(0);
   EXPECT_EQ(run.status, platform::kExitFailure);
   ASSERT_GE(run.lines.size(), 3u);
   EXPECT_EQ(run.lines[run.lines.size() - 3],
@@ -364,3 +366,5 @@ TEST(KestrelMainTest, EveryLineEndStyleGivesTheSameKeyFile) {
 }
 
 }  // namespace
+
+}  // namespace kestrel

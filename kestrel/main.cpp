@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::Console> console = platform::NewHostConsole();
   std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem();
   std::unique_ptr<platform::Clock> clock = platform::NewHostClock();
-  int status = KestrelMain(platform::Arguments(argc, argv), *console, *fs, *clock);
+  int status = kestrel::KestrelMain(platform::Arguments(argc, argv), *console, *fs, *clock);
   console->Flush();
   return status;
 }

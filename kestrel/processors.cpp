@@ -5,6 +5,8 @@
 #include "platform/dos_name.h"
 #include "toolkit/text_util.h"
 
+namespace kestrel {
+
 namespace {
 
 struct Processor {
@@ -56,10 +58,10 @@ LineParser InstallLineParser(std::int16_t processor_code, MessageBaseKind messag
 RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Console& console) {
   RunSettings settings;
   if (args.size() < 3) return settings;
-  Text255 processor_name, message_base_name;
-  if (UpperCase(args[0]).view() == "INDEX") {
+  toolkit::Text255 processor_name, message_base_name;
+  if (toolkit::UpperCase(args[0]).view() == "INDEX") {
     settings.command = KestrelCommand::kIndex;
-    ProcessorArgument argument(UpperCase(args[1]).view());
+    ProcessorArgument argument(toolkit::UpperCase(args[1]).view());
     WordSplitter words;
     words.RewindWords();
     processor_name = words.NextWord(argument);
@@ -80,3 +82,5 @@ RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Cons
   settings.line_parser = InstallLineParser(settings.processor_code, settings.message_base);
   return settings;
 }
+
+}  // namespace kestrel

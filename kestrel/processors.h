@@ -16,11 +16,13 @@
 #include "platform/console.h"
 #include "toolkit/short_string.h"
 
+namespace kestrel {
+
 // Processor codes: 0 none, 1 ZMailH 1.25, 2 QEcho, 3 JMail 2.10 or 2.80, 4 Squish 1.0, 5 QMail.
 inline constexpr std::int16_t kNoProcessor = 0;
 inline constexpr std::int16_t kJMailProcessor = 3;
 
-using ProcessorArgument = ShortString<30>;
+using ProcessorArgument = toolkit::ShortString<30>;
 
 enum class KestrelCommand : std::uint8_t { kNone, kIndex };
 
@@ -45,5 +47,7 @@ LineParser InstallLineParser(std::int16_t processor_code, MessageBaseKind messag
 // arguments and a processor (or JMail message base) not in the tables, the command stays none and
 // "ERR - Invalid Mail Processor" is printed; a wrong command word leads there too.
 RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Console& console);
+
+}  // namespace kestrel
 
 #endif  // KESTREL_PROCESSORS_H_

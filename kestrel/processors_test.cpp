@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrel {
+
 namespace {
 
 constexpr const char* kInvalid = "ERR - Invalid Mail Processor\n";
@@ -82,3 +84,5 @@ TEST(InstallLineParserTest, InstallsAParserForEveryCodeInTheTable) {
 }
 
 }  // namespace
+
+}  // namespace kestrel

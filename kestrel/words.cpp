@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <limits>
 
-Text255 WordSplitter::BeginWords(std::string_view line) {
-  std::string_view text = line.substr(0, Text255::kCapacity);
+namespace kestrel {
+
+toolkit::Text255 WordSplitter::BeginWords(std::string_view line) {
+  std::string_view text = line.substr(0, toolkit::Text255::kCapacity);
   std::size_t start = text.find_first_not_of(' ');
   text = start == std::string_view::npos ? std::string_view() : text.substr(start);
-  char working[Text255::kCapacity];
+  char working[toolkit::Text255::kCapacity];
   std::size_t length = 0;
   char previous = 'x';  // the first character is never a blank
   for (char c : text) {
@@ -19,7 +21,7 @@ Text255 WordSplitter::BeginWords(std::string_view line) {
     previous = c;
   }
   cursor_ = 1;
-  return Text255(std::string_view(working, length));
+  return toolkit::Text255(std::string_view(working, length));
 }
 
 std::string_view WordSplitter::NextWordView(std::string_view working_line) {
@@ -32,7 +34,9 @@ std::string_view WordSplitter::NextWordView(std::string_view working_line) {
   // Past the end the cursor stops moving, so it never outgrows its 16 bits.
   constexpr std::size_t kLargest = std::numeric_limits<std::int16_t>::max();
   cursor_ = static_cast<std::int16_t>(next < kLargest ? next : kLargest);
-  std::string_view word = working_line.substr(at, end - at).substr(0, Text255::kCapacity);
+  std::string_view word = working_line.substr(at, end - at).substr(0, toolkit::Text255::kCapacity);
   std::size_t keep = word.find_last_not_of(' ');
   return keep == std::string_view::npos ? std::string_view() : word.substr(0, keep + 1);
 }
+
+}  // namespace kestrel

@@ -13,15 +13,19 @@
 
 #include "toolkit/short_string.h"
 
+namespace kestrel {
+
 class WordSplitter {
  public:
   // Returns the working line of the line (its first 255 characters): leading blanks removed, each
   // run of blanks replaced by one ",". Sets the cursor to 1.
-  Text255 BeginWords(std::string_view line);
+  toolkit::Text255 BeginWords(std::string_view line);
   // Returns the text from the cursor up to the next "," or the end (its first 255 characters),
   // without its trailing blanks, and moves the cursor past that ",". The working line is not
   // changed.
-  Text255 NextWord(std::string_view working_line) { return Text255(NextWordView(working_line)); }
+  toolkit::Text255 NextWord(std::string_view working_line) {
+    return toolkit::Text255(NextWordView(working_line));
+  }
   // NextWord as a view into the working line, valid as long as the working line is.
   std::string_view NextWordView(std::string_view working_line);
   // Sets the cursor to 1, for reading words from a text not made by BeginWords.
@@ -30,5 +34,7 @@ class WordSplitter {
  private:
   std::int16_t cursor_ = 1;
 };
+
+}  // namespace kestrel
 
 #endif  // KESTREL_WORDS_H_

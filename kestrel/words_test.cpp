@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace kestrel {
+
 namespace {
 
 // The words NextWord gives until the working line is used up, plus one empty word after it.
@@ -32,7 +34,7 @@ TEST(WordSplitterTest, BeginWordsTurnsBlankRunsIntoCommas) {
   for (const auto& c : cases) {
     SCOPED_TRACE("line \"" + c.line + "\"");
     WordSplitter words;
-    Text255 working = words.BeginWords(c.line);
+    toolkit::Text255 working = words.BeginWords(c.line);
     EXPECT_EQ(working.view(), c.working);
     EXPECT_EQ(WordsOf(words, working, static_cast<int>(c.words.size())), c.words);
   }
@@ -68,9 +70,9 @@ TEST(WordSplitterTest, WordViewsAreTheWordsNextWordGives) {
 
 TEST(WordSplitterTest, BeginWordsStartsANewLineFromItsFirstWord) {
   WordSplitter words;
-  Text255 first = words.BeginWords("ONE TWO THREE");
+  toolkit::Text255 first = words.BeginWords("ONE TWO THREE");
   EXPECT_EQ(words.NextWord(first).view(), "ONE");
-  Text255 second = words.BeginWords("A B");
+  toolkit::Text255 second = words.BeginWords("A B");
   EXPECT_EQ(words.NextWord(second).view(), "A");
   EXPECT_EQ(words.NextWord(second).view(), "B");
 }
@@ -78,10 +80,12 @@ TEST(WordSplitterTest, BeginWordsStartsANewLineFromItsFirstWord) {
 TEST(WordSplitterTest, KeepsTheFirst255CharactersOfALongLine) {
   std::string line(300, 'W');
   WordSplitter words;
-  Text255 working = words.BeginWords(line);
+  toolkit::Text255 working = words.BeginWords(line);
   EXPECT_EQ(working.size(), 255u);
   for (int i = 0; i < 1000; ++i) words.NextWord(working);  // the cursor never runs away
   EXPECT_TRUE(words.NextWord(working).empty());
 }
 
 }  // namespace
+
+}  // namespace kestrel

@@ -12,6 +12,8 @@
 #include "test_support/runs/fault_sweep.h"
 #include "toolkit/sort_engine.h"
 
+namespace plover {
+
 namespace {
 
 using testing_support::ProgramRun;
@@ -37,7 +39,7 @@ TEST(CompileFaultSweepTest, EveryFailedOrShortFileOperationFailsCleanly) {
     std::int32_t sort_memory;
   } configurations[] = {
       {"ECHOES.TXT", kSpillingMemory},
-      {"ECHOES.TXT", kSortMemory},
+      {"ECHOES.TXT", toolkit::kSortMemory},
       {"lists/echoes.txt", kSpillingMemory},
   };
   int cases = 0;
@@ -67,3 +69,5 @@ TEST(CompileFaultSweepTest, EveryFailedOrShortFileOperationFailsCleanly) {
 }
 
 }  // namespace
+
+}  // namespace plover

@@ -7,6 +7,8 @@
 #include "platform/text_file.h"
 #include "toolkit/date_text.h"
 
+namespace plover {
+
 namespace {
 
 constexpr std::size_t kReportLines = 6;
@@ -16,10 +18,10 @@ platform::Status ReportLines(platform::FileSystem& fs, platform::Clock& clock,
                              std::array<std::string, kReportLines>* lines) {
   const CompileCounters& counts = report.counters;
   std::string raw_name(report.raw_file_name);
-  (*lines)[0] = "Compiled " + raw_name + " on " + DateTimeText(clock).str();
+  (*lines)[0] = "Compiled " + raw_name + " on " + toolkit::DateTimeText(clock).str();
   platform::Status stamp;
-  (*lines)[1] =
-      "Raw file was dated " + FileDateText(fs, report.raw_file_path, &stamp, raw_name).str();
+  (*lines)[1] = "Raw file was dated " +
+                toolkit::FileDateText(fs, report.raw_file_path, &stamp, raw_name).str();
   (*lines)[2] = "Found " + std::to_string(counts.echos) + " echos and " +
                 std::to_string(counts.descriptions) + " descriptions";
   (*lines)[3] = std::to_string(counts.ignored_lines) + " lines were ignored";
@@ -43,3 +45,5 @@ platform::Status WriteCompileReport(platform::FileSystem& fs, platform::Clock& c
   platform::Status closed = writer->Close();
   return status.ok() ? closed : status;
 }
+
+}  // namespace plover

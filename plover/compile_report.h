@@ -12,6 +12,8 @@
 #include "platform/status.h"
 #include "plover/raw_list.h"
 
+namespace plover {
+
 struct CompileReport {
   std::string_view raw_file_name;  // as the command line gave it, upper case
   std::string_view raw_file_path;  // as typed: the file whose stamp line 2 gives
@@ -24,5 +26,7 @@ struct CompileReport {
 // write, close or stamp read is returned.
 platform::Status WriteCompileReport(platform::FileSystem& fs, platform::Clock& clock,
                                     std::string_view report_file_name, const CompileReport& report);
+
+}  // namespace plover
 
 #endif  // PLOVER_COMPILE_REPORT_H_

@@ -12,6 +12,8 @@
 #include "test_support/platform/temp_dir.h"
 #include "toolkit/date_text.h"
 
+namespace plover {
+
 namespace {
 
 CompileReport Report() {
@@ -54,7 +56,8 @@ TEST(WriteCompileReportTest, TheDateIsTheTypedRawListsBesideACaseVariant) {
   report.raw_file_name = "RAW.TXT";
   report.raw_file_path = "raw.txt";
   ASSERT_TRUE(WriteCompileReport(*fs, clock, "OUT.RPT", report).ok());
-  std::string expected_date = "Raw file was dated " + StampText(0x1F054000u).str() + "\r\n";
+  std::string expected_date =
+      "Raw file was dated " + toolkit::StampText(0x1F054000u).str() + "\r\n";
   EXPECT_NE(dir.ReadFile("OUT.RPT").find(expected_date), std::string::npos) << expected_date;
 }
 
@@ -77,3 +80,5 @@ TEST(WriteCompileReportTest, FailuresAreReturned) {
 }
 
 }  // namespace
+
+}  // namespace plover

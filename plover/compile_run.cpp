@@ -8,6 +8,8 @@
 #include "plover/tree_load.h"
 #include "toolkit/key_file_run.h"
 
+namespace plover {
+
 namespace {
 
 // The storage estimate adds this much per echo to the tag lengths.
@@ -60,7 +62,7 @@ class Compiler {
   platform::Console& console_;
   platform::FileSystem& fs_;
   platform::Clock& clock_;
-  KeyFileRun run_;
+  toolkit::KeyFileRun run_;
   std::string key_file_;  // temporary names of the three outputs
   std::string description_file_;
   std::string report_file_;
@@ -68,7 +70,7 @@ class Compiler {
   CompileCounters counters_;
   // The tags of the description records, kept so that the file is not read back; released once
   // loaded.
-  TagList described_tags_;
+  toolkit::TagList described_tags_;
 };
 
 bool Compiler::Run() {
@@ -105,11 +107,11 @@ bool Compiler::Prepare() {
 }
 
 bool Compiler::Sort() {
-  ReserveSortedTags(described_tags_);
+  toolkit::ReserveSortedTags(described_tags_);
   RawListJob job{console_,          fs_, settings_.raw_file_name, settings_.raw_file_path,
                  description_file_, &described_tags_};
-  SortStage stage;
-  stage.input = [&](SortEngine& engine) { return ReadRawList(job, engine, &counters_); };
+  toolkit::SortStage stage;
+  stage.input = [&](toolkit::SortEngine& engine) { return ReadRawList(job, engine, &counters_); };
   stage.announce_output = [this] {
     console_.WriteLine(" Completed");
     console_.WriteLine("  -- Outputing sorted data to work file");
@@ -128,7 +130,7 @@ void Compiler::LoadDescriptionsStage() {
   console_.Write("  -- Loading descriptions in to search tree [");
   std::int32_t loaded = 0;
   LoadDescriptions(described_tags_, run_.tree(), &loaded);
-  described_tags_ = TagList();
+  described_tags_ = toolkit::TagList();
   PrintLoaded(loaded);
 }
 
@@ -164,3 +166,5 @@ bool CompileRun(const CompileSettings& settings, platform::Console& console,
   Compiler compiler(settings, console, fs, clock);
   return compiler.Run();
 }
+
+}  // namespace plover

@@ -5,9 +5,9 @@
 // file and the description file with the raw list's date, storage estimate, efficiency rating,
 // report, clearing the tree. The run holds the current directory's lock throughout, writes its
 // three outputs under temporary names and renames them into place only when every stage succeeded,
-// so a failed run leaves older outputs as they were and no temporary behind. The tree is loaded from
-// the tags the run kept while it wrote the key file and the description file, which are therefore
-// not read back.
+// so a failed run leaves older outputs as they were and no temporary behind. The tree is loaded
+// from the tags the run kept while it wrote the key file and the description file, which are
+// therefore not read back.
 #ifndef PLOVER_COMPILE_RUN_H_
 #define PLOVER_COMPILE_RUN_H_
 
@@ -21,16 +21,20 @@
 #include "platform/status.h"
 #include "toolkit/sort_engine.h"
 
+namespace plover {
+
 struct CompileSettings {
   std::string raw_file_name;  // upper case, as the console and the report show it
   std::string raw_file_path;  // as typed, for the host to resolve
   std::string short_name;     // upper case, at most 8 characters
-  std::int32_t sort_memory = kSortMemory;  // the sort engine's memory figure
+  std::int32_t sort_memory = toolkit::kSortMemory;  // the sort engine's memory figure
 };
 
 // Runs one compile and prints its lines. True when it finished successfully; a failure has been
 // reported on the console.
 bool CompileRun(const CompileSettings& settings, platform::Console& console,
                 platform::FileSystem& fs, platform::Clock& clock);
+
+}  // namespace plover
 
 #endif  // PLOVER_COMPILE_RUN_H_

@@ -14,6 +14,8 @@
 #include "test_support/platform/faulty_file_system.h"
 #include "toolkit/sort_engine.h"
 
+namespace plover {
+
 namespace {
 
 using plover_testing::PloverRun;
@@ -174,7 +176,7 @@ TEST(CompileRunTest, TheLargestListSpillsThroughTheSortWorkFileAndLeavesNoWorkFi
   EXPECT_EQ(run.Run(kCompile, &fs), platform::kExitSuccess) << run.transcript();
   bool spilled =
       std::any_of(fs.log().begin(), fs.log().end(), [](const platform::FileOpRecord& op) {
-        return op.op == platform::FileOp::kCreate && op.name == kSortWorkFileName;
+        return op.op == platform::FileOp::kCreate && op.name == toolkit::kSortWorkFileName;
       });
   EXPECT_TRUE(spilled);
   Lines lines = run.Lines();
@@ -282,7 +284,7 @@ TEST(CompileRunTest, AWorkFileThatCannotBeCreatedFailsTheSortAfterReading) {
   PloverRun run;
   Lines lines = FailingRun(
       [](platform::FaultyFileSystem& fs) {
-        fs.FailEvery(platform::FileOp::kCreate, kSortWorkFileName);
+        fs.FailEvery(platform::FileOp::kCreate, toolkit::kSortWorkFileName);
       },
       run, DistinctTags(10000));
   ASSERT_EQ(lines.size(), 7u);
@@ -298,7 +300,8 @@ TEST(CompileRunTest, AReadFailureWhileDeliveringKeepsTheBalancingWorkFile) {
   const std::string raw = DistinctTags(10000);
   std::size_t last_read = 0;
   for (const platform::FileOpRecord& op : CleanRunLog(raw)) {
-    if (op.op == platform::FileOp::kRead && op.name == kSortWorkFileName) last_read = op.number;
+    if (op.op == platform::FileOp::kRead && op.name == toolkit::kSortWorkFileName)
+      last_read = op.number;
   }
   ASSERT_GT(last_read, 0u);
   PloverRun run;
@@ -317,9 +320,9 @@ TEST(CompileRunTest, NoMemoryForTheSortReadsNothing) {
   PloverRun run;
   run.dir().WriteFile("ECHOES.TXT", kFiveLines);
   WriteOlderOutputs(run);
-  SetSortBufferFailureForTesting(1);
+  toolkit::SetSortBufferFailureForTesting(1);
   int status = run.Run(kCompile);
-  SetSortBufferFailureForTesting(0);
+  toolkit::SetSortBufferFailureForTesting(0);
   EXPECT_EQ(status, platform::kExitFailure);
   EXPECT_EQ(run.Lines(), (Lines{
                              "Compiling ECHOES.TXT to BACKBONE",
@@ -331,3 +334,5 @@ TEST(CompileRunTest, NoMemoryForTheSortReadsNothing) {
 }
 
 }  // namespace
+
+}  // namespace plover

@@ -8,6 +8,8 @@
 #include "plover/compile_run.h"
 #include "toolkit/text_util.h"
 
+namespace plover {
+
 namespace {
 
 constexpr std::size_t kShortNameLength = 8;
@@ -45,10 +47,10 @@ std::string_view ShortNameProblem(std::string_view short_name) {
 // characters.
 bool ReadCommandLine(const std::vector<std::string>& args, CompileSettings* settings) {
   if (args.size() != 3) return false;
-  bool compile = UpperCase(args[0]).view() == "COMPILE";
+  bool compile = toolkit::UpperCase(args[0]).view() == "COMPILE";
   settings->raw_file_path = args[1];
   settings->raw_file_name = platform::UpperCaseName(args[1]);
-  settings->short_name = UpperCase(args[2]).view().substr(0, kShortNameLength);
+  settings->short_name = toolkit::UpperCase(args[2]).view().substr(0, kShortNameLength);
   return compile;
 }
 
@@ -70,3 +72,5 @@ int PloverMain(const std::vector<std::string>& args, platform::Console& console,
   bool finished = CompileRun(settings, console, fs, clock);
   return finished ? platform::kExitSuccess : platform::kExitFailure;
 }
+
+}  // namespace plover

@@ -12,11 +12,16 @@
 #include "platform/file_system.h"
 #include "toolkit/sort_engine.h"
 
+namespace plover {
+
 // Runs the program on its arguments (without the program name) and returns the exit status:
 // success, failure of the run, or usage when the syntax line was printed. `sort_memory` is the
-// sort engine's memory figure; tests pass small figures to make the sort page through its work file.
+// sort engine's memory figure; tests pass small figures to make the sort page through its work
+// file.
 int PloverMain(const std::vector<std::string>& args, platform::Console& console,
                platform::FileSystem& fs, platform::Clock& clock,
-               std::int32_t sort_memory = kSortMemory);
+               std::int32_t sort_memory = toolkit::kSortMemory);
+
+}  // namespace plover
 
 #endif  // PLOVER_PLOVER_H_

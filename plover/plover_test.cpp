@@ -10,6 +10,8 @@
 #include "test_support/platform/faulty_file_system.h"
 #include "test_support/runs/line_ends.h"
 
+namespace plover {
+
 namespace {
 
 using plover_testing::PloverRun;
@@ -173,3 +175,5 @@ TEST(PloverMainTest, EveryLineEndStyleGivesTheSameOutputs) {
 }
 
 }  // namespace
+
+}  // namespace plover

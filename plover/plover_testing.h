@@ -18,6 +18,8 @@
 #include "plover/plover.h"
 #include "test_support/platform/temp_dir.h"
 
+namespace plover {
+
 namespace plover_testing {
 
 inline constexpr std::size_t kBannerLines = 8;
@@ -73,5 +75,7 @@ class PloverRun {
 };
 
 }  // namespace plover_testing
+
+}  // namespace plover
 
 #endif  // PLOVER_PLOVER_TESTING_H_

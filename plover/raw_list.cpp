@@ -8,6 +8,8 @@
 #include "toolkit/key_file.h"
 #include "toolkit/text_util.h"
 
+namespace plover {
+
 namespace {
 
 constexpr char kBlank = ' ';
@@ -16,7 +18,7 @@ constexpr std::int32_t kProgressStep = 50;
 struct OpenLists {
   std::unique_ptr<platform::TextReader> raw;
   std::unique_ptr<platform::RecordFile> descriptions;
-  TagList* described_tags = nullptr;  // the job's, if it keeps them
+  toolkit::TagList* described_tags = nullptr;  // the job's, if it keeps them
 };
 
 platform::Status OpenFiles(const RawListJob& job, OpenLists* files) {
@@ -29,20 +31,21 @@ platform::Status OpenFiles(const RawListJob& job, OpenLists* files) {
 
 // Counts one line and, when it is accepted, describes it and hands its tag over. *accepted tells
 // the caller whether the progress figure may be shown at this line.
-platform::Status TakeLine(std::string_view line, OpenLists& files, SortEngine& engine,
+platform::Status TakeLine(std::string_view line, OpenLists& files, toolkit::SortEngine& engine,
                           CompileCounters* counters, bool* accepted) {
   AddToCounter(&counters->lines_read, 1);
   DescriptionRecord split = SplitRawLine(line);
-  *accepted = !IsEmptyText(split.tag);
+  *accepted = !toolkit::IsEmptyText(split.tag);
   if (!*accepted) {
     AddToCounter(&counters->ignored_lines, 1);
     return platform::Status::Ok();
   }
   AddToCounter(&counters->echos, 1);
-  if (!IsEmptyText(split.description)) {
+  if (!toolkit::IsEmptyText(split.description)) {
     platform::Status status = files.descriptions->Write(&split, 1);
     if (!status.ok()) return status;
-    if (files.described_tags != nullptr) KeepForSort(*files.described_tags, split.tag.view());
+    if (files.described_tags != nullptr)
+      toolkit::KeepForSort(*files.described_tags, split.tag.view());
     AddToCounter(&counters->descriptions, 1);
   }
   AddToCounter(&counters->storage_estimate, static_cast<std::int64_t>(split.tag.size()));
@@ -51,14 +54,14 @@ platform::Status TakeLine(std::string_view line, OpenLists& files, SortEngine& e
 }
 
 platform::Status ReadLines(platform::Console& console, int progress_column, OpenLists& files,
-                           SortEngine& engine, CompileCounters* counters) {
+                           toolkit::SortEngine& engine, CompileCounters* counters) {
   std::string_view line;
   while (files.raw->ReadLine(&line)) {
     bool accepted = false;
     platform::Status status = TakeLine(line, files, engine, counters, &accepted);
     if (!status.ok()) return status;
     if (accepted && counters->lines_read % kProgressStep == 0) {
-      ShowProgress(console, progress_column, counters->lines_read);
+      toolkit::ShowProgress(console, progress_column, counters->lines_read);
     }
   }
   return files.raw->status();
@@ -71,7 +74,7 @@ platform::Status CloseFiles(OpenLists& files) {
 }
 
 void PrintTotals(platform::Console& console, int progress_column, const CompileCounters& counters) {
-  ShowProgress(console, progress_column, counters.lines_read);
+  toolkit::ShowProgress(console, progress_column, counters.lines_read);
   console.WriteLine("] Lines ");
   console.Write("  -- ");
   console.WriteNumber(counters.echos);
@@ -87,7 +90,8 @@ void PrintTotals(platform::Console& console, int progress_column, const CompileC
 // Opens the raw list and the description file, reads every line into the sort and the
 // description file, and closes both; returns the first failure.
 platform::Status ReadListIntoSortAndDescriptions(const RawListJob& job, int progress_column,
-                                                 SortEngine& engine, CompileCounters* counters) {
+                                                 toolkit::SortEngine& engine,
+                                                 CompileCounters* counters) {
   OpenLists files;
   platform::Status status = OpenFiles(job, &files);
   if (status.ok()) status = ReadLines(job.console, progress_column, files, engine, counters);
@@ -101,8 +105,9 @@ DescriptionRecord SplitRawLine(std::string_view line) {
   DescriptionRecord result;
   if (line.empty() || line.front() == kBlank) return result;
   std::size_t blank = line.find(kBlank);
-  char tag[TagRecord::kCapacity];
-  result.tag = std::string_view(tag, UpperCaseInto(line.substr(0, blank), tag, sizeof tag));
+  char tag[toolkit::TagRecord::kCapacity];
+  result.tag =
+      std::string_view(tag, toolkit::UpperCaseInto(line.substr(0, blank), tag, sizeof tag));
   if (blank == std::string_view::npos) return result;
   std::size_t text = line.find_first_not_of(kBlank, blank);
   if (text != std::string_view::npos) result.description = line.substr(text);
@@ -115,7 +120,8 @@ void AddToCounter(std::int32_t* counter, std::int64_t amount) {
   *counter = static_cast<std::int32_t>(sum < kLargest ? sum : kLargest);
 }
 
-platform::Status ReadRawList(const RawListJob& job, SortEngine& engine, CompileCounters* counters) {
+platform::Status ReadRawList(const RawListJob& job, toolkit::SortEngine& engine,
+                             CompileCounters* counters) {
   job.console.Write("  -- Reading ");
   job.console.Write(job.raw_file_name);
   job.console.Write("...[");
@@ -129,3 +135,5 @@ platform::Status ReadRawList(const RawListJob& job, SortEngine& engine, CompileC
   PrintTotals(job.console, progress_column, *counters);
   return status;
 }
+
+}  // namespace plover

@@ -21,11 +21,13 @@
 #include "toolkit/tag_list.h"
 #include "toolkit/tag_record.h"
 
-using DescriptionText = ShortString<120>;
+namespace plover {
+
+using DescriptionText = toolkit::ShortString<120>;
 
 // A record of the description file: the tag, then the description, 197 bytes with no padding.
 struct DescriptionRecord {
-  TagRecord tag;                // upper case, at most 75 characters
+  toolkit::TagRecord tag;                // upper case, at most 75 characters
   DescriptionText description;  // as it stands, trailing blanks kept, at most 120 characters
 };
 inline constexpr std::size_t kDescriptionRecordSize = 197;
@@ -59,7 +61,7 @@ struct RawListJob {
   std::string raw_file_name;  // upper case, as the console shows it
   std::string raw_file_path;  // as typed, for the host to resolve
   std::string description_file_name;
-  TagList* described_tags = nullptr;
+  toolkit::TagList* described_tags = nullptr;
 };
 
 // ReadRawList, the compile's input procedure: prints the reading stage's console lines, reads the
@@ -67,6 +69,9 @@ struct RawListJob {
 // tags the engine ignores after it has set a code are still read, counted and described. A failed
 // file operation stops the stage at once, ends the run with SortAbort, and is returned; the console
 // line then in progress is left open for the caller to end.
-platform::Status ReadRawList(const RawListJob& job, SortEngine& engine, CompileCounters* counters);
+platform::Status ReadRawList(const RawListJob& job, toolkit::SortEngine& engine,
+                             CompileCounters* counters);
+
+}  // namespace plover
 
 #endif  // PLOVER_RAW_LIST_H_

@@ -14,6 +14,8 @@
 #include "toolkit/sort_engine.h"
 #include "toolkit/tag_record.h"
 
+namespace plover {
+
 namespace {
 
 struct SplitCase {
@@ -77,7 +79,7 @@ std::vector<std::pair<std::string, std::string>> ReadRecords(const std::string& 
   for (std::size_t at = 0; at + kDescriptionRecordSize <= bytes.size();
        at += kDescriptionRecordSize) {
     const char* record = bytes.data() + at;
-    records.emplace_back(TagRecord::FromBytes(record).str(),
+    records.emplace_back(toolkit::TagRecord::FromBytes(record).str(),
                          DescriptionText::FromBytes(record + 76).str());
   }
   return records;
@@ -91,17 +93,18 @@ Reading ReadList(const std::string& raw) {
   {
     platform::PlainConsole console(&result.console);
     RawListJob job{console, *fs, "ECHOES.TXT", "ECHOES.TXT", "OUT.RDM"};
-    auto input = [&](SortEngine& engine) {
+    auto input = [&](toolkit::SortEngine& engine) {
       result.status = ReadRawList(job, engine, &result.counters);
     };
-    auto output = [&](SortEngine& engine) {
+    auto output = [&](toolkit::SortEngine& engine) {
       while (!engine.SortAtEnd()) {
-        unsigned char item[kTagRecordSize];
+        unsigned char item[toolkit::kTagRecordSize];
         engine.SortGet(item);
-        result.sorted_tags.push_back(TagRecord::FromBytes(item).str());
+        result.sorted_tags.push_back(toolkit::TagRecord::FromBytes(item).str());
       }
     };
-    result.code = SortRun(*fs, 100000, kTagRecordSize, input, TagLess, output);
+    result.code =
+        toolkit::SortRun(*fs, 100000, toolkit::kTagRecordSize, input, toolkit::TagLess, output);
   }
   result.records = ReadRecords(dir.ReadFile("OUT.RDM"));
   return result;
@@ -133,11 +136,12 @@ TEST(ReadRawListTest, DescriptionRecordBytesAreLengthPrefixedFields) {
   RawListJob job{console, *fs, "ECHOES.TXT", "ECHOES.TXT", "OUT.RDM"};
   platform::Status status;
   CompileCounters counters;
-  SortRun(
-      *fs, 100000, kTagRecordSize,
-      [&](SortEngine& engine) { status = ReadRawList(job, engine, &counters); }, TagLess,
-      [](SortEngine& engine) {
-        unsigned char item[kTagRecordSize];
+  toolkit::SortRun(
+      *fs, 100000, toolkit::kTagRecordSize,
+      [&](toolkit::SortEngine& engine) { status = ReadRawList(job, engine, &counters); },
+      toolkit::TagLess,
+      [](toolkit::SortEngine& engine) {
+        unsigned char item[toolkit::kTagRecordSize];
         while (!engine.SortAtEnd()) engine.SortGet(item);
       });
   ASSERT_TRUE(status.ok()) << status.ErrorLine();
@@ -232,9 +236,10 @@ TEST(ReadRawListTest, ProgressIsShownOnlyAtAcceptedMultiplesOfFifty) {
   LoggingConsole console;
   RawListJob job{console, *fs, "ECHOES.TXT", "ECHOES.TXT", "OUT.RDM"};
   CompileCounters counters;
-  SortRun(
-      *fs, 100000, kTagRecordSize, [&](SortEngine& engine) { ReadRawList(job, engine, &counters); },
-      TagLess, [](SortEngine&) {});
+  toolkit::SortRun(
+      *fs, 100000, toolkit::kTagRecordSize,
+      [&](toolkit::SortEngine& engine) { ReadRawList(job, engine, &counters); }, toolkit::TagLess,
+      [](toolkit::SortEngine&) {});
   std::vector<std::string> figures;
   for (const std::string& text : console.texts) {
     if (text == "] Lines ") break;
@@ -258,7 +263,7 @@ TEST(ReadRawListTest, ReadsOnToTheEndAfterTheEngineRefusesItems) {
   std::string raw;
   for (int line = 0; line < 32770; ++line) raw += "TAG" + std::to_string(line) + " d\r";
   Reading r = ReadList(raw);
-  EXPECT_EQ(r.code, kSortTooManyItems);
+  EXPECT_EQ(r.code, toolkit::kSortTooManyItems);
   EXPECT_TRUE(r.status.ok());
   EXPECT_EQ(r.counters.echos, 32770);
   EXPECT_EQ(r.records.size(), 32770u);
@@ -268,3 +273,5 @@ TEST(ReadRawListTest, ReadsOnToTheEndAfterTheEngineRefusesItems) {
 }
 
 }  // namespace
+
+}  // namespace plover

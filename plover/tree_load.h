@@ -15,12 +15,17 @@
 #include "toolkit/tag_list.h"
 #include "toolkit/tag_tree.h"
 
+namespace plover {
+
 using RecordNumber = std::int16_t;
 inline constexpr std::int16_t kTreeDataSize = sizeof(RecordNumber);
 
 // Looks the tag of each description record up, in record order, and stores the record's number
 // (from 0) in the node found; a tag not in the tree gets nothing. *loaded counts the records. The
 // lookups go several at a time.
-void LoadDescriptions(const TagList& described, TagTree& tree, std::int32_t* loaded);
+void LoadDescriptions(const toolkit::TagList& described, toolkit::TagTree& tree,
+                      std::int32_t* loaded);
+
+}  // namespace plover
 
 #endif  // PLOVER_TREE_LOAD_H_

@@ -10,16 +10,18 @@
 #include "toolkit/tag_list.h"
 #include "toolkit/tag_tree.h"
 
+namespace plover {
+
 namespace {
 
-TagList TagListOf(const std::vector<std::string>& tags) {
-  TagList list;
+toolkit::TagList TagListOf(const std::vector<std::string>& tags) {
+  toolkit::TagList list;
   for (const std::string& tag : tags) list.Add(tag);
   return list;
 }
 
-RecordNumber StoredNumber(TagTree& tree, std::string_view tag) {
-  void* data = TreeFind(tree, tag);
+RecordNumber StoredNumber(toolkit::TagTree& tree, std::string_view tag) {
+  void* data = toolkit::TreeFind(tree, tag);
   EXPECT_NE(data, nullptr) << tag;
   RecordNumber number = -1;
   if (data != nullptr) std::memcpy(&number, data, sizeof number);
@@ -32,12 +34,12 @@ class TreeLoadTest : public ::testing::Test {
   // the description records.
   void Load(const std::vector<std::string>& key_file_lines,
             const std::vector<std::string>& described) {
-    TreeInit(tree_, kTreeDataSize);
-    for (const std::string& line : key_file_lines) TreeInsert(tree_, line);
+    toolkit::TreeInit(tree_, kTreeDataSize);
+    for (const std::string& line : key_file_lines) toolkit::TreeInsert(tree_, line);
     LoadDescriptions(TagListOf(described), tree_, &descriptions_);
   }
 
-  TagTree tree_;
+  toolkit::TagTree tree_;
   std::int32_t descriptions_ = -1;
 };
 
@@ -61,20 +63,20 @@ TEST_F(TreeLoadTest, UnknownTagsCountButStoreNothing) {
   Load({"A"}, {"ZZZ", "A"});
   EXPECT_EQ(descriptions_, 2);
   EXPECT_EQ(StoredNumber(tree_, "A"), 1);
-  EXPECT_EQ(TreeFind(tree_, "ZZZ"), nullptr);
+  EXPECT_EQ(toolkit::TreeFind(tree_, "ZZZ"), nullptr);
 }
 
 TEST_F(TreeLoadTest, NoTagsLoadNothing) {
   Load({}, {});
   EXPECT_EQ(descriptions_, 0);
-  EXPECT_EQ(TreeEfficiency(tree_), 101);
+  EXPECT_EQ(toolkit::TreeEfficiency(tree_), 101);
 }
 
 // The key file's lines from the sorted tags, in file order, and descriptions among them.
 TEST_F(TreeLoadTest, SortedTagsInKeyFileOrderTakeTheirDescriptions) {
-  TagList sorted = TagListOf({"A", "B", "DUP", "DUP", "E", "F", "G", "H", "ZZ"});
+  toolkit::TagList sorted = TagListOf({"A", "B", "DUP", "DUP", "E", "F", "G", "H", "ZZ"});
   std::vector<std::string> lines;
-  ForEachKeyFileLine(sorted, [&](std::string_view line) { lines.emplace_back(line); });
+  toolkit::ForEachKeyFileLine(sorted, [&](std::string_view line) { lines.emplace_back(line); });
   Load(lines, {"G", "DUP", "A", "NOT_IN_TREE", "DUP", "ZZ"});
   EXPECT_EQ(descriptions_, 6);
   EXPECT_EQ(tree_.root_key(), "E");
@@ -98,3 +100,5 @@ TEST_F(TreeLoadTest, DescriptionsOfManyLookupBatchesKeepEachTagsLastNumber) {
 }
 
 }  // namespace
+
+}  // namespace plover

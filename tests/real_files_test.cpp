@@ -139,7 +139,7 @@ void ExpectBalancedKeyFile(const std::string& key_bytes, long count,
   std::vector<std::string> sorted = lines;
   std::sort(sorted.begin(), sorted.end());
   std::vector<std::string> balanced;
-  for (std::int32_t record : BalancedOrder(static_cast<std::int32_t>(sorted.size()))) {
+  for (std::int32_t record : toolkit::BalancedOrder(static_cast<std::int32_t>(sorted.size()))) {
     balanced.push_back(sorted[static_cast<std::size_t>(record)]);
   }
   EXPECT_TRUE(balanced == lines) << "the key file is not in median-first order";

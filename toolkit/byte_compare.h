@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace toolkit {
+
 namespace byte_compare_detail {
 
 // The eight bytes at p as a number whose most significant byte is p[0].
@@ -42,5 +44,7 @@ inline int CompareBytes(const unsigned char* a, const unsigned char* b, std::siz
   if (i < n) return CompareWords(BigEndianWord(a + n - 8), BigEndianWord(b + n - 8));
   return 0;
 }
+
+}  // namespace toolkit
 
 #endif  // TOOLKIT_BYTE_COMPARE_H_

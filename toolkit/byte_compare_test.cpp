@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+namespace toolkit {
+
 namespace {
 
 int Sign(int value) { return (value > 0) - (value < 0); }
@@ -28,3 +30,5 @@ TEST(CompareBytesTest, OrdersAsMemcmpDoes) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

@@ -5,6 +5,8 @@
 
 #include "toolkit/text_util.h"
 
+namespace toolkit {
+
 namespace {
 
 struct MonthName {
@@ -100,3 +102,5 @@ Text255 FileDateText(platform::FileSystem& fs, std::string_view name, platform::
   if (status != nullptr) *status = read;
   return NameFollowedBy(shown, " date is unknown.");
 }
+
+}  // namespace toolkit

@@ -13,6 +13,8 @@
 #include "platform/status.h"
 #include "toolkit/short_string.h"
 
+namespace toolkit {
+
 Text255 DateText(platform::Clock& clock);
 Text255 TimeText(platform::Clock& clock);
 // The date is asked for first, the time after it.
@@ -27,5 +29,7 @@ Text255 StampText(platform::DosStamp stamp);
 // spells it (as `name` does when it is empty): the host resolves `name`, the report shows `shown`.
 Text255 FileDateText(platform::FileSystem& fs, std::string_view name,
                      platform::Status* status = nullptr, std::string_view shown = {});
+
+}  // namespace toolkit
 
 #endif  // TOOLKIT_DATE_TEXT_H_

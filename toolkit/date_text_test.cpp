@@ -12,6 +12,8 @@
 #include "test_support/platform/faulty_file_system.h"
 #include "test_support/platform/temp_dir.h"
 
+namespace toolkit {
+
 namespace {
 
 platform::DosStamp Stamp(int year, int month, int day, int hour, int minute, int second) {
@@ -170,3 +172,5 @@ TEST(FileDateTextTest, UnreadableStampIsReportedAndSaysTheDateIsUnknown) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

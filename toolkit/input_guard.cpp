@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace toolkit {
+
 platform::Status GuardInput(platform::FileSystem& fs, std::string_view input_name,
                             std::string_view input_kind, std::initializer_list<RunFile> files) {
   for (const RunFile& file : files) {
@@ -12,3 +14,5 @@ platform::Status GuardInput(platform::FileSystem& fs, std::string_view input_nam
   }
   return platform::Status::Ok();
 }
+
+}  // namespace toolkit

@@ -13,6 +13,8 @@
 #include "platform/file_system.h"
 #include "platform/status.h"
 
+namespace toolkit {
+
 // A file that the run creates, and what it is to the run ("key file", "sort work file", ...).
 struct RunFile {
   std::string_view name;
@@ -23,5 +25,7 @@ struct RunFile {
 // "create failed for NAME: the KIND would replace the INPUT_KIND".
 platform::Status GuardInput(platform::FileSystem& fs, std::string_view input_name,
                             std::string_view input_kind, std::initializer_list<RunFile> files);
+
+}  // namespace toolkit
 
 #endif  // TOOLKIT_INPUT_GUARD_H_

@@ -4,6 +4,8 @@
 
 #include "test_support/platform/memory_file_system.h"
 
+namespace toolkit {
+
 namespace {
 
 TEST(InputGuardTest, RefusesAnInputThatARunFileWouldReplace) {
@@ -28,3 +30,5 @@ TEST(InputGuardTest, RefusesAnInputThatARunFileWouldReplace) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

@@ -5,6 +5,8 @@
 
 #include "platform/record_file.h"
 
+namespace toolkit {
+
 platform::Status WriteBalanceWorkFile(platform::FileSystem& fs, SortEngine& engine,
                                       TagList& sorted) {
   std::unique_ptr<platform::RecordFile> work;
@@ -77,3 +79,5 @@ std::vector<std::int32_t> BalancedOrder(std::int32_t n) {
   });
   return order;
 }
+
+}  // namespace toolkit

@@ -20,6 +20,8 @@
 #include "toolkit/tag_list.h"
 #include "toolkit/tag_record.h"
 
+namespace toolkit {
+
 inline constexpr const char* kBalanceWorkFileName = "BALANCE.WRK";
 
 // Room in `tags` for as many tags as one sort holds. The host hands the room out only as it is
@@ -86,5 +88,7 @@ void ForEachKeyFileLine(const TagList& sorted, Visit visit) {
 
 // The record numbers of n sorted records in the order WriteBalanced writes them.
 std::vector<std::int32_t> BalancedOrder(std::int32_t n);
+
+}  // namespace toolkit
 
 #endif  // TOOLKIT_KEY_FILE_H_

@@ -3,6 +3,8 @@
 #include "toolkit/tag_sort.h"
 #include "toolkit/text_util.h"
 
+namespace toolkit {
+
 bool KeyFileRun::FindInput(std::string_view input_name, std::string_view not_found_line) {
   if (fs_.Exists(input_name)) return true;
   console_.WriteLine(not_found_line);
@@ -13,8 +15,8 @@ bool KeyFileRun::Lock() { return Check(fs_.LockCurrentDirectory(&lock_)); }
 
 bool KeyFileRun::GuardInput(std::string_view input_name, std::string_view input_kind,
                             std::initializer_list<RunFile> own_files) {
-  return Check(::GuardInput(fs_, input_name, input_kind, own_files)) &&
-         Check(::GuardInput(fs_, input_name, input_kind,
+  return Check(toolkit::GuardInput(fs_, input_name, input_kind, own_files)) &&
+         Check(toolkit::GuardInput(fs_, input_name, input_kind,
                             {{kSortWorkFileName, "sort work file"},
                              {kBalanceWorkFileName, "balancing work file"}}));
 }
@@ -81,3 +83,5 @@ bool KeyFileRun::Fail(const platform::Status& status) {
   PrintFailureLine(console_, status);
   return false;
 }
+
+}  // namespace toolkit

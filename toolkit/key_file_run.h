@@ -31,6 +31,8 @@
 #include "toolkit/tag_list.h"
 #include "toolkit/tag_tree.h"
 
+namespace toolkit {
+
 // What a program's sort stage brings to the run.
 struct SortStage {
   // Hands every tag to the engine and prints the program's lines while it does. A failure is
@@ -101,5 +103,7 @@ void KeyFileRun::LoadTree(std::int16_t data_size, Loaded loaded) {
                      [&](std::string_view line) { loaded(line, TreeInsert(tree_, line)); });
   sorted_tags_ = TagList();
 }
+
+}  // namespace toolkit
 
 #endif  // TOOLKIT_KEY_FILE_RUN_H_

@@ -8,6 +8,8 @@
 #include "platform/console.h"
 #include "test_support/platform/memory_file_system.h"
 
+namespace toolkit {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -112,3 +114,5 @@ TEST_F(KeyFileRunTest, RefusesAnInputThatIsAWorkFileOfEitherKind) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

@@ -19,6 +19,8 @@
 #include "toolkit/tag_sort.h"
 #include "toolkit/tag_tree.h"
 
+namespace toolkit {
+
 namespace {
 
 using platform::FileOp;
@@ -77,8 +79,9 @@ class KeyFileTest : public testing::Test {
   }
 
   bool WasDone(FileOp op, std::string_view name) const {
-    return std::any_of(fs_.log().begin(), fs_.log().end(),
-                       [&](const platform::FileOpRecord& r) { return r.op == op && r.name == name; });
+    return std::any_of(fs_.log().begin(), fs_.log().end(), [&](const platform::FileOpRecord& r) {
+      return r.op == op && r.name == name;
+    });
   }
 
   testing_support::MemoryFileSystem dir_;
@@ -180,7 +183,8 @@ TEST_F(KeyFileTest, ManyTagsGiveAKeyFileOfLeastHeight) {
   TagTree tree;
   TreeInit(tree, 0);
   std::string key_file = dir_.ReadFile(kKeyFile);
-  for (std::size_t at = 0, end; (end = key_file.find("\r\n", at)) != std::string::npos; at = end + 2) {
+  for (std::size_t at = 0, end; (end = key_file.find("\r\n", at)) != std::string::npos;
+       at = end + 2) {
     TreeInsert(tree, key_file.substr(at, end - at));
   }
   EXPECT_EQ(tree.node_count(), 5000);
@@ -340,7 +344,8 @@ TEST_F(KeyFileTest, KeptTagsAreTheWorkFilesTagsAndTheKeyFilesLines) {
     EXPECT_FALSE(dir_.Has(kBalanceWorkFileName));
     // The lines the tree is loaded from are those the key file reads back as.
     std::string lines;
-    ForEachKeyFileLine(run.kept, [&](std::string_view line) { lines += std::string(line) + "\r\n"; });
+    ForEachKeyFileLine(run.kept,
+                       [&](std::string_view line) { lines += std::string(line) + "\r\n"; });
     EXPECT_EQ(lines, dir_.ReadFile(kKeyFile));
   }
 }
@@ -353,3 +358,5 @@ TEST(KeepForSortTest, KeepsOneTagMoreThanASortTakesAndNoMore) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

@@ -1,9 +1,9 @@
 // ShortString: the fixed-capacity text of every record and text field.
 //
 // A ShortString<N> holds a length byte followed by up to N bytes of text (N at most 255). Storing a
-// longer text keeps its first N bytes. Its layout is exactly that of the stored records: a length byte
-// then N text bytes, sizeof == N + 1, so a ShortString<75> is a 76-byte tag record and can be copied
-// in and out of record buffers as raw bytes. Bytes past the length are not significant.
+// longer text keeps its first N bytes. Its layout is exactly that of the stored records: a length
+// byte then N text bytes, sizeof == N + 1, so a ShortString<75> is a 76-byte tag record and can be
+// copied in and out of record buffers as raw bytes. Bytes past the length are not significant.
 //
 // Texts compare byte by byte as unsigned values over the shorter length, then the shorter first.
 #ifndef TOOLKIT_SHORT_STRING_H_
@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+
+namespace toolkit {
 
 template <std::size_t N>
 class ShortString {
@@ -68,7 +70,9 @@ class ShortString {
     return ShortString(std::string_view(reinterpret_cast<const char*>(p + 1), length));
   }
 
-  friend bool operator==(const ShortString& a, const ShortString& b) { return a.view() == b.view(); }
+  friend bool operator==(const ShortString& a, const ShortString& b) {
+    return a.view() == b.view();
+  }
   friend std::strong_ordering operator<=>(const ShortString& a, const ShortString& b) {
     return a.view() <=> b.view();
   }
@@ -79,5 +83,7 @@ class ShortString {
 };
 
 using Text255 = ShortString<255>;
+
+}  // namespace toolkit
 
 #endif  // TOOLKIT_SHORT_STRING_H_

@@ -14,6 +14,8 @@
 #include "platform/record_file.h"
 #include "toolkit/sort_run_state.h"
 
+namespace toolkit {
+
 namespace {
 
 constexpr std::int32_t kBlockSize = 128;
@@ -259,3 +261,5 @@ std::int16_t SortRun(platform::FileSystem& fs, std::int32_t memory, std::int16_t
   return SortRunInOrder(fs, memory, item_size, input, LessFunctionOrder(less), output, status,
                         stats);
 }
+
+}  // namespace toolkit

@@ -19,6 +19,8 @@
 #include "platform/file_system.h"
 #include "platform/status.h"
 
+namespace toolkit {
+
 // Result codes of SortRun.
 inline constexpr std::int16_t kSortOk = 0;
 inline constexpr std::int16_t kSortNoMemory = 3;       // "Insufficient Memory"
@@ -26,7 +28,8 @@ inline constexpr std::int16_t kSortBadItemSize = 8;    // "Illegal item length"
 inline constexpr std::int16_t kSortTooManyItems = 9;   // "Over 32767 items to be sorted"
 inline constexpr std::int16_t kSortWriteFailed = 10;   // "Disk Full or Bad sector on disk"
 inline constexpr std::int16_t kSortReadFailed = 11;    // "Read error, bad sector on disk"
-inline constexpr std::int16_t kSortCreateFailed = 12;  // "Disk/Directory full or disk write-protected"
+inline constexpr std::int16_t kSortCreateFailed =
+    12;  // "Disk/Directory full or disk write-protected"
 // Not a code of the engine's own: the caller's input or output procedure gave up (SortAbort) and
 // reports its own failure.
 inline constexpr std::int16_t kSortAborted = -1;
@@ -143,5 +146,7 @@ std::int16_t SortRun(platform::FileSystem& fs, std::int32_t memory, std::int16_t
 // exchange buffer, pivot buffer, then the page buffers) fail as if the heap were exhausted, so
 // SortRun returns 3. 0 turns it off.
 void SetSortBufferFailureForTesting(int allocation_number);
+
+}  // namespace toolkit
 
 #endif  // TOOLKIT_SORT_ENGINE_H_

@@ -17,6 +17,8 @@
 #include "toolkit/tag_record.h"
 #include "toolkit/tag_sort.h"
 
+namespace toolkit {
+
 namespace {
 
 using platform::FileOp;
@@ -645,3 +647,5 @@ TEST(SortFailureTextTest, PrintsTheThreeLinesWithTheCause) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

@@ -22,6 +22,8 @@
 #include "platform/status.h"
 #include "toolkit/sort_engine.h"
 
+namespace toolkit {
+
 namespace sort_engine_detail {
 
 inline constexpr int kSlotTableSize = 11;
@@ -263,5 +265,7 @@ std::int16_t SortRunInOrder(platform::FileSystem& fs, std::int32_t memory, std::
   return RunSortStages(fs, memory, item_size, input, output, status, stats,
                        [&order](SortRunState& state) { state.Sort(order); });
 }
+
+}  // namespace toolkit
 
 #endif  // TOOLKIT_SORT_RUN_STATE_H_

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+namespace toolkit {
+
 class TagList {
  public:
   void Add(std::string_view tag) {
@@ -40,5 +42,7 @@ class TagList {
   std::string text_;
   std::vector<std::uint32_t> ends_;  // one past the last byte of each tag in text_
 };
+
+}  // namespace toolkit
 
 #endif  // TOOLKIT_TAG_LIST_H_

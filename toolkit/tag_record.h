@@ -12,6 +12,8 @@
 #include "toolkit/byte_compare.h"
 #include "toolkit/short_string.h"
 
+namespace toolkit {
+
 using TagRecord = ShortString<75>;
 inline constexpr std::int16_t kTagRecordSize = 76;
 static_assert(sizeof(TagRecord) == kTagRecordSize, "a tag record is 76 bytes");
@@ -81,5 +83,7 @@ class TagPivot {
   std::size_t length_;
   std::uint64_t prefix_;
 };
+
+}  // namespace toolkit
 
 #endif  // TOOLKIT_TAG_RECORD_H_

@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+namespace toolkit {
+
 namespace {
 
 // A 76-byte record whose length byte is `length` and whose text bytes are `text`, padded with
@@ -91,3 +93,5 @@ TEST(NormalizeTagRecordTest, GivesTheBytesFromBytesReads) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

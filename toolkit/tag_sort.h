@@ -12,6 +12,8 @@
 #include "toolkit/sort_engine.h"
 #include "toolkit/tag_record.h"
 
+namespace toolkit {
+
 // The tag order as an order of the sort engine (sort_engine.h).
 struct TagOrder {
   static constexpr std::size_t kItemSize = kTagRecordSize;
@@ -25,5 +27,7 @@ struct TagOrder {
 std::int16_t SortTags(platform::FileSystem& fs, std::int32_t memory, const SortProcedure& input,
                       const SortProcedure& output, platform::Status* status = nullptr,
                       SortStats* stats = nullptr);
+
+}  // namespace toolkit
 
 #endif  // TOOLKIT_TAG_SORT_H_

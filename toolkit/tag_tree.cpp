@@ -7,6 +7,8 @@
 
 #include "toolkit/byte_compare.h"
 
+namespace toolkit {
+
 struct TreeNode {
   TreeNode* parent;
   TreeNode* left;
@@ -259,3 +261,5 @@ std::int16_t TreeEfficiency(const TagTree& tree) {
   double share = static_cast<double>(full) / static_cast<double>(total);
   return static_cast<std::int16_t>(share * 100.0);
 }
+
+}  // namespace toolkit

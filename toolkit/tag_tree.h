@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+namespace toolkit {
+
 struct TreeNode;
 
 class TagTree {
@@ -75,5 +77,7 @@ void TreeFindEach(TagTree& tree, const std::string_view* keys, std::size_t count
 void TreeClear(TagTree& tree);
 // The share of nodes with no child or two children, in whole percent truncated; 101 when empty.
 std::int16_t TreeEfficiency(const TagTree& tree);
+
+}  // namespace toolkit
 
 #endif  // TOOLKIT_TAG_TREE_H_

@@ -12,6 +12,8 @@
 
 #include "toolkit/key_file.h"
 
+namespace toolkit {
+
 namespace {
 
 // n distinct tags in sorted order: T00000, T00001, ...
@@ -312,3 +314,5 @@ TEST(TagTreeTest, FindEachAnswersAsFindDoesKeyAfterKey) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

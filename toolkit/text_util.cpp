@@ -1,5 +1,7 @@
 #include "toolkit/text_util.h"
 
+namespace toolkit {
+
 void ShowProgress(platform::Console& console, int column, long count) {
   console.MoveToColumn(column);
   console.Write("     ");
@@ -11,3 +13,5 @@ void PrintFailureLine(platform::Console& console, const platform::Status& status
   if (console.Column() != 1) console.EndLine();
   console.WriteLine(status.ErrorLine());
 }
+
+}  // namespace toolkit

@@ -11,6 +11,8 @@
 #include "platform/status.h"
 #include "toolkit/short_string.h"
 
+namespace toolkit {
+
 // Copies the text (its first `capacity` bytes) to `out` with a to z replaced by A to Z; every other
 // byte, 0x80 to 0xFF included, is copied unchanged. Returns the number of bytes copied.
 inline std::size_t UpperCaseInto(std::string_view text, char* out, std::size_t capacity) {
@@ -46,5 +48,7 @@ void ShowProgress(platform::Console& console, int column, long count);
 // Prints a failure's one "ERROR - " line on a line of its own, ending a pending console line
 // (such as a stage's "...[" counter) first.
 void PrintFailureLine(platform::Console& console, const platform::Status& status);
+
+}  // namespace toolkit
 
 #endif  // TOOLKIT_TEXT_UTIL_H_

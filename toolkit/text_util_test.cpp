@@ -10,6 +10,8 @@
 #include "platform/file_system.h"
 #include "test_support/platform/temp_dir.h"
 
+namespace toolkit {
+
 namespace {
 
 TEST(UpperCaseTest, FoldsOnlyAToZ) {
@@ -113,3 +115,5 @@ TEST(ShowProgressTest, CursorStaysBehindTheLastDigit) {
 }
 
 }  // namespace
+
+}  // namespace toolkit

@@ -7,6 +7,8 @@
 #include "kestrel/parsers/grammars.h"
 #include "toolkit/text_util.h"
 
+namespace kestrel {
+
 namespace {
 
 // Board and path from a first word beginning with "$" or "#": the character is the board, the
@@ -57,8 +59,8 @@ void ReadLeadingWords(WordSplitter& words, std::string_view working_line,
 }  // namespace
 
 bool ParseJMailLine(std::string_view line, MessageBaseKind message_base, AreaRecord* record,
-                    Text255* comment) {
-  Text255 copy(line);
+                    toolkit::Text255* comment) {
+  toolkit::Text255 copy(line);
   if (!copy.empty() && copy[0] == ';') return false;
   comment->Clear();
   std::size_t comment_start = copy.view().find(';');
@@ -68,9 +70,11 @@ bool ParseJMailLine(std::string_view line, MessageBaseKind message_base, AreaRec
   }
   ReleaseAreaRecord(*record);
   WordSplitter words;
-  Text255 working = BeginUpperCaseWords(words, copy);
+  toolkit::Text255 working = BeginUpperCaseWords(words, copy);
   ReadLeadingWords(words, working, message_base, record);
   record->tag = words.NextWordView(working);
   ReadNodeWords(words, working, words.NextWordView(working), NodeMarks::kAheadOfAddress, record);
   return true;
 }
+
+}  // namespace kestrel

@@ -5,6 +5,8 @@
 #include "kestrel/parsers/grammars.h"
 #include "kestrel/parsers/parser_testing.h"
 
+namespace kestrel {
+
 namespace {
 
 using parser_testing::AreaCase;
@@ -80,3 +82,5 @@ TEST(JMailLineTest, CommentIsClearedOnEveryAreaLine) {
 }
 
 }  // namespace
+
+}  // namespace kestrel

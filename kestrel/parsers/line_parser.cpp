@@ -5,7 +5,9 @@
 #include "kestrel/address.h"
 #include "toolkit/text_util.h"
 
-bool LineParser::Parse(std::string_view line, AreaRecord* record, Text255* comment) const {
+namespace kestrel {
+
+bool LineParser::Parse(std::string_view line, AreaRecord* record, toolkit::Text255* comment) const {
   if (parse_ == nullptr) {
     comment->Clear();
     return false;
@@ -13,9 +15,10 @@ bool LineParser::Parse(std::string_view line, AreaRecord* record, Text255* comme
   return parse_(line, message_base_, record, comment);
 }
 
-Text255 BeginUpperCaseWords(WordSplitter& words, std::string_view text) {
-  char upper[Text255::kCapacity];
-  return words.BeginWords(std::string_view(upper, UpperCaseInto(text, upper, sizeof upper)));
+toolkit::Text255 BeginUpperCaseWords(WordSplitter& words, std::string_view text) {
+  char upper[toolkit::Text255::kCapacity];
+  return words.BeginWords(
+      std::string_view(upper, toolkit::UpperCaseInto(text, upper, sizeof upper)));
 }
 
 void SplitNodeMark(std::string_view word, MarkText* mark, std::string_view* address_text) {
@@ -31,12 +34,13 @@ void SplitNodeMark(std::string_view word, MarkText* mark, std::string_view* addr
 void ReadNodeWords(WordSplitter& words, std::string_view working_line, std::string_view word,
                    NodeMarks marks, AreaRecord* record) {
   ListInit(record->nodes);
-  if (IsEmptyText(word)) {
+  if (toolkit::IsEmptyText(word)) {
     record->no_nodes = true;
     return;
   }
   Address previous = kEmptyAddress;
-  for (std::string_view next = word; !IsEmptyText(next); next = words.NextWordView(working_line)) {
+  for (std::string_view next = word; !toolkit::IsEmptyText(next);
+       next = words.NextWordView(working_line)) {
     NodeItem* item = ListAppend(record->nodes);
     std::string_view address_text = next;
     if (marks == NodeMarks::kAheadOfAddress) SplitNodeMark(next, &item->mark, &address_text);
@@ -45,17 +49,19 @@ void ReadNodeWords(WordSplitter& words, std::string_view working_line, std::stri
   }
 }
 
-bool ParseLeadWordLine(std::string_view line, ShortString<50> AreaRecord::*first_word,
-                       NodeMarks marks, AreaRecord* record, Text255* comment) {
+bool ParseLeadWordLine(std::string_view line, toolkit::ShortString<50> AreaRecord::*first_word,
+                       NodeMarks marks, AreaRecord* record, toolkit::Text255* comment) {
   comment->Clear();
-  std::string_view text = line.substr(0, Text255::kCapacity);
-  if (IsEmptyText(text)) return false;
+  std::string_view text = line.substr(0, toolkit::Text255::kCapacity);
+  if (toolkit::IsEmptyText(text)) return false;
   if (text[0] == ';') return false;
   ReleaseAreaRecord(*record);
   WordSplitter words;
-  Text255 working = BeginUpperCaseWords(words, text);
+  toolkit::Text255 working = BeginUpperCaseWords(words, text);
   record->*first_word = words.NextWordView(working);
   record->tag = words.NextWordView(working);
   ReadNodeWords(words, working, words.NextWordView(working), marks, record);
   return true;
 }
+
+}  // namespace kestrel

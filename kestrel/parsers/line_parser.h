@@ -16,12 +16,14 @@
 #include "kestrel/words.h"
 #include "toolkit/short_string.h"
 
+namespace kestrel {
+
 // The message base JMail keeps its areas in; one value for the whole run, none for the other
 // processors.
 enum class MessageBaseKind : std::uint8_t { kNone = 0, kHudson = 1, kSquish = 2, kJam = 3 };
 
 using LineParseFunction = bool (*)(std::string_view line, MessageBaseKind message_base,
-                                   AreaRecord* record, Text255* comment);
+                                   AreaRecord* record, toolkit::Text255* comment);
 
 // The parser installed for a run: the grammar's function and the run's message base kind. A
 // default-constructed value has none installed.
@@ -35,7 +37,7 @@ class LineParser {
   MessageBaseKind message_base() const { return message_base_; }
   // Parses one line with the installed grammar; true when it defines an area. With none installed
   // no line does.
-  bool Parse(std::string_view line, AreaRecord* record, Text255* comment) const;
+  bool Parse(std::string_view line, AreaRecord* record, toolkit::Text255* comment) const;
 
  private:
   LineParseFunction parse_ = nullptr;
@@ -43,7 +45,7 @@ class LineParser {
 };
 
 // The working line (WordSplitter::BeginWords) of the text upper-cased, as every grammar reads it.
-Text255 BeginUpperCaseWords(WordSplitter& words, std::string_view text);
+toolkit::Text255 BeginUpperCaseWords(WordSplitter& words, std::string_view text);
 
 // How the node words of a grammar carry marks.
 enum class NodeMarks : bool { kNone, kAheadOfAddress };
@@ -62,7 +64,9 @@ void ReadNodeWords(WordSplitter& words, std::string_view working_line, std::stri
 // The keyword-free grammar of QMail, QEcho and ZMailH: a line beginning with ";" is no area; any
 // other line that is not empty is one: its first word goes to `first_word`, the second is the tag
 // and the rest are nodes.
-bool ParseLeadWordLine(std::string_view line, ShortString<50> AreaRecord::*first_word,
-                       NodeMarks marks, AreaRecord* record, Text255* comment);
+bool ParseLeadWordLine(std::string_view line, toolkit::ShortString<50> AreaRecord::*first_word,
+                       NodeMarks marks, AreaRecord* record, toolkit::Text255* comment);
+
+}  // namespace kestrel
 
 #endif  // KESTREL_PARSERS_LINE_PARSER_H_

@@ -7,6 +7,8 @@
 #include "kestrel/parsers/grammars.h"
 #include "kestrel/parsers/parser_testing.h"
 
+namespace kestrel {
+
 namespace {
 
 TEST(SplitNodeMarkTest, MarkEndsAtAllAnAddressCharacterOrTheLastCharacter) {
@@ -32,7 +34,7 @@ TEST(LineParserTest, NoneInstalledMakesEveryLineNoArea) {
   LineParser none;
   EXPECT_FALSE(none.installed());
   AreaRecord record;
-  Text255 comment("old");
+  toolkit::Text255 comment("old");
   EXPECT_FALSE(none.Parse("ECHOAREA TAG PATH", &record, &comment));
   EXPECT_TRUE(comment.empty());
 }
@@ -57,7 +59,7 @@ TEST(LineParserTest, EmptyLineIsNoAreaAndLeavesTheRecordAlone) {
       SCOPED_TRACE(line);
       AreaRecord record;
       record.tag = "KEPT";
-      Text255 comment("old");
+      toolkit::Text255 comment("old");
       EXPECT_FALSE(parse(line, MessageBaseKind::kNone, &record, &comment));
       EXPECT_EQ(record.tag.view(), "KEPT");
       EXPECT_TRUE(comment.empty());
@@ -67,7 +69,7 @@ TEST(LineParserTest, EmptyLineIsNoAreaAndLeavesTheRecordAlone) {
 
 TEST(LineParserTest, ReusedRecordHoldsOnlyTheLatestLine) {
   AreaRecord record;
-  Text255 comment;
+  toolkit::Text255 comment;
   LineParser zmailh(ParseZMailHLine, MessageBaseKind::kNone);
   zmailh.Parse("1 FIRST 1:2/3 4 5", &record, &comment);
   EXPECT_EQ(record.nodes.count(), 3);
@@ -82,3 +84,5 @@ TEST(LineParserTest, ReusedRecordHoldsOnlyTheLatestLine) {
 }
 
 }  // namespace
+
+}  // namespace kestrel

@@ -12,6 +12,8 @@
 #include "kestrel/area_record.h"
 #include "kestrel/parsers/line_parser.h"
 
+namespace kestrel {
+
 namespace parser_testing {
 
 // "2:345/6", "2:345/6.1@DOMAIN"; a wildcard address ends in " ALL-ZONES", " ALL-NETS",
@@ -47,7 +49,7 @@ struct Parsed {
 inline Parsed ParseWith(LineParseFunction parse, const std::string& line,
                         MessageBaseKind message_base = MessageBaseKind::kNone) {
   AreaRecord record;
-  Text255 comment("stale comment");
+  toolkit::Text255 comment("stale comment");
   Parsed parsed;
   parsed.not_an_area = !LineParser(parse, message_base).Parse(line, &record, &comment);
   parsed.board = record.board.str();
@@ -89,5 +91,7 @@ inline AreaCase NotAnArea(std::string line) {
 }
 
 }  // namespace parser_testing
+
+}  // namespace kestrel
 
 #endif  // KESTREL_PARSERS_PARSER_TESTING_H_

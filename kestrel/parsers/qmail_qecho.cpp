@@ -3,12 +3,18 @@
 
 #include "kestrel/parsers/grammars.h"
 
-bool ParseQMailLine(std::string_view line, MessageBaseKind, AreaRecord* record, Text255* comment) {
+namespace kestrel {
+
+bool ParseQMailLine(std::string_view line, MessageBaseKind, AreaRecord* record,
+                    toolkit::Text255* comment) {
   return ParseLeadWordLine(line, &AreaRecord::path, NodeMarks::kNone, record, comment);
 }
 
-bool ParseQEchoLine(std::string_view line, MessageBaseKind, AreaRecord* record, Text255* comment) {
+bool ParseQEchoLine(std::string_view line, MessageBaseKind, AreaRecord* record,
+                    toolkit::Text255* comment) {
   std::size_t start = line.find_first_not_of(' ');
   line.remove_prefix(start == std::string_view::npos ? line.size() : start);
   return ParseLeadWordLine(line, &AreaRecord::board, NodeMarks::kNone, record, comment);
 }
+
+}  // namespace kestrel

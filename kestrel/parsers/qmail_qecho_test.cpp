@@ -5,6 +5,8 @@
 #include "kestrel/parsers/grammars.h"
 #include "kestrel/parsers/parser_testing.h"
 
+namespace kestrel {
+
 namespace {
 
 using parser_testing::AreaCase;
@@ -54,3 +56,5 @@ TEST(QEchoLineTest, ReadsBoardTagAndNodes) {
 }
 
 }  // namespace
+
+}  // namespace kestrel

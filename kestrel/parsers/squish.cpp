@@ -8,6 +8,8 @@
 #include "kestrel/parsers/grammars.h"
 #include "toolkit/text_util.h"
 
+namespace kestrel {
+
 namespace {
 
 constexpr std::string_view kKeyword = "ECHOAREA ";  // the keyword and the blank that must follow
@@ -24,7 +26,7 @@ std::string_view ReadOptionWords(WordSplitter& words, std::string_view working_l
   OptionsText options;
   ListInit(exclusions);
   std::string_view word = words.NextWordView(working_line);
-  for (; !IsEmptyText(word) && word[0] == '-'; word = words.NextWordView(working_line)) {
+  for (; !toolkit::IsEmptyText(word) && word[0] == '-'; word = words.NextWordView(working_line)) {
     if (IsExclusion(word)) {
       *ListAppend(exclusions) = ParseAddress(word.substr(2), kEmptyAddress);
     } else {
@@ -46,14 +48,15 @@ void MarkExcludedNodes(ItemList<Address>& exclusions, ItemList<NodeItem>& nodes)
 
 }  // namespace
 
-bool ParseSquishLine(std::string_view line, MessageBaseKind, AreaRecord* record, Text255* comment) {
+bool ParseSquishLine(std::string_view line, MessageBaseKind, AreaRecord* record,
+                     toolkit::Text255* comment) {
   comment->Clear();
-  std::string_view text = line.substr(0, Text255::kCapacity);
-  if (IsEmptyText(text)) return false;
-  if (UpperCased<kKeyword.size()>(text).view() != kKeyword) return false;
+  std::string_view text = line.substr(0, toolkit::Text255::kCapacity);
+  if (toolkit::IsEmptyText(text)) return false;
+  if (toolkit::UpperCased<kKeyword.size()>(text).view() != kKeyword) return false;
   ReleaseAreaRecord(*record);
   WordSplitter words;
-  Text255 working = BeginUpperCaseWords(words, text);
+  toolkit::Text255 working = BeginUpperCaseWords(words, text);
   words.NextWordView(working);  // the keyword
   record->tag = words.NextWordView(working);
   record->path = words.NextWordView(working);
@@ -63,3 +66,5 @@ bool ParseSquishLine(std::string_view line, MessageBaseKind, AreaRecord* record,
   MarkExcludedNodes(exclusions, record->nodes);
   return true;
 }
+
+}  // namespace kestrel

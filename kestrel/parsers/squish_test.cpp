@@ -5,6 +5,8 @@
 #include "kestrel/parsers/grammars.h"
 #include "kestrel/parsers/parser_testing.h"
 
+namespace kestrel {
+
 namespace {
 
 using parser_testing::AreaCase;
@@ -68,3 +70,5 @@ TEST(SquishLineTest, OptionsKeepTheirFirst100Characters) {
 }
 
 }  // namespace
+
+}  // namespace kestrel

@@ -1,6 +1,11 @@
 // ZMailH 1.25 area lines: "board tag nodes" with mark characters ahead of each node's address.
 #include "kestrel/parsers/grammars.h"
 
-bool ParseZMailHLine(std::string_view line, MessageBaseKind, AreaRecord* record, Text255* comment) {
+namespace kestrel {
+
+bool ParseZMailHLine(std::string_view line, MessageBaseKind, AreaRecord* record,
+                     toolkit::Text255* comment) {
   return ParseLeadWordLine(line, &AreaRecord::board, NodeMarks::kAheadOfAddress, record, comment);
 }
+
+}  // namespace kestrel

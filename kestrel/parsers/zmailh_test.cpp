@@ -5,6 +5,8 @@
 #include "kestrel/parsers/grammars.h"
 #include "kestrel/parsers/parser_testing.h"
 
+namespace kestrel {
+
 namespace {
 
 using parser_testing::AreaCase;
@@ -38,3 +40,5 @@ TEST(ZMailHLineTest, ReadsBoardTagAndMarkedNodes) {
 }
 
 }  // namespace
+
+}  // namespace kestrel

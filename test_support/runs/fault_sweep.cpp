@@ -116,11 +116,11 @@ std::size_t CountStartingWith(const std::vector<std::string>& lines, const std::
 
 // The code the sort reports for a failed transfer of its work file; 0 for other operations.
 int SortCodeFor(const FileOpRecord& op) {
-  if (op.name != kSortWorkFileName) return 0;
+  if (op.name != toolkit::kSortWorkFileName) return 0;
   switch (op.op) {
-    case FileOp::kCreate: return kSortCreateFailed;
-    case FileOp::kWrite: return kSortWriteFailed;
-    case FileOp::kRead: return kSortReadFailed;
+    case FileOp::kCreate: return toolkit::kSortCreateFailed;
+    case FileOp::kWrite: return toolkit::kSortWriteFailed;
+    case FileOp::kRead: return toolkit::kSortReadFailed;
     default: return 0;
   }
 }
@@ -159,7 +159,7 @@ bool DeliveringFailed(const SweepSubject& subject, const std::vector<std::string
 void ExpectNothingChanged(const SweepSubject& subject, const CaseRun& run,
                           const std::vector<std::string>& lines) {
   DirectoryFiles after = run.after();
-  if (DeliveringFailed(subject, lines)) after.erase(kBalanceWorkFileName);
+  if (DeliveringFailed(subject, lines)) after.erase(toolkit::kBalanceWorkFileName);
   ExpectSameFiles(after, run.before());
 }
 

@@ -25,7 +25,7 @@ inline std::string DosText(const std::vector<std::string>& lines) {
 inline std::string ExpectedKeyFile(std::vector<std::string> tags) {
   std::sort(tags.begin(), tags.end());  // std::string compares bytes as unsigned values
   std::vector<std::string> lines;
-  for (std::int32_t record : BalancedOrder(static_cast<std::int32_t>(tags.size()))) {
+  for (std::int32_t record : toolkit::BalancedOrder(static_cast<std::int32_t>(tags.size()))) {
     lines.push_back(tags[static_cast<std::size_t>(record)]);
   }
   return DosText(lines);
