@@ -119,8 +119,10 @@ class SortRunState {
   void WritePage(const Slot& slot) { TransferPage(slot, Transfer::kWrite); }
   void ReadPage(const Slot& slot) { TransferPage(slot, Transfer::kRead); }
   void SetError(std::int16_t code, platform::Status status);
+  // Compiled as one piece with what it calls in view, so that the quicksort in an order's own
+  // source is as tight as in the engine's.
   template <typename Order>
-  void SortItems(const Order& order);
+  [[gnu::flatten]] void SortItems(const Order& order);
   template <typename Order>
   void Partition(const Order& order, int& lo, int& hi, Range* stack, int& depth);
   template <std::size_t kSize>
