@@ -9,12 +9,12 @@
 
 #include "platform/file_system.h"
 #include "test_support/platform/faulty_file_system.h"
-#include "test_support/platform/temp_dir.h"
+#include "test_support/platform/memory_file_system.h"
 
 namespace platform {
 namespace {
 
-using testing_support::TempDir;
+using testing_support::MemoryFileSystem;
 
 constexpr std::size_t kRecordSize = 3;
 
@@ -47,9 +47,9 @@ TEST(RecordFile, MatchesAByteStringModelOverRandomSeeksReadsAndWrites) {
   for (std::size_t buffer_size : {0, 1, 3, 7, 12, 64}) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
       SCOPED_TRACE("buffer " + std::to_string(buffer_size) + ", seed " + std::to_string(seed));
-      TempDir dir;
+      MemoryFileSystem dir;
       Model model;
-      auto fs = NewHostFileSystem(dir.path());
+      FileSystem* fs = &dir;
       std::unique_ptr<RecordFile> records;
       ASSERT_TRUE(RecordFile::Create(*fs, "WORK.DAT", kRecordSize, &records, buffer_size).ok());
       std::mt19937 random(seed);
@@ -106,8 +106,8 @@ TEST(RecordFile, DefaultBuffersHoldWholeRecordsInWholeDiskBlocks) {
 }
 
 TEST(RecordFile, ManyRecordsThroughTheDefaultBufferArriveInOrder) {
-  TempDir dir;
-  auto fs = NewHostFileSystem(dir.path());
+  MemoryFileSystem dir;
+  FileSystem* fs = &dir;
   std::unique_ptr<RecordFile> records;
   ASSERT_TRUE(RecordFile::Create(*fs, "DESCR.RDM", 197, &records).ok());
   std::string expected;
@@ -124,9 +124,9 @@ TEST(RecordFile, ManyRecordsThroughTheDefaultBufferArriveInOrder) {
 TEST(RecordFile, APartialLastRecordIsNeitherCountedNorRead) {
   for (std::size_t buffer_size : {0, 4, 65536}) {
     SCOPED_TRACE(buffer_size);
-    TempDir dir;
+    MemoryFileSystem dir;
     dir.WriteFile("blocks.dat", "abcdefgh");  // two records of 3 and two bytes
-    auto fs = NewHostFileSystem(dir.path());
+    FileSystem* fs = &dir;
     std::unique_ptr<RecordFile> records;
     ASSERT_TRUE(RecordFile::OpenRead(*fs, "BLOCKS.DAT", kRecordSize, &records, buffer_size).ok());
     std::int64_t count = 0;
@@ -145,8 +145,8 @@ TEST(RecordFile, APartialLastRecordIsNeitherCountedNorRead) {
 }
 
 TEST(RecordFile, RefusesANegativeSeekAndAZeroRecordSize) {
-  TempDir dir;
-  auto fs = NewHostFileSystem(dir.path());
+  MemoryFileSystem dir;
+  FileSystem* fs = &dir;
   std::unique_ptr<RecordFile> records;
   ASSERT_TRUE(RecordFile::Create(*fs, "WORK.DAT", 0, &records).ok());
   char byte = 'x';
@@ -160,9 +160,8 @@ TEST(RecordFile, RefusesANegativeSeekAndAZeroRecordSize) {
 }
 
 TEST(RecordFile, AShortDirectWriteCountsTheWholeRecordsThatReachedTheFile) {
-  TempDir dir;
-  auto host = NewHostFileSystem(dir.path());
-  FaultyFileSystem fs(*host);
+  MemoryFileSystem dir;
+  FaultyFileSystem fs(dir);
   fs.ShortWrite(2);
   std::unique_ptr<RecordFile> records;
   ASSERT_TRUE(RecordFile::Create(fs, "SOWRK.$$$", 4, &records, 0).ok());
@@ -201,15 +200,14 @@ Status RecordSession(FileSystem& fs, std::size_t buffer_size) {
 }
 
 TEST(RecordFile, EveryFailedOperationIsReportedNeverSuccess) {
-  TempDir dir;
-  auto host = NewHostFileSystem(dir.path());
+  MemoryFileSystem dir;
   for (std::size_t buffer_size : {0, 6, 9, 64}) {
-    FaultyFileSystem counting(*host);
+    FaultyFileSystem counting(dir);
     ASSERT_TRUE(RecordSession(counting, buffer_size).ok());
     EXPECT_EQ(dir.ReadFile("BALANCE.WRK"), "aaabbbccceeefffggghhh");
     for (std::size_t k = 1; k <= counting.log().size(); ++k) {
       SCOPED_TRACE("buffer " + std::to_string(buffer_size) + ", operation " + std::to_string(k));
-      FaultyFileSystem fs(*host);
+      FaultyFileSystem fs(dir);
       fs.FailOperation(k, ENOSPC);
       Status status = RecordSession(fs, buffer_size);
       EXPECT_EQ(status.code(), ENOSPC);

@@ -9,20 +9,20 @@
 
 #include "platform/file_system.h"
 #include "test_support/platform/faulty_file_system.h"
-#include "test_support/platform/temp_dir.h"
+#include "test_support/platform/memory_file_system.h"
 
 namespace platform {
 namespace {
 
-using testing_support::TempDir;
+using testing_support::MemoryFileSystem;
 
 const std::size_t kBufferSizes[] = {1, 2, 3, 7, kTextBufferSize};
 
 // Every line of `bytes` read with the given buffer size, checking AtEnd before each read.
 std::vector<std::string> ReadLines(const std::string& bytes, std::size_t buffer_size) {
-  TempDir dir;
+  MemoryFileSystem dir;
   dir.WriteFile("input.txt", bytes);
-  auto fs = NewHostFileSystem(dir.path());
+  FileSystem* fs = &dir;
   std::unique_ptr<File> file;
   EXPECT_TRUE(fs->OpenRead("INPUT.TXT", &file).ok());
   TextReader reader(std::move(file), buffer_size);
@@ -91,8 +91,8 @@ TEST(TextReader, ReadsBackEveryLineWrittenWithoutCrLfOr1A) {
     }
     written.push_back(text);
   }
-  TempDir dir;
-  auto fs = NewHostFileSystem(dir.path());
+  MemoryFileSystem dir;
+  FileSystem* fs = &dir;
   std::unique_ptr<TextWriter> writer;
   ASSERT_TRUE(TextWriter::Create(*fs, "LINES.TXT", &writer).ok());
   for (const std::string& text : written) ASSERT_TRUE(writer->WriteLine(text).ok());
@@ -107,8 +107,8 @@ TEST(TextReader, ReadsBackEveryLineWrittenWithoutCrLfOr1A) {
 }
 
 TEST(TextReader, OpenReportsAMissingFile) {
-  TempDir dir;
-  auto fs = NewHostFileSystem(dir.path());
+  MemoryFileSystem dir;
+  FileSystem* fs = &dir;
   std::unique_ptr<TextReader> reader;
   Status status = TextReader::Open(*fs, "ECHOES.TXT", &reader);
   EXPECT_EQ(status.ErrorLine(), "ERROR - open failed for ECHOES.TXT: No such file or directory");
@@ -117,8 +117,8 @@ TEST(TextReader, OpenReportsAMissingFile) {
 
 // The bytes a writer with the given buffer size leaves after writing the pieces.
 std::string Written(std::size_t buffer_size, const std::vector<std::string>& pieces, bool lines) {
-  TempDir dir;
-  auto fs = NewHostFileSystem(dir.path());
+  MemoryFileSystem dir;
+  FileSystem* fs = &dir;
   std::unique_ptr<File> file;
   EXPECT_TRUE(fs->Create("OUT.TXT", &file).ok());
   TextWriter writer(std::move(file), buffer_size);
@@ -196,8 +196,8 @@ TEST(TextWriter, HandsWholeDiskBlocksToTheFile) {
 }
 
 TEST(TextWriter, DestroyedUnclosedKeepsNothingBuffered) {
-  TempDir dir;
-  auto fs = NewHostFileSystem(dir.path());
+  MemoryFileSystem dir;
+  FileSystem* fs = &dir;
   std::unique_ptr<TextWriter> writer;
   ASSERT_TRUE(TextWriter::Create(*fs, "OUT.TXT", &writer).ok());
   ASSERT_TRUE(writer->WriteLine("abandoned").ok());
@@ -206,10 +206,9 @@ TEST(TextWriter, DestroyedUnclosedKeepsNothingBuffered) {
 }
 
 TEST(TextReader, AReadFailureEndsTheFileAndIsKept) {
-  TempDir dir;
+  MemoryFileSystem dir;
   dir.WriteFile("input.txt", "one\r\ntwo\r\nthree\r\n");
-  auto host = NewHostFileSystem(dir.path());
-  FaultyFileSystem fs(*host);
+  FaultyFileSystem fs(dir);
   fs.FailOperation(3);  // open, the first read of 6 bytes, then the second read
   std::unique_ptr<File> file;
   ASSERT_TRUE(fs.OpenRead("INPUT.TXT", &file).ok());
@@ -238,16 +237,15 @@ Status WriteSession(FileSystem& fs) {
 }
 
 TEST(TextWriter, EveryFailedOperationIsReportedNeverSuccess) {
-  TempDir dir;
-  auto host = NewHostFileSystem(dir.path());
-  FaultyFileSystem counting(*host);
+  MemoryFileSystem dir;
+  FaultyFileSystem counting(dir);
   ASSERT_TRUE(WriteSession(counting).ok());
   EXPECT_EQ(dir.ReadFile("OUT.TXT"), "ECHO_A First\r\nECHO_B\r\nECHO_C Third echo\r\n");
   const std::size_t operations = counting.log().size();
   for (std::size_t k = 1; k <= operations; ++k) {
     for (bool short_write : {false, true}) {
       SCOPED_TRACE("operation " + std::to_string(k) + (short_write ? ", short" : ""));
-      FaultyFileSystem fs(*host);
+      FaultyFileSystem fs(dir);
       if (short_write) {
         if (counting.log()[k - 1].op != FileOp::kWrite) continue;
         fs.ShortWrite(k);
@@ -263,9 +261,8 @@ TEST(TextWriter, EveryFailedOperationIsReportedNeverSuccess) {
 }
 
 TEST(TextWriter, WritesAfterAFailureAreRefused) {
-  TempDir dir;
-  auto host = NewHostFileSystem(dir.path());
-  FaultyFileSystem fs(*host);
+  MemoryFileSystem dir;
+  FaultyFileSystem fs(dir);
   fs.FailEvery(FileOp::kWrite, "", ENOSPC);
   std::unique_ptr<File> file;
   ASSERT_TRUE(fs.Create("OUT.TXT", &file).ok());
