@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <cerrno>
 #include <string>
 
 namespace platform {
@@ -38,13 +39,18 @@ void Console::MoveToColumn(int column) {
 
 void Console::SetColour(int colour) { PutColour(colour & 0x0F); }
 
+void Console::NoteWriteFailure(int error_number) {
+  if (write_error_ != 0 || error_number == EPIPE) return;
+  write_error_ = error_number != 0 ? error_number : EIO;
+}
+
 PlainConsole::~PlainConsole() {
   if (!row_text_.empty()) Emit(row_text_);
   Flush();
 }
 
 void PlainConsole::Flush() {
-  if (stream_ != nullptr) std::fflush(stream_);
+  if (stream_ != nullptr && std::fflush(stream_) != 0) NoteWriteFailure(errno);
 }
 
 void PlainConsole::PutText(std::string_view text) { OverwriteRow(&row_text_, column_, text); }
@@ -58,7 +64,9 @@ void PlainConsole::PutEndLine() {
 
 void PlainConsole::Emit(std::string_view text) {
   if (text_ != nullptr) text_->append(text);
-  if (stream_ != nullptr) std::fwrite(text.data(), 1, text.size(), stream_);
+  if (stream_ != nullptr && std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) {
+    NoteWriteFailure(errno);
+  }
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -67,7 +75,7 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::Flush() {
-  std::fflush(stream_);
+  if (std::fflush(stream_) != 0) NoteWriteFailure(errno);
   last_flush_ = std::chrono::steady_clock::now();
 }
 
@@ -109,7 +117,7 @@ void TerminalConsole::PutColour(int colour) {
 }
 
 void TerminalConsole::Emit(std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stream_);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) NoteWriteFailure(errno);
 }
 
 void TerminalConsole::FlushNowAndThen() {
@@ -117,6 +125,10 @@ void TerminalConsole::FlushNowAndThen() {
   if (now - last_flush_ >= std::chrono::milliseconds(50)) Flush();
 }
 
-bool ColourAllowed(const char* no_color) { return no_color == nullptr || *no_color == '\0'; }
+bool ColourAllowed(const char* no_color, const char* term) {
+  bool no_color_set = no_color != nullptr && *no_color != '\0';
+  bool dumb_terminal = term == nullptr || *term == '\0' || std::string_view(term) == "dumb";
+  return !no_color_set && !dumb_terminal;
+}
 
 }  // namespace platform

@@ -6,9 +6,10 @@
 //
 // Two back-ends: a terminal one that writes through at once, moves the cursor on the row with
 // backspaces and re-written text, and sets the colour with SGR (restored when the console is
-// destroyed; no escape sequence at all under NO_COLOR), and a plain one for pipes, logs and tests
-// that writes no escape sequence and emits each row as the screen would show it when the line ends.
-// Both keep the current row as the screen shows it.
+// destroyed; no escape sequence at all under NO_COLOR or without a terminal type), and a plain one
+// for pipes, logs and tests that writes no escape sequence and emits each row as the screen would
+// show it when the line ends. Both keep the current row as the screen shows it, and both note the
+// first write to their stream that fails for a reason other than a reader that has gone.
 #ifndef PLATFORM_CONSOLE_H_
 #define PLATFORM_CONSOLE_H_
 
@@ -43,8 +44,14 @@ class Console {
   void SetColour(int colour);
   // Hands everything written so far to the output.
   virtual void Flush() = 0;
+  // The errno value of the first write that failed (a full disk, an I/O error), or 0. A pipe
+  // whose reader has gone (EPIPE) is no failure: what is written there is lost, quietly.
+  int write_error() const { return write_error_; }
 
  protected:
+  // Notes a failed write of the stream; `error_number` is the errno value it left.
+  void NoteWriteFailure(int error_number);
+
   virtual void PutText(std::string_view text) = 0;  // at column_, before it moves on
   virtual void PutMove(int column) = 0;
   virtual void PutEndLine() = 0;
@@ -52,6 +59,9 @@ class Console {
 
   int column_ = 1;
   int row_ = 1;
+
+ private:
+  int write_error_ = 0;
 };
 
 // Plain back-end: keeps the current row as the screen shows it and emits it, followed by "\n",
@@ -69,13 +79,13 @@ class PlainConsole : public Console {
   void PutMove(int) override {}
   void PutEndLine() override;
   void PutColour(int) override {}
-
- private:
   void Emit(std::string_view text);
 
+  std::string row_text_;  // the current row as the screen shows it
+
+ private:
   std::FILE* stream_ = nullptr;
   std::string* text_ = nullptr;
-  std::string row_text_;
 };
 
 // Terminal back-end: writes through at once. A move to the left writes backspaces; a move to the
@@ -108,13 +118,20 @@ class TerminalConsole : public Console {
   std::chrono::steady_clock::time_point last_flush_{};
 };
 
-// True unless the NO_COLOR setting given (null when unset) holds a text that is not empty.
-bool ColourAllowed(const char* no_color);
+// True unless the NO_COLOR setting given (null when unset) holds a text that is not empty, or the
+// TERM setting is unset, empty or "dumb".
+bool ColourAllowed(const char* no_color, const char* term);
 
-// The host console on standard output: the terminal back-end when it is a terminal (colour unless
-// NO_COLOR is set and not empty), else the plain one. A standard output that can no longer be
-// written (its reader has gone) does not stop the process: what is written there is lost.
+// The host console on standard output: the terminal back-end when it is a terminal (colour as
+// ColourAllowed says for the environment), else the plain one. A standard output that can no longer
+// be written does not stop the process: what is written there is lost, and write_error() tells of
+// a failure other than a reader that has gone.
 std::unique_ptr<Console> NewHostConsole();
+
+enum class HostStream { kOutput, kError };
+// A plain console on standard output or standard error, for the texts that are not a run's own:
+// the help, the version line, a wrong option, a console that could not be written.
+std::unique_ptr<Console> NewPlainHostConsole(HostStream stream);
 
 }  // namespace platform
 

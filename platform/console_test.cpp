@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -197,13 +199,51 @@ TEST(TerminalConsole, ShowsWhatThePlainConsoleEmitsWithNoEscapeSequence) {
   }
 }
 
-TEST(HostConsole, ColourIsOffOnlyForANonEmptyNoColor) {
-  EXPECT_TRUE(ColourAllowed(nullptr));
-  EXPECT_TRUE(ColourAllowed(""));
-  EXPECT_FALSE(ColourAllowed("1"));
+TEST(HostConsole, ColourIsOffForANonEmptyNoColorAndWithoutATerminalType) {
+  const struct {
+    const char* no_color;
+    const char* term;
+    bool colour;
+  } cases[] = {
+      {nullptr, "xterm", true}, {"", "linux", true},     {"1", "xterm", false},
+      {nullptr, nullptr, false}, {nullptr, "", false},   {nullptr, "dumb", false},
+      {nullptr, "dumber", true}, {"1", "dumb", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.no_color ? c.no_color : "(unset)") + " " +
+                 (c.term ? c.term : "(unset)"));
+    EXPECT_EQ(ColourAllowed(c.no_color, c.term), c.colour);
+  }
   auto console = NewHostConsole();
   bool plain = dynamic_cast<PlainConsole*>(console.get()) != nullptr;
   EXPECT_EQ(plain, isatty(fileno(stdout)) != 1);
+}
+
+// A stream that fails every write as a full disk does, and one whose reader has gone.
+TEST(PlainConsole, NotesAFailedWriteButNotAGoneReader) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  {
+    PlainConsole console(full);
+    console.WriteLine("a line");
+    EXPECT_EQ(console.write_error(), ENOSPC);
+    console.WriteLine("another line");
+    EXPECT_EQ(console.write_error(), ENOSPC);
+  }
+  std::fclose(full);
+
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::FILE* gone = fdopen(ends[1], "w");
+  ASSERT_NE(gone, nullptr);
+  {
+    PlainConsole console(gone);
+    console.WriteLine("nobody reads this");
+    EXPECT_EQ(console.write_error(), 0);
+  }
+  std::fclose(gone);
 }
 
 TEST(HostClock, TellsTheLocalDateAndTimeInRange) {
