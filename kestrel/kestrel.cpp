@@ -23,6 +23,13 @@ void PrintBanner(platform::Console& console) {
   for (const char* line : kBanner) console.WriteLine(line);
 }
 
+void PrintAbout(platform::Console& console) {
+  console.WriteLine("Reads the areas file of a mail processor and writes the key file of its echo");
+  console.WriteLine("tags beside it, named for the areas file: squish.cfg gives SQUISH.KEY.");
+  console.WriteLine("MAIL-PROCESSOR, in any letter case, is one of");
+  PrintProcessorHelp(console);
+}
+
 }  // namespace
 
 int KestrelMain(const std::vector<std::string>& args, platform::Console& console,
@@ -37,6 +44,16 @@ int KestrelMain(const std::vector<std::string>& args, platform::Console& console
   IndexJob job{settings.areas_file_name, settings.areas_file_path, settings.line_parser,
                sort_memory};
   return IndexRun(job, console, fs) ? platform::kExitSuccess : platform::kExitFailure;
+}
+
+const toolkit::ProgramFace& KestrelFace() {
+  static const toolkit::ProgramFace face = {
+      "kestrel", "2.10 Gamma-1", "index MAIL-PROCESSOR AREAS-FILE-NAME", PrintAbout,
+      [](const std::vector<std::string>& args, platform::Console& console,
+         platform::FileSystem& fs, platform::Clock& clock) {
+        return KestrelMain(args, console, fs, clock);
+      }};
+  return face;
 }
 
 }  // namespace kestrel

@@ -1,5 +1,5 @@
 // The areas-file indexer's start: banner, command line "INDEX {Mail Processor} {Areas file name}"
-// and dispatch to the index run.
+// and dispatch to the index run; and what the program tells of itself to its options.
 #ifndef KESTREL_KESTREL_H_
 #define KESTREL_KESTREL_H_
 
@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "toolkit/program_options.h"
 #include "toolkit/sort_engine.h"
 
 namespace kestrel {
@@ -21,6 +22,9 @@ namespace kestrel {
 int KestrelMain(const std::vector<std::string>& args, platform::Console& console,
                 platform::FileSystem& fs, platform::Clock& clock,
                 std::int32_t sort_memory = toolkit::kSortMemory);
+
+// The indexer's name, version, help lines and run, for RunProgram.
+const toolkit::ProgramFace& KestrelFace();
 
 }  // namespace kestrel
 

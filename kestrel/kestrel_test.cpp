@@ -32,6 +32,9 @@ using testing_support::LeftOvers;
 
 constexpr std::size_t kBannerLines = 8;
 constexpr const char* kSyntax = "Syntax: KESTREL INDEX {Mail Processor} {Areas file name}";
+constexpr const char* kValidProcessors =
+    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL"
+    " (BASE: HUDSON, SQUISH or JAM)";
 
 struct KestrelRun {
   int status = -1;
@@ -126,13 +129,15 @@ TEST(KestrelMainTest, CommandLineProblemsPrintTheSyntaxLine) {
       {{}, {kSyntax}, platform::kExitUsage},
       {{"index", "qmail"}, {kSyntax}, platform::kExitUsage},
       {{"compile", "qmail", "areas.bbs"},
-       {"ERR - Invalid Mail Processor", kSyntax},
+       {"ERR - Unknown command COMPILE: the command word is INDEX", kSyntax},
+       platform::kExitUsage},
+      {{"idx"}, {"ERR - Unknown command IDX: the command word is INDEX", kSyntax},
        platform::kExitUsage},
       {{"index", "tosser_99", "areas.bbs"},
-       {"ERR - Invalid Mail Processor", kSyntax},
+       {"ERR - Invalid Mail Processor", kValidProcessors, kSyntax},
        platform::kExitUsage},
       {{"index", "jmail_280", "areas.bbs"},
-       {"ERR - Invalid Mail Processor", kSyntax},
+       {"ERR - Invalid Mail Processor", kValidProcessors, kSyntax},
        platform::kExitUsage},
       {{"index", "squish_10", "c:\\squish\\squish.cfg"},
        {"Indexing C:\\SQUISH\\SQUISH.CFG", "ERROR -  Areas file name not found"},

@@ -1,25 +1,41 @@
 #include "kestrel/processors.h"
 
+#include <iterator>
+
 #include "kestrel/parsers/grammars.h"
 #include "kestrel/words.h"
 #include "platform/dos_name.h"
+#include "toolkit/program_options.h"
 #include "toolkit/text_util.h"
 
 namespace kestrel {
 
 namespace {
 
+constexpr std::string_view kIndexWord = "INDEX";
+
 struct Processor {
   std::string_view name;
   std::int16_t code;
   LineParseFunction parse;
+  std::string_view title;  // the mail processor's own name, for the help
 };
 
 constexpr Processor kProcessors[] = {
-    {"ZMAILH_125", 1, ParseZMailHLine}, {"QECHO", 2, ParseQEchoLine},
-    {"JMAIL_210", 3, ParseJMailLine},   {"JMAIL_280", 3, ParseJMailLine},
-    {"SQUISH_10", 4, ParseSquishLine},  {"QMAIL", 5, ParseQMailLine},
+    {"ZMAILH_125", 1, ParseZMailHLine, "ZMailH 1.25"},
+    {"QECHO", 2, ParseQEchoLine, "QEcho"},
+    {"JMAIL_210", 3, ParseJMailLine, "JMail 2.10"},
+    {"JMAIL_280", 3, ParseJMailLine, "JMail 2.80"},
+    {"SQUISH_10", 4, ParseSquishLine, "Squish 1.0"},
+    {"QMAIL", 5, ParseQMailLine, "QMail"},
 };
+
+// The processor argument of a table row as the user writes it: "JMAIL_210,BASE" for JMail.
+std::string ArgumentForm(const Processor& processor) {
+  std::string form(processor.name);
+  if (processor.code == kJMailProcessor) form += ",BASE";
+  return form;
+}
 
 struct MessageBase {
   std::string_view name;
@@ -32,7 +48,33 @@ constexpr MessageBase kMessageBases[] = {
     {"JAM", MessageBaseKind::kJam},
 };
 
+// "HUDSON, SQUISH or JAM"
+std::string MessageBaseNames() {
+  std::string names;
+  std::size_t count = std::size(kMessageBases);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) names += i + 1 < count ? ", " : " or ";
+    names += kMessageBases[i].name;
+  }
+  return names;
+}
+
 }  // namespace
+
+std::string ValidProcessorsLine() {
+  std::string line = "Valid mail processors:";
+  for (const Processor& processor : kProcessors) line += " " + ArgumentForm(processor);
+  return line + " (BASE: " + MessageBaseNames() + ")";
+}
+
+void PrintProcessorHelp(platform::Console& console) {
+  for (const Processor& processor : kProcessors) {
+    std::string row = "  " + ArgumentForm(processor);
+    row.resize(20, ' ');
+    console.WriteLine(row + std::string(processor.title));
+  }
+  console.WriteLine("where BASE, the JMail message base, is " + MessageBaseNames() + ".");
+}
 
 std::int16_t FindProcessor(std::string_view name) {
   for (const Processor& processor : kProcessors) {
@@ -57,18 +99,19 @@ LineParser InstallLineParser(std::int16_t processor_code, MessageBaseKind messag
 
 RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Console& console) {
   RunSettings settings;
-  if (args.size() < 3) return settings;
-  toolkit::Text255 processor_name, message_base_name;
-  if (toolkit::UpperCase(args[0]).view() == "INDEX") {
-    settings.command = KestrelCommand::kIndex;
-    ProcessorArgument argument(toolkit::UpperCase(args[1]).view());
-    WordSplitter words;
-    words.RewindWords();
-    processor_name = words.NextWord(argument);
-    message_base_name = words.NextWord(argument);
-    settings.areas_file_path = args[2];
-    settings.areas_file_name = platform::UpperCaseName(args[2]);
+  if (!args.empty() && toolkit::UpperCase(args[0]).view() != kIndexWord) {
+    console.WriteLine(toolkit::UnknownCommandLine(args[0], kIndexWord));
+    return settings;
   }
+  if (args.size() < 3) return settings;
+  settings.command = KestrelCommand::kIndex;
+  ProcessorArgument argument(toolkit::UpperCase(args[1]).view());
+  WordSplitter words;
+  words.RewindWords();
+  toolkit::Text255 processor_name = words.NextWord(argument);
+  toolkit::Text255 message_base_name = words.NextWord(argument);
+  settings.areas_file_path = args[2];
+  settings.areas_file_name = platform::UpperCaseName(args[2]);
   settings.processor_code = FindProcessor(processor_name);
   if (settings.processor_code == kJMailProcessor) {
     settings.message_base = FindMessageBase(message_base_name);
@@ -78,6 +121,7 @@ RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Cons
        settings.message_base == MessageBaseKind::kNone)) {
     settings.command = KestrelCommand::kNone;
     console.WriteLine("ERR - Invalid Mail Processor");
+    console.WriteLine(ValidProcessorsLine());
   }
   settings.line_parser = InstallLineParser(settings.processor_code, settings.message_base);
   return settings;

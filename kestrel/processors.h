@@ -43,10 +43,16 @@ MessageBaseKind FindMessageBase(std::string_view name);
 // The line parser of a processor code, carrying the message base kind; none for code 0.
 LineParser InstallLineParser(std::int16_t processor_code, MessageBaseKind message_base);
 
-// Reads the arguments (after the program name) and installs the line parser. With three or more
-// arguments and a processor (or JMail message base) not in the tables, the command stays none and
-// "ERR - Invalid Mail Processor" is printed; a wrong command word leads there too.
+// Reads the arguments (after the program name) and installs the line parser. A first argument that
+// is not the command word "INDEX" (any letter case) prints the line that says so. With three or
+// more arguments and a processor (or JMail message base) not in the tables, the command stays none
+// and "ERR - Invalid Mail Processor" is printed, followed by the valid processor arguments.
 RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Console& console);
+
+// "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE ... (BASE: HUDSON, SQUISH or JAM)"
+std::string ValidProcessorsLine();
+// The help's table of processor arguments, one a line with the mail processor's name.
+void PrintProcessorHelp(platform::Console& console);
 
 }  // namespace kestrel
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,10 @@ namespace kestrel {
 
 namespace {
 
-constexpr const char* kInvalid = "ERR - Invalid Mail Processor\n";
+const std::string kInvalid =
+    "ERR - Invalid Mail Processor\n"
+    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL"
+    " (BASE: HUDSON, SQUISH or JAM)\n";
 
 struct CommandCase {
   std::vector<std::string> args;
@@ -39,7 +43,8 @@ TEST(ReadCommandLineTest, LooksUpProcessorAndMessageBase) {
       {{"index", "ZMAILH", "A"}, false, 0, K::kNone, kInvalid},
       {{"index", "squish_10"}, false, 0, K::kNone, ""},
       {{}, false, 0, K::kNone, ""},
-      {{"compile", "squish_10", "A"}, false, 0, K::kNone, kInvalid},
+      {{"compile", "squish_10", "A"}, false, 0, K::kNone,
+       "ERR - Unknown command COMPILE: the command word is INDEX\n"},
       {{"index", "qmail", "A", "extra", "words"}, true, 5, K::kNone, ""},
       // The processor argument is cut to 30 characters before it is split.
       {{"index", "JMAIL_210" + pad17 + ",JAM", "A"}, true, 3, K::kJam, ""},
@@ -72,6 +77,36 @@ TEST(ReadCommandLineTest, KeepsTheAreasFileNameAsTypedAndUpperCasedWhole) {
   settings = ReadCommandLine({"index", "qmail", long_name}, console);
   EXPECT_EQ(settings.areas_file_name, std::string(300, 'D') + "/AREAS.BBS");
   EXPECT_EQ(settings.areas_file_path, long_name);
+}
+
+// Every processor argument that the list and the help name is one the command line accepts.
+TEST(ValidProcessorsLineTest, NamesOnlyArgumentsThatTheCommandLineAccepts) {
+  std::string line = ValidProcessorsLine();
+  const std::string head = "Valid mail processors: ";
+  ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+  std::string help;
+  {
+    platform::PlainConsole console(&help);
+    PrintProcessorHelp(console);
+  }
+  std::istringstream words(line.substr(head.size(), line.find(" (") - head.size()));
+  int named = 0;
+  for (std::string word; words >> word; ++named) {
+    SCOPED_TRACE(word);
+    EXPECT_NE(help.find("  " + word + " "), std::string::npos) << help;
+    std::vector<std::string> arguments = {word};
+    if (word.ends_with(",BASE")) {
+      std::string name = word.substr(0, word.size() - 4);
+      arguments = {name + "HUDSON", name + "SQUISH", name + "JAM"};
+    }
+    for (const std::string& argument : arguments) {
+      std::string console_text;
+      platform::PlainConsole console(&console_text);
+      EXPECT_EQ(ReadCommandLine({"index", argument, "A"}, console).command, KestrelCommand::kIndex)
+          << argument;
+    }
+  }
+  EXPECT_EQ(named, 6);
 }
 
 TEST(InstallLineParserTest, InstallsAParserForEveryCodeInTheTable) {

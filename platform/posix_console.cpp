@@ -1,28 +1,46 @@
-// The host console: standard output, as a terminal or as a plain stream.
+// The host consoles: standard output as a terminal or as a plain stream, standard error for the
+// quiet run and for the texts that are not a run's own.
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/posix_interrupt.h"
+#include "platform/quiet_console.h"
 
 namespace platform {
+namespace {
+
+// A reader of the console that goes away (a pipe into "head", a log collector that dies) must not
+// kill a run halfway, with its temporaries and work files left behind: console writes then fail
+// quietly and the run ends as it would have.
+void SurviveGoneReaders() { std::signal(SIGPIPE, SIG_IGN); }
+
+}  // namespace
 
 std::unique_ptr<Console> NewHostConsole() {
-  // A reader of standard output that goes away (a pipe into "head", a log collector that dies)
-  // must not kill a run halfway, with its temporaries and work files left behind: console writes
-  // then fail quietly and the run ends as it would have.
-  std::signal(SIGPIPE, SIG_IGN);
+  SurviveGoneReaders();
   if (isatty(fileno(stdout)) == 1) {
-    bool colour = ColourAllowed(std::getenv("NO_COLOR"));
+    bool colour = ColourAllowed(std::getenv("NO_COLOR"), std::getenv("TERM"));
     // Ctrl-C must not leave the terminal in the programs' colour.
     if (colour) RestoreColourOnInterrupt(fileno(stdout));
     InstallInterruptCleanup();
     return std::make_unique<TerminalConsole>(stdout, colour);
   }
   return std::make_unique<PlainConsole>(stdout);
+}
+
+std::unique_ptr<Console> NewPlainHostConsole(HostStream stream) {
+  SurviveGoneReaders();
+  return std::make_unique<PlainConsole>(stream == HostStream::kError ? stderr : stdout);
+}
+
+std::unique_ptr<Console> NewQuietHostConsole(std::vector<std::string_view> failure_starts) {
+  SurviveGoneReaders();
+  return std::make_unique<QuietConsole>(stderr, std::move(failure_starts));
 }
 
 }  // namespace platform

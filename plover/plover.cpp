@@ -13,6 +13,7 @@ namespace plover {
 namespace {
 
 constexpr std::size_t kShortNameLength = 8;
+constexpr std::string_view kCommandWord = "COMPILE";
 
 constexpr const char* kBanner[] = {
     "",
@@ -42,12 +43,26 @@ std::string_view ShortNameProblem(std::string_view short_name) {
   return {};
 }
 
+constexpr const char* kAbout[] = {
+    "Compiles the raw echo list RAW-FILE-NAME into SHORT-NAME.KEY (the key file),",
+    "SHORT-NAME.RDM (the descriptions) and SHORT-NAME.RPT (the report) in the current",
+    "directory. SHORT-NAME is upper-cased and cut to 8 characters.",
+};
+
+void PrintAbout(platform::Console& console) {
+  for (const char* line : kAbout) console.WriteLine(line);
+}
+
 // Reads exactly three arguments: the command word (any letter case), the raw file name, kept as
 // typed for the host and upper-cased for the console, and the short name, upper-cased and cut to 8
-// characters.
-bool ReadCommandLine(const std::vector<std::string>& args, CompileSettings* settings) {
+// characters. A wrong command word is said so on the console.
+bool ReadCommandLine(const std::vector<std::string>& args, CompileSettings* settings,
+                     platform::Console& console) {
+  bool compile = !args.empty() && toolkit::UpperCase(args[0]).view() == kCommandWord;
+  if (!args.empty() && !compile) {
+    console.WriteLine(toolkit::UnknownCommandLine(args[0], kCommandWord));
+  }
   if (args.size() != 3) return false;
-  bool compile = toolkit::UpperCase(args[0]).view() == "COMPILE";
   settings->raw_file_path = args[1];
   settings->raw_file_name = platform::UpperCaseName(args[1]);
   settings->short_name = toolkit::UpperCase(args[2]).view().substr(0, kShortNameLength);
@@ -62,7 +77,7 @@ int PloverMain(const std::vector<std::string>& args, platform::Console& console,
   PrintBanner(console);
   CompileSettings settings;
   settings.sort_memory = sort_memory;
-  bool read = ReadCommandLine(args, &settings);
+  bool read = ReadCommandLine(args, &settings, console);
   std::string_view problem = read ? ShortNameProblem(args[2]) : std::string_view();
   if (!read || !problem.empty()) {
     console.WriteLine("Syntax: PLOVER COMPILE {raw file name} {short name}");
@@ -71,6 +86,16 @@ int PloverMain(const std::vector<std::string>& args, platform::Console& console,
   }
   bool finished = CompileRun(settings, console, fs, clock);
   return finished ? platform::kExitSuccess : platform::kExitFailure;
+}
+
+const toolkit::ProgramFace& PloverFace() {
+  static const toolkit::ProgramFace face = {
+      "plover", "2.10 Gamma-1", "compile RAW-FILE-NAME SHORT-NAME", PrintAbout,
+      [](const std::vector<std::string>& args, platform::Console& console,
+         platform::FileSystem& fs, platform::Clock& clock) {
+        return PloverMain(args, console, fs, clock);
+      }};
+  return face;
 }
 
 }  // namespace plover

@@ -1,5 +1,5 @@
 // The echo-list compiler's start: banner, command line "COMPILE {raw file name} {short name}" and
-// dispatch to the compile run.
+// dispatch to the compile run; and what the program tells of itself to its options.
 #ifndef PLOVER_PLOVER_H_
 #define PLOVER_PLOVER_H_
 
@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "toolkit/program_options.h"
 #include "toolkit/sort_engine.h"
 
 namespace plover {
@@ -21,6 +22,9 @@ namespace plover {
 int PloverMain(const std::vector<std::string>& args, platform::Console& console,
                platform::FileSystem& fs, platform::Clock& clock,
                std::int32_t sort_memory = toolkit::kSortMemory);
+
+// The compiler's name, version, help lines and run, for RunProgram.
+const toolkit::ProgramFace& PloverFace();
 
 }  // namespace plover
 

@@ -48,15 +48,22 @@ TEST(PloverMainTest, PrintsTheBannerInLightGrey) {
 struct UsageCase {
   const char* name;
   std::vector<std::string> args;
+  Lines lines;
 };
 
-TEST(PloverMainTest, AWrongCommandLinePrintsOnlyTheSyntaxLineAndTouchesNoFile) {
+TEST(PloverMainTest, AWrongCommandLinePrintsTheSyntaxLineAndTouchesNoFile) {
+  const std::string unknown = "ERR - Unknown command BUILD: the command word is COMPILE";
   const UsageCase cases[] = {
-      {"no arguments", {}},
-      {"two arguments", {"compile", "echoes.txt"}},
-      {"four arguments", {"compile", "echoes.txt", "backbone", "extra"}},
-      {"wrong command word", {"build", "echoes.txt", "backbone"}},
-      {"command word with a prefix only", {"compiler", "echoes.txt", "backbone"}},
+      {"no arguments", {}, {kSyntax}},
+      {"two arguments", {"compile", "echoes.txt"}, {kSyntax}},
+      {"four arguments", {"compile", "echoes.txt", "backbone", "extra"}, {kSyntax}},
+      {"wrong command word", {"build", "echoes.txt", "backbone"}, {unknown, kSyntax}},
+      {"wrong command word alone", {"build"}, {unknown, kSyntax}},
+      {"command word missing", {"echoes.txt", "backbone"},
+       {"ERR - Unknown command ECHOES.TXT: the command word is COMPILE", kSyntax}},
+      {"command word with a prefix only",
+       {"compiler", "echoes.txt", "backbone"},
+       {"ERR - Unknown command COMPILER: the command word is COMPILE", kSyntax}},
   };
   for (const UsageCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,7 +71,7 @@ TEST(PloverMainTest, AWrongCommandLinePrintsOnlyTheSyntaxLineAndTouchesNoFile) {
     run.dir().WriteFile("ECHOES.TXT", kEchoes);
     platform::FaultyFileSystem fs(run.fs());
     EXPECT_EQ(run.Run(c.args, &fs), platform::kExitUsage);
-    EXPECT_EQ(run.Lines(), Lines{kSyntax});
+    EXPECT_EQ(run.Lines(), c.lines);
     EXPECT_TRUE(fs.log().empty());
     EXPECT_EQ(run.dir().Entries(), Lines{"ECHOES.TXT"});
   }

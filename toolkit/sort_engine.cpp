@@ -51,7 +51,7 @@ const char* SortErrorCause(std::int16_t code) {
 }
 
 void PrintSortFailure(platform::Console& console, std::int16_t code) {
-  console.Write("The following error occurred during the sorting process: #");
+  console.Write(kSortFailureHeading);
   console.WriteNumber(code);
   console.EndLine();
   console.Write("The probable cause of error is ");

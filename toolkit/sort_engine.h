@@ -45,6 +45,10 @@ inline constexpr const char* kSortWorkFileName = "SOWRK.$$$";
 // The probable cause that the programs print for a code ("" for codes that have none).
 const char* SortErrorCause(std::int16_t code);
 
+// The text that the three lines of a sort failure begin with, before the code.
+inline constexpr const char* kSortFailureHeading =
+    "The following error occurred during the sorting process: #";
+
 // Prints the three lines of a sort failure, starting at the cursor.
 void PrintSortFailure(platform::Console& console, std::int16_t code);
 

@@ -1,0 +1,155 @@
+#include "toolkit/program_options.h"
+
+#include <memory>
+#include <utility>
+
+#include "platform/exit_status.h"
+#include "platform/quiet_console.h"
+#include "platform/status.h"
+#include "toolkit/sort_engine.h"
+#include "toolkit/text_util.h"
+
+namespace toolkit {
+
+namespace {
+
+struct Option {
+  char letter;
+  std::string_view word;
+  bool ProgramOptions::*flag;
+};
+
+constexpr Option kOptions[] = {
+    {'h', "help", &ProgramOptions::help},
+    {'V', "version", &ProgramOptions::version},
+    {'q', "quiet", &ProgramOptions::quiet},
+};
+
+constexpr const char* kOptionsHelp[] = {
+    "Options:",
+    "  -h, --help     print this help and exit",
+    "  -V, --version  print the version and exit",
+    "  -q, --quiet    print no banner and no stage lines: a run that succeeds prints",
+    "                 nothing, a failed run its failure lines on standard error",
+    "  --             end the options, as before a name that begins with -",
+    "",
+    "Exit status:",
+    "  0  the job finished successfully",
+    "  1  the run failed: missing input, failed sort or file operation, busy directory",
+    "  2  the command line was wrong",
+    "",
+};
+
+void NoteProblem(ProgramOptions* options, std::string problem) {
+  if (options->problem.empty()) options->problem = std::move(problem);
+}
+
+// "--name" or "--name=value", `text` without the dashes.
+void ReadLongOption(std::string_view text, ProgramOptions* options) {
+  std::string_view name = text.substr(0, text.find('='));
+  for (const Option& option : kOptions) {
+    if (name.empty() || option.word.substr(0, name.size()) != name) continue;
+    if (name.size() < text.size()) {
+      NoteProblem(options, "option --" + std::string(option.word) + " takes no value");
+    }
+    options->*option.flag = true;
+    return;
+  }
+  NoteProblem(options, "unknown option --" + std::string(text));
+}
+
+// "-x" or joined letters "-xyz", `letters` without the dash.
+void ReadShortOptions(std::string_view letters, ProgramOptions* options) {
+  for (char letter : letters) {
+    bool known = false;
+    for (const Option& option : kOptions) {
+      if (option.letter != letter) continue;
+      options->*option.flag = true;
+      known = true;
+    }
+    if (!known) NoteProblem(options, "unknown option -" + std::string(1, letter));
+  }
+}
+
+// Ends the run of a console: a write that failed is reported on standard error, and turns a
+// success into a failure, so that a cron job knows that its log is incomplete.
+int EndWithConsole(platform::Console& console, int status) {
+  console.Flush();
+  if (console.write_error() == 0) return status;
+  std::unique_ptr<platform::Console> error =
+      platform::NewPlainHostConsole(platform::HostStream::kError);
+  error->WriteLine(
+      platform::Status::FromErrno("write", "standard output", console.write_error()).ErrorLine());
+  return status == platform::kExitSuccess ? platform::kExitFailure : status;
+}
+
+}  // namespace
+
+ProgramOptions ReadOptions(const std::vector<std::string>& args) {
+  ProgramOptions options;
+  bool options_ended = false;
+  for (const std::string& arg : args) {
+    std::string_view text = arg;
+    if (options_ended || text.size() < 2 || text[0] != '-') {
+      options.args.push_back(arg);
+    } else if (text == "--") {
+      options_ended = true;
+    } else if (text[1] == '-') {
+      ReadLongOption(text.substr(2), &options);
+    } else {
+      ReadShortOptions(text.substr(1), &options);
+    }
+  }
+  return options;
+}
+
+void PrintHelp(const ProgramFace& face, platform::Console& console) {
+  std::string usage = "Usage: " + std::string(face.name) + " [OPTION]... ";
+  console.WriteLine(usage + std::string(face.command_line));
+  face.print_about(console);
+  console.EndLine();
+  for (const char* line : kOptionsHelp) console.WriteLine(line);
+  console.WriteLine("Full manual: man " + std::string(face.name));
+}
+
+std::string VersionLine(const ProgramFace& face) {
+  return std::string(face.name) + " " + std::string(face.version);
+}
+
+std::string UnknownCommandLine(std::string_view word, std::string_view command) {
+  return "ERR - Unknown command " + UpperCase(word).str() + ": the command word is " +
+         std::string(command);
+}
+
+std::vector<std::string_view> FailureStarts() {
+  return {"ERROR - ", "ERR - ", "Syntax: ", kSortFailureHeading};
+}
+
+int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
+               platform::FileSystem& fs, platform::Clock& clock) {
+  ProgramOptions options = ReadOptions(args);
+  if (!options.problem.empty()) {
+    std::unique_ptr<platform::Console> error =
+        platform::NewPlainHostConsole(platform::HostStream::kError);
+    std::string name(face.name);
+    error->WriteLine(name + ": " + options.problem + "; " + name + " --help lists the options");
+    return platform::kExitUsage;
+  }
+  if (options.help || options.version) {
+    std::unique_ptr<platform::Console> out =
+        platform::NewPlainHostConsole(platform::HostStream::kOutput);
+    if (options.help) {
+      PrintHelp(face, *out);
+    } else {
+      out->WriteLine(VersionLine(face));
+    }
+    return EndWithConsole(*out, platform::kExitSuccess);
+  }
+  std::unique_ptr<platform::Console> console = options.quiet
+                                                   ? platform::NewQuietHostConsole(FailureStarts())
+                                                   : platform::NewHostConsole();
+  int status = face.run(options.args, *console, fs, clock);
+  return EndWithConsole(*console, status);
+}
+
+}  // namespace toolkit

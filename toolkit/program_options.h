@@ -1,0 +1,64 @@
+// The options of both programs, in the GNU style, and the start of a program on the host with them.
+//
+// -h/--help, -V/--version and -q/--quiet may stand anywhere on the command line, before or after
+// the command word. A long option may be cut to any start of its name (--vers), short ones may be
+// joined (-qV), "--" ends the options and a lone "-" is an argument. The arguments that are not
+// options reach the program's own command-line reader as typed and in their order, so a command
+// line without options runs, and prints, exactly as it always did.
+#ifndef TOOLKIT_PROGRAM_OPTIONS_H_
+#define TOOLKIT_PROGRAM_OPTIONS_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+
+namespace toolkit {
+
+struct ProgramOptions {
+  bool help = false;
+  bool version = false;
+  bool quiet = false;
+  std::string problem;            // the first wrong option, as "unknown option -x"; else empty
+  std::vector<std::string> args;  // the arguments that are not options, in their order
+};
+
+ProgramOptions ReadOptions(const std::vector<std::string>& args);
+
+// What a program tells of itself, and its run on the arguments that are not options.
+struct ProgramFace {
+  std::string_view name;          // "plover", as the user types it
+  std::string_view version;       // "2.10 Gamma-1"
+  std::string_view command_line;  // "compile RAW-FILE-NAME SHORT-NAME"
+  void (*print_about)(platform::Console& console);  // the help's lines on the command
+  int (*run)(const std::vector<std::string>& args, platform::Console& console,
+             platform::FileSystem& fs, platform::Clock& clock);
+};
+
+// The help: the usage line, the program's own lines, the options, the exit statuses and the
+// manual page to read.
+void PrintHelp(const ProgramFace& face, platform::Console& console);
+// "plover 2.10 Gamma-1"
+std::string VersionLine(const ProgramFace& face);
+
+// The line for a command word that is not the program's: "ERR - Unknown command IDX: the command
+// word is INDEX". `word` is shown as the program sees it, upper-cased.
+std::string UnknownCommandLine(std::string_view word, std::string_view command);
+
+// The texts that the first line of a failure begins with: an error line of a run ("ERROR - "),
+// of the command line ("ERR - "), the sort's report and the syntax line.
+std::vector<std::string_view> FailureStarts();
+
+// Runs the program on the host: the help or the version line on standard output (status 0), a
+// wrong option as one line on standard error (status 2), else the run itself on the host console,
+// or with -q on the quiet console over standard error. When the console could not be written (a
+// full disk), one line on standard error says so and a run that succeeded ends with status 1.
+int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
+               platform::FileSystem& fs, platform::Clock& clock);
+
+}  // namespace toolkit
+
+#endif  // TOOLKIT_PROGRAM_OPTIONS_H_
