@@ -1,0 +1,92 @@
+#include "toolkit/program_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct OptionsCase {
+  Args args;
+  std::string flags;  // the options set: "h", "V", "q" in this order
+  Args rest;          // the arguments that are not options
+  std::string problem;
+};
+
+std::string Flags(const ProgramOptions& options) {
+  return std::string(options.help ? "h" : "") + (options.version ? "V" : "") +
+         (options.quiet ? "q" : "");
+}
+
+TEST(ReadOptionsTest, TakesTheOptionsAnywhereAndKeepsTheArgumentsInOrder) {
+  const Args compile = {"compile", "echoes.txt", "backbone"};
+  const OptionsCase cases[] = {
+      {compile, "", compile, ""},
+      {{}, "", {}, ""},
+      {{"-h"}, "h", {}, ""},
+      {{"--help"}, "h", {}, ""},
+      {{"--he"}, "h", {}, ""},
+      {{"-V"}, "V", {}, ""},
+      {{"--version"}, "V", {}, ""},
+      {{"--v"}, "V", {}, ""},
+      {{"-q", "compile", "echoes.txt", "backbone"}, "q", compile, ""},
+      {{"compile", "--quiet", "echoes.txt", "backbone"}, "q", compile, ""},
+      {{"compile", "echoes.txt", "backbone", "-q"}, "q", compile, ""},
+      {{"-qV"}, "Vq", {}, ""},
+      {{"-hq", "-V"}, "hVq", {}, ""},
+      {{"compile", "--", "-echoes.txt", "--quiet"}, "", {"compile", "-echoes.txt", "--quiet"}, ""},
+      {{"-q", "--", "--"}, "q", {"--"}, ""},
+      {{"compile", "-", "backbone"}, "", {"compile", "-", "backbone"}, ""},
+      {{"compile", "", "backbone"}, "", {"compile", "", "backbone"}, ""},
+      {{"-x", "compile"}, "", {"compile"}, "unknown option -x"},
+      {{"-qz"}, "q", {}, "unknown option -z"},
+      {{"--frobnicate"}, "", {}, "unknown option --frobnicate"},
+      {{"--quiet=yes"}, "q", {}, "option --quiet takes no value"},
+      {{"--=q"}, "", {}, "unknown option --=q"},
+      {{"-H"}, "", {}, "unknown option -H"},
+      {{"--HELP"}, "", {}, "unknown option --HELP"},
+      {{"-v", "--bad"}, "", {}, "unknown option -v"},
+  };
+  for (const OptionsCase& c : cases) {
+    std::string trace;
+    for (const std::string& arg : c.args) trace += "[" + arg + "]";
+    SCOPED_TRACE(trace);
+    ProgramOptions options = ReadOptions(c.args);
+    EXPECT_EQ(Flags(options), c.flags);
+    EXPECT_EQ(options.args, c.rest);
+    EXPECT_EQ(options.problem, c.problem);
+  }
+}
+
+void PrintAbout(platform::Console& console) { console.WriteLine("About the command."); }
+int RunNothing(const std::vector<std::string>&, platform::Console&, platform::FileSystem&,
+               platform::Clock&) {
+  return 0;
+}
+
+TEST(PrintHelpTest, GivesTheCommandLineTheOptionsTheStatusesAndTheManualPage) {
+  const ProgramFace face = {"heron", "1.0", "fly FROM TO", PrintAbout, RunNothing};
+  std::string text;
+  {
+    platform::PlainConsole console(&text);
+    PrintHelp(face, console);
+  }
+  EXPECT_EQ(text.rfind("Usage: heron [OPTION]... fly FROM TO\nAbout the command.\n\n", 0), 0u)
+      << text;
+  for (const char* part : {"-h, --help", "-V, --version", "-q, --quiet", "  --  ", "Exit status:",
+                           "  0  ", "  1  ", "  2  "}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+  EXPECT_TRUE(text.ends_with("\nFull manual: man heron\n")) << text;
+  EXPECT_EQ(VersionLine(face), "heron 1.0");
+}
+
+TEST(UnknownCommandLineTest, ShowsTheWordAsTheProgramSeesIt) {
+  EXPECT_EQ(UnknownCommandLine("idx", "INDEX"),
+            "ERR - Unknown command IDX: the command word is INDEX");
+}
+
+}  // namespace
