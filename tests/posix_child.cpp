@@ -16,6 +16,7 @@ namespace program_testing {
 namespace {
 
 constexpr char kOutputName[] = "output.txt";
+constexpr char kErrorName[] = "error.txt";
 
 double Now() {
   timespec now{};
@@ -31,15 +32,18 @@ void Pause() {
 // In the forked child: set up the directory and the standard files, then become the program.
 [[noreturn]] void Become(const std::string& program, const std::vector<std::string>& args,
                          const std::string& directory, const std::string& output,
-                         Child::Output where) {
+                         const std::string& error, Child::Output where) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  bool apart = where == Child::Output::kErrorApart || where == Child::Output::kFullDevice;
+  const char* out_name = where == Child::Output::kFullDevice ? "/dev/full" : output.c_str();
+  int out = open(out_name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err = apart ? open(error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : out;
   int in = open("/dev/null", O_RDONLY);
-  if (out < 0 || in < 0 || chdir(directory.c_str()) != 0) _exit(127);
-  if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+  if (out < 0 || err < 0 || in < 0 || chdir(directory.c_str()) != 0) _exit(127);
+  if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
   int pipe_ends[2];
   if (where == Child::Output::kGoneReader) {
     if (pipe(pipe_ends) != 0 || dup2(pipe_ends[1], 1) < 0) _exit(127);
@@ -63,12 +67,15 @@ Child::~Child() {
 bool Child::Start(const std::string& program, const std::vector<std::string>& args,
                   const std::string& directory, double time_limit_seconds, Output where) {
   std::string output = output_dir_.Path(kOutputName);
+  std::string error = output_dir_.Path(kErrorName);
+  error_apart_ = where == Output::kErrorApart || where == Output::kFullDevice;
+  stdout_kept_ = where != Output::kFullDevice;
   started_ = Now();
   time_limit_ = time_limit_seconds;
   ended_ = false;
   status_ = 0;
   pid_ = fork();
-  if (pid_ == 0) Become(program, args, directory, output, where);
+  if (pid_ == 0) Become(program, args, directory, output, error, where);
   if (pid_ < 0) ADD_FAILURE() << "fork failed: " << errno;
   return pid_ > 0;
 }
@@ -105,15 +112,17 @@ ChildResult Child::Wait(const std::function<void()>& meanwhile) {
   result.exited = !result.timed_out && WIFEXITED(status_);
   if (result.exited) result.exit_status = WEXITSTATUS(status_);
   if (WIFSIGNALED(status_)) result.signal = WTERMSIG(status_);
-  result.output = output_dir_.ReadFile(kOutputName);
+  if (stdout_kept_) result.output = output_dir_.ReadFile(kOutputName);
   result.lines = testing_support::ConsoleLines(result.output);
+  if (error_apart_) result.error = output_dir_.ReadFile(kErrorName);
   return result;
 }
 
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& directory, double time_limit_seconds) {
+                     const std::string& directory, double time_limit_seconds,
+                     Child::Output output) {
   Child child;
-  if (!child.Start(program, args, directory, time_limit_seconds)) return ChildResult{};
+  if (!child.Start(program, args, directory, time_limit_seconds, output)) return ChildResult{};
   return child.Wait();
 }
 

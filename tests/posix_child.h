@@ -27,8 +27,9 @@ struct ChildResult {
   int signal = 0;          // the signal that ended it, when not exited
   bool timed_out = false;  // killed at the time limit
   double seconds = 0;      // from start to end
-  std::string output;      // standard output and error
+  std::string output;      // standard output, and standard error unless it is kept apart
   std::vector<std::string> lines;  // the output cut at "\n"
+  std::string error;       // standard error, when it is kept apart
 };
 
 class Child {
@@ -38,9 +39,10 @@ class Child {
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
-  // Where the child's standard output goes: to the output file, or into a pipe whose reader has
-  // gone (standard error still goes to the file).
-  enum class Output { kFile, kGoneReader };
+  // Where the child's standard output goes: to the output file, into a pipe whose reader has gone
+  // (standard error still goes to the file), to the output file with standard error kept apart,
+  // or to /dev/full, where every write fails as on a full disk (standard error kept apart).
+  enum class Output { kFile, kGoneReader, kErrorApart, kFullDevice };
 
   // Starts `program` with `args` (without the program name) in `directory`; false, with a test
   // failure, when it could not be started.
@@ -67,11 +69,14 @@ class Child {
   double time_limit_ = 0;
   bool ended_ = false;
   int status_ = 0;  // waitpid's status once ended_
+  bool error_apart_ = false;  // standard error has a file of its own
+  bool stdout_kept_ = true;   // standard output went to the output file
 };
 
 // Starts the program, waits for it and returns what it did.
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& directory, double time_limit_seconds = 60);
+                     const std::string& directory, double time_limit_seconds = 60,
+                     Child::Output output = Child::Output::kFile);
 
 // The "Finished sucessfully" line, an "ERROR - " line, the sort report's last line or the syntax
 // line: the lines a run may end with.

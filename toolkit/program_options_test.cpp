@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+namespace toolkit {
 namespace {
 
 using Args = std::vector<std::string>;
@@ -90,3 +91,4 @@ TEST(UnknownCommandLineTest, ShowsTheWordAsTheProgramSeesIt) {
 }
 
 }  // namespace
+}  // namespace toolkit

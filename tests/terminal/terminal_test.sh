@@ -3,7 +3,8 @@
 #   - on the terminal the progress counters are rewritten in place: the raw bytes write several
 #     figures at one column of the row, and the screen row shows the last one;
 #   - the colour is set to light grey (SGR 37) first and reset (SGR 0) after the last line;
-#   - with NO_COLOR=1 on the terminal, and through a pipe, not one ESC byte is written.
+#   - with NO_COLOR=1 or with TERM unset or "dumb" on the terminal, and through a pipe, not one ESC
+#     byte is written.
 # The raw bytes come from script(1), or from tmux when script is missing; the screen is worked out
 # from the bytes and, where tmux is installed, also read off a real tmux pane.
 #
@@ -202,7 +203,7 @@ check_colour() {
 for program in plover kestrel; do
   declare -n command=${program}_command rows=${program}_rows
   raw=$work/$program.raw
-  pty_run "$raw" -u NO_COLOR -- "${command[@]}"
+  pty_run "$raw" -u NO_COLOR TERM=xterm -- "${command[@]}"
   status=$?
   [[ $status -eq 0 ]] || fail "$program on a terminal: exit status $status"
   check_colour "$program on a terminal" "$raw"
@@ -212,15 +213,19 @@ for program in plover kestrel; do
       "${rows[r]}" "${rows[r + 1]}"
   done
 
-  raw=$work/$program.nocolor.raw
-  pty_run "$raw" NO_COLOR=1 -- "${command[@]}"
-  status=$?
-  [[ $status -eq 0 ]] || fail "$program with NO_COLOR: exit status $status"
-  check_no_escape "$program with NO_COLOR=1 on a terminal" "$raw"
-  emulate "$raw" "$work/$program.nocolor.rows" "$work/$program.nocolor.figures"
-  for ((r = 0; r < ${#rows[@]}; r += 2)); do
-    check_counters "$program with NO_COLOR" "$work/$program.nocolor.rows" \
-      "$work/$program.nocolor.figures" "${rows[r]}" "${rows[r + 1]}"
+  # No colour with NO_COLOR set or without a terminal type; the counters still run in place.
+  for setting in "NO_COLOR=1 TERM=xterm" "-u NO_COLOR TERM=dumb" "-u NO_COLOR -u TERM"; do
+    read -r -a settings <<<"$setting"
+    raw=$work/$program.plain.raw
+    pty_run "$raw" "${settings[@]}" -- "${command[@]}"
+    status=$?
+    [[ $status -eq 0 ]] || fail "$program with $setting: exit status $status"
+    check_no_escape "$program with $setting on a terminal" "$raw"
+    emulate "$raw" "$work/$program.plain.rows" "$work/$program.plain.figures"
+    for ((r = 0; r < ${#rows[@]}; r += 2)); do
+      check_counters "$program with $setting" "$work/$program.plain.rows" \
+        "$work/$program.plain.figures" "${rows[r]}" "${rows[r + 1]}"
+    done
   done
 
   piped=$work/$program.piped

@@ -1,0 +1,236 @@
+// The options of the built programs, as a sysop types them: help and version on standard output
+// with status 0 and no banner, quiet runs that print nothing on success and only their failure
+// lines, on standard error, on failure, "--" before a name that begins with "-", a wrong option as
+// one line with status 2, and a command line without options printing what it always printed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestrel/kestrel.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "plover/plover.h"
+#include "test_support/platform/temp_dir.h"
+#include "test_support/runs/run_files.h"
+#include "tests/posix_child.h"
+#include "tests/program_inputs.h"
+
+namespace {
+
+using program_testing::Child;
+using program_testing::ChildResult;
+using Args = std::vector<std::string>;
+
+constexpr char kPloverSyntax[] = "Syntax: PLOVER COMPILE {raw file name} {short name}";
+constexpr char kKestrelSyntax[] = "Syntax: KESTREL INDEX {Mail Processor} {Areas file name}";
+
+struct Program {
+  const char* name;
+  std::string binary;
+  Args job;  // a job that succeeds in a directory laid by LayInputs
+};
+
+const Program kPrograms[] = {
+    {"plover", program_testing::PloverBinary(), {"compile", "echoes.txt", "out"}},
+    {"kestrel", program_testing::KestrelBinary(), {"index", "qmail", "areas.bbs"}},
+};
+
+const std::vector<std::string>& Tags() {
+  static const std::vector<std::string> tags = program_testing::NumberedTags(40);
+  return tags;
+}
+
+void LayInputs(const testing_support::TempDir& dir) {
+  dir.WriteFile("echoes.txt", program_testing::RawList(Tags()));
+  dir.WriteFile("areas.bbs", program_testing::QMailAreas(Tags()));
+}
+
+ChildResult RunApart(const Program& program, const Args& args,
+                     const testing_support::TempDir& dir) {
+  return program_testing::RunChild(program.binary, args, dir.path(), 60,
+                                   Child::Output::kErrorApart);
+}
+
+std::string Describe(const Program& program, const Args& args) {
+  std::string text = program.name;
+  for (const std::string& arg : args) text += " [" + arg + "]";
+  return text;
+}
+
+TEST(CommandOptionsTest, HelpAndVersionGoToStandardOutputWithStatusZeroAndNoBanner) {
+  for (const Program& program : kPrograms) {
+    const std::string name = program.name;
+    const Args helps[] = {{"-h"}, {"--help"}, {"--he"}, {program.job[0], "-h"},
+                          {"-q", "--help"}, {"-V", "-h"}};
+    for (const Args& args : helps) {
+      SCOPED_TRACE(Describe(program, args));
+      testing_support::TempDir dir;
+      ChildResult result = RunApart(program, args, dir);
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(result.output.rfind("Usage: " + name + " [OPTION]... " + program.job[0] + " ", 0),
+                0u) << result.output;
+      EXPECT_NE(result.output.find("Full manual: man " + name + "\n"), std::string::npos);
+      EXPECT_NE(result.output.find("-q, --quiet"), std::string::npos);
+      EXPECT_EQ(result.output.find("Gamma-1"), std::string::npos) << "no banner";
+      EXPECT_EQ(result.error, "");
+      EXPECT_TRUE(dir.Entries().empty());
+    }
+    for (const Args& args : {Args{"-V"}, Args{"--version"}, Args{"compile", "x", "y", "-V"}}) {
+      SCOPED_TRACE(Describe(program, args));
+      testing_support::TempDir dir;
+      ChildResult result = RunApart(program, args, dir);
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(result.output, name + " 2.10 Gamma-1\n");
+      EXPECT_EQ(result.error, "");
+    }
+  }
+}
+
+TEST(CommandOptionsTest, KestrelsHelpNamesEveryProcessorAndItsMessageBases) {
+  testing_support::TempDir dir;
+  ChildResult result = RunApart(kPrograms[1], {"--help"}, dir);
+  for (const char* name : {"ZMAILH_125", "QECHO", "JMAIL_210,BASE", "JMAIL_280,BASE", "SQUISH_10",
+                           "QMAIL", "HUDSON, SQUISH or JAM"}) {
+    EXPECT_NE(result.output.find(name), std::string::npos) << name << "\n" << result.output;
+  }
+}
+
+TEST(CommandOptionsTest, AQuietRunThatSucceedsPrintsNothingAndDoesTheWholeJob) {
+  const std::string key = testing_support::ExpectedKeyFile(Tags());
+  for (const Program& program : kPrograms) {
+    const Args& job = program.job;
+    const Args quiet_runs[] = {{"-q", job[0], job[1], job[2]},
+                               {job[0], "--quiet", job[1], job[2]},
+                               {job[0], job[1], job[2], "--qu"}};
+    for (const Args& args : quiet_runs) {
+      SCOPED_TRACE(Describe(program, args));
+      testing_support::TempDir dir;
+      LayInputs(dir);
+      ChildResult result = RunApart(program, args, dir);
+      EXPECT_EQ(result.exit_status, 0);
+      EXPECT_EQ(result.output, "");
+      EXPECT_EQ(result.error, "");
+      EXPECT_EQ(dir.ReadFile(job[0] == "compile" ? "OUT.KEY" : "AREAS.KEY"), key);
+    }
+  }
+}
+
+struct FailureCase {
+  int program;  // index into kPrograms
+  Args args;    // without -q
+  int status;
+  std::vector<std::string> failure_lines;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+TEST(CommandOptionsTest, AQuietRunThatFailsPrintsOnlyItsFailureLinesOnStandardError) {
+  const FailureCase cases[] = {
+      {0, {"compile", "missing.txt", "out"}, 1, {"ERROR -  Raw file name not found"}},
+      {0, {"compile", "big.txt", "out"}, 1,
+       {"The following error occurred during the sorting process: #9",
+        "The probable cause of error is Over 32767 items to be sorted",
+        "Program processing has terminated"}},
+      {0, {"compile", "echoes.txt"}, 2, {kPloverSyntax}},
+      {0, {"build", "echoes.txt", "out"}, 2,
+       {"ERR - Unknown command BUILD: the command word is COMPILE", kPloverSyntax}},
+      {1, {"index", "qmail", "missing.bbs"}, 1, {"ERROR -  Areas file name not found"}},
+      {1, {"index", "jmail_280", "areas.bbs"}, 2,
+       {"ERR - Invalid Mail Processor",
+        "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL"
+        " (BASE: HUDSON, SQUISH or JAM)",
+        kKestrelSyntax}},
+      {1, {"idx", "qmail", "areas.bbs"}, 2,
+       {"ERR - Unknown command IDX: the command word is INDEX", kKestrelSyntax}},
+  };
+  std::string big;
+  for (int i = 0; i < 40000; ++i) big += "T" + std::to_string(i) + " x\r\n";
+  for (const FailureCase& c : cases) {
+    const Program& program = kPrograms[c.program];
+    SCOPED_TRACE(Describe(program, c.args));
+    testing_support::TempDir dir;
+    LayInputs(dir);
+    dir.WriteFile("big.txt", big);
+    const std::vector<std::string> before = dir.Entries();
+    ChildResult loud = RunApart(program, c.args, dir);
+    EXPECT_EQ(loud.exit_status, c.status);
+    EXPECT_TRUE(Joined(loud.lines).ends_with(Joined(c.failure_lines))) << loud.output;
+    Args quiet_args = c.args;
+    quiet_args.insert(quiet_args.begin() + 1, "-q");
+    ChildResult quiet = RunApart(program, quiet_args, dir);
+    EXPECT_EQ(quiet.exit_status, c.status);
+    EXPECT_EQ(quiet.output, "");
+    EXPECT_EQ(quiet.error, Joined(c.failure_lines));
+    EXPECT_EQ(dir.Entries(), before);
+  }
+}
+
+TEST(CommandOptionsTest, AWrongOptionIsOneLineNamingItWithStatusTwo) {
+  for (const Program& program : kPrograms) {
+    const Args& job = program.job;
+    const struct {
+      Args args;
+      std::string problem;
+    } cases[] = {
+        {{"-x"}, "unknown option -x"},
+        {{"--frobnicate", job[0], job[1], job[2]}, "unknown option --frobnicate"},
+        {{job[0], job[1], job[2], "-qz"}, "unknown option -z"},
+        {{"--quiet=yes", job[0], job[1], job[2]}, "option --quiet takes no value"},
+        {{"--help", "--bogus"}, "unknown option --bogus"},
+    };
+    const std::string name = program.name;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(Describe(program, c.args));
+      testing_support::TempDir dir;
+      LayInputs(dir);
+      ChildResult result = RunApart(program, c.args, dir);
+      EXPECT_EQ(result.exit_status, 2);
+      EXPECT_EQ(result.output, "");
+      EXPECT_EQ(result.error, name + ": " + c.problem + "; " + name + " --help lists the options\n");
+      EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"areas.bbs", "echoes.txt"}));
+    }
+  }
+}
+
+TEST(CommandOptionsTest, TwoDashesEndTheOptionsBeforeANameThatBeginsWithADash) {
+  testing_support::TempDir dir;
+  dir.WriteFile("-echoes.txt", program_testing::RawList(Tags()));
+  ChildResult result = RunApart(kPrograms[0], {"compile", "--", "-echoes.txt", "-out"}, dir);
+  EXPECT_EQ(result.exit_status, 0) << result.output;
+  EXPECT_EQ(dir.ReadFile("-OUT.KEY"), testing_support::ExpectedKeyFile(Tags()));
+}
+
+// Without options, the built program prints byte for byte what its run function prints.
+TEST(CommandOptionsTest, ACommandLineWithoutOptionsPrintsWhatTheRunPrints) {
+  for (const Program& program : kPrograms) {
+    for (const Args& args : {program.job, Args{}, Args{program.job[0], "x"}}) {
+      SCOPED_TRACE(Describe(program, args));
+      testing_support::TempDir child_dir, direct_dir;
+      LayInputs(child_dir);
+      LayInputs(direct_dir);
+      ChildResult result = RunApart(program, args, child_dir);
+      std::string direct;
+      int status = 0;
+      {
+        platform::PlainConsole console(&direct);
+        std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(direct_dir.path());
+        platform::FixedClock clock({1995, 8, 5, 6}, {9, 5, 7, 0});
+        bool is_plover = program.name == std::string("plover");
+        status = is_plover ? plover::PloverMain(args, console, *fs, clock)
+                           : kestrel::KestrelMain(args, console, *fs, clock);
+      }
+      EXPECT_EQ(result.exit_status, status);
+      EXPECT_EQ(result.output, direct);
+      EXPECT_EQ(result.error, "");
+    }
+  }
+}
+
+}  // namespace
