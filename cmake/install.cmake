@@ -1,34 +1,54 @@
 # Install rules and the Debian package of the two programs.
 #
-# `cmake --install` puts plover and kestrel in bin/ and their manual pages in share/man/man1;
-# `cpack -G DEB` (or the `package` target) builds ftn-tools_<version>_<arch>.deb for /usr. The manual
-# pages are installed gzip-compressed, as Debian keeps them, when gzip is on the build machine.
+# `cmake --install` puts plover and kestrel in bin/, their manual pages in share/man/man1 and the
+# copyright file and the Debian changelog in share/doc/ftn-tools; `cpack -G DEB` (or the `package`
+# target) builds ftn-tools_<version>-<release>_<arch>.deb for /usr. The manual pages and the
+# changelog are installed gzip-compressed, as Debian keeps them, when gzip is on the build machine.
 include(GNUInstallDirs)
+
+set(FTN_DEBIAN_RELEASE 1)
+set(FTN_DEBIAN_VERSION ${PROJECT_VERSION}-${FTN_DEBIAN_RELEASE})
+set(ftn_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/ftn-tools)
 
 install(TARGETS plover kestrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-set(ftn_man_sources ${CMAKE_SOURCE_DIR}/plover/plover.1 ${CMAKE_SOURCE_DIR}/kestrel/kestrel.1)
 find_program(FTN_GZIP gzip)
-if(FTN_GZIP)
-  set(ftn_man_pages)
-  foreach(page ${ftn_man_sources})
-    get_filename_component(name ${page} NAME)
-    set(packed ${CMAKE_BINARY_DIR}/man/${name}.gz)
-    add_custom_command(OUTPUT ${packed}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-      COMMAND ${FTN_GZIP} -9 -n -c ${page} > ${packed}
-      DEPENDS ${page}
-      COMMENT "Compressing the manual page ${name}")
-    list(APPEND ftn_man_pages ${packed})
-  endforeach()
-  add_custom_target(man_pages ALL DEPENDS ${ftn_man_pages})
-else()
-  set(ftn_man_pages ${ftn_man_sources})
-endif()
+# ftn_packed(out_var source name): the file to install for `source`, gzip-compressed into
+# `name`.gz in the build's packed/ directory when gzip is there, else `source` itself.
+function(ftn_packed out_var source name)
+  if(NOT FTN_GZIP)
+    set(${out_var} ${source} PARENT_SCOPE)
+    return()
+  endif()
+  set(packed ${CMAKE_BINARY_DIR}/packed/${name}.gz)
+  add_custom_command(OUTPUT ${packed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packed
+    COMMAND ${FTN_GZIP} -9 -n -c ${source} > ${packed}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}")
+  set(${out_var} ${packed} PARENT_SCOPE)
+endfunction()
+
+set(ftn_man_pages)
+foreach(page ${CMAKE_SOURCE_DIR}/plover/plover.1 ${CMAKE_SOURCE_DIR}/kestrel/kestrel.1)
+  get_filename_component(name ${page} NAME)
+  ftn_packed(packed ${page} ${name})
+  list(APPEND ftn_man_pages ${packed})
+endforeach()
 install(FILES ${ftn_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/changelog.in
+               ${CMAKE_BINARY_DIR}/changelog.Debian @ONLY)
+ftn_packed(ftn_changelog ${CMAKE_BINARY_DIR}/changelog.Debian changelog.Debian)
+add_custom_target(packed_docs ALL DEPENDS ${ftn_man_pages} ${ftn_changelog})
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright ${ftn_changelog}
+        DESTINATION ${ftn_doc_dir})
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ftn-tools)
 
 set(CPACK_PACKAGE_NAME ftn-tools)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${FTN_DEBIAN_RELEASE})
 set(CPACK_PACKAGE_VENDOR "FTN tools project")
 set(CPACK_PACKAGE_CONTACT "FTN tools maintainers <ftn-tools@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package of a build, made with cpack in a scratch directory and unpacked there (the
-# system is not touched): its control fields, its file list, both programs running from the
-# unpacked tree, and both manual pages well-formed.
+# system is not touched): its control fields, its file list with the copyright file and the
+# changelog, both programs running from the unpacked tree and telling the package's version, and
+# both manual pages well-formed and dated.
 #
 #     package_test.sh BUILD_DIR
 #
@@ -30,12 +31,12 @@ if [[ ${#debs[@]} -ne 1 || ! -f ${debs[0]} ]]; then
   exit 1
 fi
 deb=${debs[0]}
-[[ ${deb##*/} == ftn-tools_2.10_*.deb ]] || fail "package file name ${deb##*/}"
+[[ ${deb##*/} == ftn-tools_2.10-1_*.deb ]] || fail "package file name ${deb##*/}"
 
 # field NAME: the control field's value.
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == ftn-tools ]] || fail "Package: $(field Package)"
-[[ $(field Version) == 2.10 ]] || fail "Version: $(field Version)"
+[[ $(field Version) == 2.10-1 ]] || fail "Version: $(field Version)"
 [[ $(field Section) == utils ]] || fail "Section: $(field Section)"
 [[ $(field Maintainer) == *@* ]] || fail "Maintainer: $(field Maintainer)"
 [[ $(field Description) == *echo-list*areas-file* ]] || fail "Description: $(field Description)"
@@ -44,11 +45,16 @@ field() { dpkg-deb -f "$deb" "$1"; }
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/contents"
 for path in ./usr/bin/plover ./usr/bin/kestrel ./usr/share/man/man1/plover.1.gz \
-  ./usr/share/man/man1/kestrel.1.gz; do
+  ./usr/share/man/man1/kestrel.1.gz ./usr/share/doc/ftn-tools/copyright \
+  ./usr/share/doc/ftn-tools/changelog.Debian.gz; do
   grep -q -x -F "$path" "$work/contents" || fail "the package holds no $path"
 done
 root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb cannot unpack the package"
+doc=$root/usr/share/doc/ftn-tools
+grep -q "free of charge" "$doc/copyright" || fail "the copyright file does not state the terms"
+[[ $(zcat -- "$doc/changelog.Debian.gz" | head -n 1) == "ftn-tools ($(field Version)) "* ]] ||
+  fail "the changelog does not begin with version $(field Version)"
 
 # The unpacked programs: the syntax line with status 2, then a real run each.
 runs=$work/runs
@@ -67,6 +73,8 @@ check_program() {
   [[ $status -eq 0 && $out == *"Finished sucessfully"* ]] ||
     fail "$name $* exits $status and prints: $out"
   [[ -s $runs/$key ]] || fail "$name $* made no $key"
+  out=$("$root/usr/bin/$name" --version 2>&1)
+  [[ $out == "$name $(field Version | cut -d- -f1) "* ]] || fail "$name --version prints: $out"
 }
 check_program plover "Plover 2.10 Gamma-1" BACKBONE.KEY compile echoes.txt backbone
 check_program kestrel "Kestrel 2.10 Gamma-1" SQUISH.KEY index squish_10 squish.cfg
@@ -86,10 +94,12 @@ for page in "$root"/usr/share/man/man1/{plover,kestrel}.1.gz; do
     continue
   fi
   [[ ! -s $work/warnings ]] || fail "$name.1 warns: $(cat "$work/warnings")"
-  for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" "SEE ALSO"; do
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" ENVIRONMENT FILES "SEE ALSO"; do
     grep -q -x -F "$section" <<<"$text" || fail "$name.1 has no $section section"
   done
   grep -q -E "^ *$name +- " <<<"$text" || fail "$name.1 does not name $name in its NAME section"
+  zcat -- "$page" | head -n 1 | grep -q -E '^\.TH [A-Z]+ 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}" "[A-Za-z]+ [0-9]' ||
+    fail "$name.1 has no date and version in .TH"
 done
 
 finish "package checks of ${deb##*/}"
