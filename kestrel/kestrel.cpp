@@ -48,11 +48,7 @@ int KestrelMain(const std::vector<std::string>& args, platform::Console& console
 
 const toolkit::ProgramFace& KestrelFace() {
   static const toolkit::ProgramFace face = {
-      "kestrel", "2.10 Gamma-1", "index MAIL-PROCESSOR AREAS-FILE-NAME", PrintAbout,
-      [](const std::vector<std::string>& args, platform::Console& console,
-         platform::FileSystem& fs, platform::Clock& clock) {
-        return KestrelMain(args, console, fs, clock);
-      }};
+      "kestrel", "2.10 Gamma-1", "index MAIL-PROCESSOR AREAS-FILE-NAME", PrintAbout, KestrelMain};
   return face;
 }
 

@@ -90,11 +90,7 @@ int PloverMain(const std::vector<std::string>& args, platform::Console& console,
 
 const toolkit::ProgramFace& PloverFace() {
   static const toolkit::ProgramFace face = {
-      "plover", "2.10 Gamma-1", "compile RAW-FILE-NAME SHORT-NAME", PrintAbout,
-      [](const std::vector<std::string>& args, platform::Console& console,
-         platform::FileSystem& fs, platform::Clock& clock) {
-        return PloverMain(args, console, fs, clock);
-      }};
+      "plover", "2.10 Gamma-1", "compile RAW-FILE-NAME SHORT-NAME", PrintAbout, PloverMain};
   return face;
 }
 

@@ -35,7 +35,8 @@ constexpr const char* kOptionsHelp[] = {
     "",
     "Exit status:",
     "  0  the job finished successfully",
-    "  1  the run failed: missing input, failed sort or file operation, busy directory",
+    "  1  the run failed: missing input, failed sort or file operation, busy directory,",
+    "     or standard output could not be written",
     "  2  the command line was wrong",
     "",
 };
@@ -148,7 +149,7 @@ int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
   std::unique_ptr<platform::Console> console = options.quiet
                                                    ? platform::NewQuietHostConsole(FailureStarts())
                                                    : platform::NewHostConsole();
-  int status = face.run(options.args, *console, fs, clock);
+  int status = face.run(options.args, *console, fs, clock, kSortMemory);
   return EndWithConsole(*console, status);
 }
 

@@ -8,6 +8,7 @@
 #ifndef TOOLKIT_PROGRAM_OPTIONS_H_
 #define TOOLKIT_PROGRAM_OPTIONS_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,7 @@ struct ProgramFace {
   std::string_view command_line;  // "compile RAW-FILE-NAME SHORT-NAME"
   void (*print_about)(platform::Console& console);  // the help's lines on the command
   int (*run)(const std::vector<std::string>& args, platform::Console& console,
-             platform::FileSystem& fs, platform::Clock& clock);
+             platform::FileSystem& fs, platform::Clock& clock, std::int32_t sort_memory);
 };
 
 // The help: the usage line, the program's own lines, the options, the exit statuses and the

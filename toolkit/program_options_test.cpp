@@ -64,7 +64,7 @@ TEST(ReadOptionsTest, TakesTheOptionsAnywhereAndKeepsTheArgumentsInOrder) {
 
 void PrintAbout(platform::Console& console) { console.WriteLine("About the command."); }
 int RunNothing(const std::vector<std::string>&, platform::Console&, platform::FileSystem&,
-               platform::Clock&) {
+               platform::Clock&, std::int32_t) {
   return 0;
 }
 
