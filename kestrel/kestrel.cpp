@@ -1,5 +1,7 @@
 #include "kestrel/kestrel.h"
 
+#include <string_view>
+
 #include "kestrel/index_run.h"
 #include "kestrel/processors.h"
 #include "platform/exit_status.h"
@@ -47,8 +49,9 @@ int KestrelMain(const std::vector<std::string>& args, platform::Console& console
 }
 
 const toolkit::ProgramFace& KestrelFace() {
-  static const toolkit::ProgramFace face = {
-      "kestrel", "2.10 Gamma-1", "index MAIL-PROCESSOR AREAS-FILE-NAME", PrintAbout, KestrelMain};
+  static constexpr std::string_view kCommandLines[] = {"index MAIL-PROCESSOR AREAS-FILE-NAME"};
+  static const toolkit::ProgramFace face = {"kestrel", "2.10 Gamma-1", kCommandLines, PrintAbout,
+                                            KestrelMain};
   return face;
 }
 

@@ -89,8 +89,9 @@ int PloverMain(const std::vector<std::string>& args, platform::Console& console,
 }
 
 const toolkit::ProgramFace& PloverFace() {
-  static const toolkit::ProgramFace face = {
-      "plover", "2.10 Gamma-1", "compile RAW-FILE-NAME SHORT-NAME", PrintAbout, PloverMain};
+  static constexpr std::string_view kCommandLines[] = {"compile RAW-FILE-NAME SHORT-NAME"};
+  static const toolkit::ProgramFace face = {"plover", "2.10 Gamma-1", kCommandLines, PrintAbout,
+                                            PloverMain};
   return face;
 }
 

@@ -105,8 +105,11 @@ ProgramOptions ReadOptions(const std::vector<std::string>& args) {
 }
 
 void PrintHelp(const ProgramFace& face, platform::Console& console) {
-  std::string usage = "Usage: " + std::string(face.name) + " [OPTION]... ";
-  console.WriteLine(usage + std::string(face.command_line));
+  std::string lead = "Usage: ";
+  for (std::string_view command_line : face.command_lines) {
+    console.WriteLine(lead + std::string(face.name) + " [OPTION]... " + std::string(command_line));
+    lead = "  or:  ";
+  }
   face.print_about(console);
   console.EndLine();
   for (const char* line : kOptionsHelp) console.WriteLine(line);

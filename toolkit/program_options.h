@@ -9,6 +9,7 @@
 #define TOOLKIT_PROGRAM_OPTIONS_H_
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,13 +34,14 @@ ProgramOptions ReadOptions(const std::vector<std::string>& args);
 struct ProgramFace {
   std::string_view name;          // "plover", as the user types it
   std::string_view version;       // "2.10 Gamma-1"
-  std::string_view command_line;  // "compile RAW-FILE-NAME SHORT-NAME"
+  // The command lines after the options: "compile RAW-FILE-NAME SHORT-NAME", one for each command.
+  std::span<const std::string_view> command_lines;
   void (*print_about)(platform::Console& console);  // the help's lines on the command
   int (*run)(const std::vector<std::string>& args, platform::Console& console,
              platform::FileSystem& fs, platform::Clock& clock, std::int32_t sort_memory);
 };
 
-// The help: the usage line, the program's own lines, the options, the exit statuses and the
+// The help: the usage lines, the program's own lines, the options, the exit statuses and the
 // manual page to read.
 void PrintHelp(const ProgramFace& face, platform::Console& console);
 // "plover 2.10 Gamma-1"

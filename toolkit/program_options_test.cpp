@@ -69,13 +69,18 @@ int RunNothing(const std::vector<std::string>&, platform::Console&, platform::Fi
 }
 
 TEST(PrintHelpTest, GivesTheCommandLineTheOptionsTheStatusesAndTheManualPage) {
-  const ProgramFace face = {"heron", "1.0", "fly FROM TO", PrintAbout, RunNothing};
+  const std::string_view command_lines[] = {"fly FROM TO", "land AT"};
+  const ProgramFace face = {"heron", "1.0", command_lines, PrintAbout, RunNothing};
   std::string text;
   {
     platform::PlainConsole console(&text);
     PrintHelp(face, console);
   }
-  EXPECT_EQ(text.rfind("Usage: heron [OPTION]... fly FROM TO\nAbout the command.\n\n", 0), 0u)
+  EXPECT_EQ(text.rfind("Usage: heron [OPTION]... fly FROM TO\n"
+                       "  or:  heron [OPTION]... land AT\n"
+                       "About the command.\n\n",
+                       0),
+            0u)
       << text;
   for (const char* part : {"-h, --help", "-V, --version", "-q, --quiet", "  --  ", "Exit status:",
                            "  0  ", "  1  ", "  2  "}) {
