@@ -38,7 +38,7 @@ std::unique_ptr<Console> NewPlainHostConsole(HostStream stream) {
   return std::make_unique<PlainConsole>(stream == HostStream::kError ? stderr : stdout);
 }
 
-std::unique_ptr<Console> NewQuietHostConsole(std::vector<std::string_view> failure_starts) {
+std::unique_ptr<Console> NewQuietHostConsole(std::vector<FailureStart> failure_starts) {
   SurviveGoneReaders();
   return std::make_unique<QuietConsole>(stderr, std::move(failure_starts));
 }

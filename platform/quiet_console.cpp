@@ -8,8 +8,10 @@ QuietConsole::~QuietConsole() {
 }
 
 bool QuietConsole::StartsFailure(std::string_view text) const {
-  for (std::string_view start : failure_starts_) {
-    if (text.substr(0, start.size()) == start) return true;
+  for (const FailureStart& start : failure_starts_) {
+    if ((column_ == 1 || start.mid_row) && text.substr(0, start.text.size()) == start.text) {
+      return true;
+    }
   }
   return false;
 }

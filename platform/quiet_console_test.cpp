@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-const std::vector<std::string_view> kStarts = {"ERROR - ", "Syntax: ", "Sort failed #"};
+const std::vector<FailureStart> kStarts = {{"ERROR - "}, {"Syntax: "}, {"Sort failed #", true}};
 
 TEST(QuietConsole, ShowsNothingOfARunThatGoesWell) {
   std::string out;
@@ -42,6 +42,7 @@ TEST(QuietConsole, ShowsAFailureFromItsFirstTextToTheEnd) {
        "Syntax: X\nwhat is wrong\n"},
       {"unended failure row", {"ok\n", "ERROR - unended"}, "ERROR - unended"},
       {"a failure text inside an ordinary text", {"  -- ERROR - is no start here\n"}, ""},
+      {"a line start after other text on the row", {"Indexing ", "ERROR - X.BBS\n", "done\n"}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -118,6 +118,17 @@ TEST(CommandOptionsTest, AQuietRunThatSucceedsPrintsNothingAndDoesTheWholeJob) {
   }
 }
 
+// Names are shown upper-cased on the stage lines, so a name can read like an error line there.
+TEST(CommandOptionsTest, AQuietRunTakesNoNameOnAStageLineForAFailure) {
+  testing_support::TempDir dir;
+  dir.WriteFile("error - areas.bbs", program_testing::QMailAreas(Tags()));
+  ChildResult result = RunApart(kPrograms[1], {"-q", "index", "qmail", "error - areas.bbs"}, dir);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(dir.ReadFile("ERROR - .KEY"), kestrel_testing::ExpectedKeyFile(Tags()));
+}
+
 struct FailureCase {
   int program;  // index into kPrograms
   Args args;    // without -q

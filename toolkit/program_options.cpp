@@ -125,8 +125,8 @@ std::string UnknownCommandLine(std::string_view word, std::string_view command) 
          std::string(command);
 }
 
-std::vector<std::string_view> FailureStarts() {
-  return {"ERROR - ", "ERR - ", "Syntax: ", kSortFailureHeading};
+std::vector<platform::FailureStart> FailureStarts() {
+  return {{"ERROR - "}, {"ERR - "}, {"Syntax: "}, {kSortFailureHeading, true}};
 }
 
 int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,

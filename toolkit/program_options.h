@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/quiet_console.h"
 
 namespace toolkit {
 
@@ -52,8 +53,9 @@ std::string VersionLine(const ProgramFace& face);
 std::string UnknownCommandLine(std::string_view word, std::string_view command);
 
 // The texts that the first line of a failure begins with: an error line of a run ("ERROR - "),
-// of the command line ("ERR - "), the sort's report and the syntax line.
-std::vector<std::string_view> FailureStarts();
+// of the command line ("ERR - "), the syntax line, and the sort's report, which may follow a stage
+// line's text on its row.
+std::vector<platform::FailureStart> FailureStarts();
 
 // Runs the program on the host: the help or the version line on standard output (status 0), a
 // wrong option as one line on standard error (status 2), else the run itself on the host console,
