@@ -207,7 +207,8 @@ TEST(CommandOptionsTest, AWrongOptionIsOneLineNamingItWithStatusTwo) {
       ChildResult result = RunApart(program, c.args, dir);
       EXPECT_EQ(result.exit_status, 2);
       EXPECT_EQ(result.output, "");
-      EXPECT_EQ(result.error, name + ": " + c.problem + "; " + name + " --help lists the options\n");
+      EXPECT_EQ(result.error,
+                name + ": " + c.problem + "; " + name + " --help lists the options\n");
       EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"areas.bbs", "echoes.txt"}));
     }
   }

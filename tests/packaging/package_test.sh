@@ -98,7 +98,8 @@ for page in "$root"/usr/share/man/man1/{plover,kestrel}.1.gz; do
     grep -q -x -F "$section" <<<"$text" || fail "$name.1 has no $section section"
   done
   grep -q -E "^ *$name +- " <<<"$text" || fail "$name.1 does not name $name in its NAME section"
-  zcat -- "$page" | head -n 1 | grep -q -E '^\.TH [A-Z]+ 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}" "[A-Za-z]+ [0-9]' ||
+  th='^\.TH [A-Z]+ 1 "[0-9]{4}-[0-9]{2}-[0-9]{2}" "[A-Za-z]+ [0-9]'
+  zcat -- "$page" | head -n 1 | grep -q -E "$th" ||
     fail "$name.1 has no date and version in .TH"
 done
 
