@@ -1,5 +1,7 @@
-// The echo-list compiler's start: banner, command line "COMPILE {raw file name} {short name}" and
-// dispatch to the compile run; and what the program tells of itself to its options.
+// The echo-list compiler's start: the command line and dispatch, and what the program tells of
+// itself to its options. "COMPILE {raw file name} {short name}" prints the banner and runs the
+// compile; the reader's commands "LOOKUP {short name} {tag}..." and "LIST {short name}" print no
+// banner, only their answer.
 #ifndef PLOVER_PLOVER_H_
 #define PLOVER_PLOVER_H_
 

@@ -52,7 +52,7 @@ struct UsageCase {
 };
 
 TEST(PloverMainTest, AWrongCommandLinePrintsTheSyntaxLineAndTouchesNoFile) {
-  const std::string unknown = "ERR - Unknown command BUILD: the command word is COMPILE";
+  const std::string unknown = "ERR - Unknown command BUILD: the command word is COMPILE, LOOKUP or LIST";
   const UsageCase cases[] = {
       {"no arguments", {}, {kSyntax}},
       {"two arguments", {"compile", "echoes.txt"}, {kSyntax}},
@@ -60,10 +60,10 @@ TEST(PloverMainTest, AWrongCommandLinePrintsTheSyntaxLineAndTouchesNoFile) {
       {"wrong command word", {"build", "echoes.txt", "backbone"}, {unknown, kSyntax}},
       {"wrong command word alone", {"build"}, {unknown, kSyntax}},
       {"command word missing", {"echoes.txt", "backbone"},
-       {"ERR - Unknown command ECHOES.TXT: the command word is COMPILE", kSyntax}},
+       {"ERR - Unknown command ECHOES.TXT: the command word is COMPILE, LOOKUP or LIST", kSyntax}},
       {"command word with a prefix only",
        {"compiler", "echoes.txt", "backbone"},
-       {"ERR - Unknown command COMPILER: the command word is COMPILE", kSyntax}},
+       {"ERR - Unknown command COMPILER: the command word is COMPILE, LOOKUP or LIST", kSyntax}},
   };
   for (const UsageCase& c : cases) {
     SCOPED_TRACE(c.name);

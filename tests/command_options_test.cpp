@@ -154,7 +154,7 @@ TEST(CommandOptionsTest, AQuietRunThatFailsPrintsOnlyItsFailureLinesOnStandardEr
        {kPloverSyntax,
         "The short name holds a \"/\", \"\\\" or \":\": it is a file name, not a path"}},
       {0, {"build", "echoes.txt", "out"}, 2,
-       {"ERR - Unknown command BUILD: the command word is COMPILE", kPloverSyntax}},
+       {"ERR - Unknown command BUILD: the command word is COMPILE, LOOKUP or LIST", kPloverSyntax}},
       {1, {"index", "qmail", "missing.bbs"}, 1, {"ERROR -  Areas file name not found"}},
       {1, {"index", "jmail_280", "areas.bbs"}, 2,
        {"ERR - Invalid Mail Processor",

@@ -1,6 +1,7 @@
 #include "toolkit/program_options.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/exit_status.h"
@@ -72,6 +73,43 @@ void ReadShortOptions(std::string_view letters, ProgramOptions* options) {
   }
 }
 
+// The value of a value option at args[*at] when it names one, joined to it or in the next
+// argument (then *at moves on to it); null when it names none. `text` is args[*at].
+const ValueOption* MatchValueOption(std::string_view text, std::span<const ValueOption> value_options,
+                                    std::optional<std::string_view>* joined) {
+  for (const ValueOption& option : value_options) {
+    if (text[1] == '-') {
+      std::string_view body = text.substr(2);
+      std::string_view name = body.substr(0, body.find('='));
+      if (name.empty() || option.word.substr(0, name.size()) != name) continue;
+      if (name.size() < body.size()) *joined = body.substr(name.size() + 1);
+      return &option;
+    }
+    if (text[1] != option.letter) continue;
+    if (text.size() > 2) *joined = text.substr(2);
+    return &option;
+  }
+  return nullptr;
+}
+
+// A value option at args[*at]: adds "-x" and its value to the arguments, or notes a missing
+// value. False when args[*at] is none of the value options.
+bool ReadValueOption(const std::vector<std::string>& args,
+                     std::span<const ValueOption> value_options, std::size_t* at,
+                     ProgramOptions* options) {
+  std::optional<std::string_view> value;
+  const ValueOption* option = MatchValueOption(args[*at], value_options, &value);
+  if (option == nullptr) return false;
+  if (!value && *at + 1 < args.size()) value = args[++*at];
+  if (!value || value->empty()) {
+    NoteProblem(options, "option -" + std::string(1, option->letter) + " needs a value");
+    return true;
+  }
+  options->args.push_back("-" + std::string(1, option->letter));
+  options->args.emplace_back(*value);
+  return true;
+}
+
 // Ends the run of a console: a write that failed is reported on standard error, and turns a
 // success into a failure, so that a cron job knows that its log is incomplete.
 int EndWithConsole(platform::Console& console, int status) {
@@ -86,15 +124,19 @@ int EndWithConsole(platform::Console& console, int status) {
 
 }  // namespace
 
-ProgramOptions ReadOptions(const std::vector<std::string>& args) {
+ProgramOptions ReadOptions(const std::vector<std::string>& args,
+                           std::span<const ValueOption> value_options) {
   ProgramOptions options;
   bool options_ended = false;
-  for (const std::string& arg : args) {
+  for (std::size_t at = 0; at < args.size(); ++at) {
+    const std::string& arg = args[at];
     std::string_view text = arg;
     if (options_ended || text.size() < 2 || text[0] != '-') {
       options.args.push_back(arg);
     } else if (text == "--") {
       options_ended = true;
+    } else if (ReadValueOption(args, value_options, &at, &options)) {
+      continue;
     } else if (text[1] == '-') {
       ReadLongOption(text.substr(2), &options);
     } else {
@@ -131,7 +173,7 @@ std::vector<platform::FailureStart> FailureStarts() {
 
 int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
                platform::FileSystem& fs, platform::Clock& clock) {
-  ProgramOptions options = ReadOptions(args);
+  ProgramOptions options = ReadOptions(args, face.value_options);
   if (!options.problem.empty()) {
     std::unique_ptr<platform::Console> error =
         platform::NewPlainHostConsole(platform::HostStream::kError);

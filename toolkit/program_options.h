@@ -4,7 +4,8 @@
 // the command word. A long option may be cut to any start of its name (--vers), short ones may be
 // joined (-qV), "--" ends the options and a lone "-" is an argument. The arguments that are not
 // options reach the program's own command-line reader as typed and in their order, so a command
-// line without options runs, and prints, exactly as it always did.
+// line without options runs, and prints, exactly as it always did. A program may have options of
+// its own that take a value (plover's -o FILE): they reach its reader too, among the arguments.
 #ifndef TOOLKIT_PROGRAM_OPTIONS_H_
 #define TOOLKIT_PROGRAM_OPTIONS_H_
 
@@ -21,6 +22,14 @@
 
 namespace toolkit {
 
+// An option of a program's own that takes a value. However it is typed ("-o FILE", "-oFILE",
+// "--output FILE", "--output=FILE", or the long name cut to a start of it), ReadOptions hands it
+// to the program as the two arguments "-o" and "FILE", in its place among the others.
+struct ValueOption {
+  char letter;
+  std::string_view word;
+};
+
 struct ProgramOptions {
   bool help = false;
   bool version = false;
@@ -29,7 +38,8 @@ struct ProgramOptions {
   std::vector<std::string> args;  // the arguments that are not options, in their order
 };
 
-ProgramOptions ReadOptions(const std::vector<std::string>& args);
+ProgramOptions ReadOptions(const std::vector<std::string>& args,
+                           std::span<const ValueOption> value_options = {});
 
 // What a program tells of itself, and its run on the arguments that are not options.
 struct ProgramFace {
@@ -40,6 +50,7 @@ struct ProgramFace {
   void (*print_about)(platform::Console& console);  // the help's lines on the command
   int (*run)(const std::vector<std::string>& args, platform::Console& console,
              platform::FileSystem& fs, platform::Clock& clock, std::int32_t sort_memory);
+  std::span<const ValueOption> value_options;  // the program's own options that take a value
 };
 
 // The help: the usage lines, the program's own lines, the options, the exit statuses and the

@@ -62,6 +62,32 @@ TEST(ReadOptionsTest, TakesTheOptionsAnywhereAndKeepsTheArgumentsInOrder) {
   }
 }
 
+TEST(ReadOptionsTest, HandsAValueOptionToTheProgramAsTheOptionAndItsValue) {
+  const ValueOption output[] = {{'o', "output"}};
+  const Args list = {"list", "backbone", "-o", "out.txt"};
+  const OptionsCase cases[] = {
+      {{"list", "backbone", "-o", "out.txt"}, "", list, ""},
+      {{"list", "backbone", "-oout.txt"}, "", list, ""},
+      {{"list", "-q", "backbone", "--output", "out.txt"}, "q", list, ""},
+      {{"list", "backbone", "--output=out.txt"}, "", list, ""},
+      {{"list", "backbone", "--out=out.txt", "-q"}, "q", list, ""},
+      {{"list", "-o", "-q", "backbone"}, "", {"list", "-o", "-q", "backbone"}, ""},
+      {{"list", "backbone", "-o"}, "", {"list", "backbone"}, "option -o needs a value"},
+      {{"list", "backbone", "--output="}, "", {"list", "backbone"}, "option -o needs a value"},
+      {{"list", "--", "-o"}, "", {"list", "-o"}, ""},
+  };
+  for (const OptionsCase& c : cases) {
+    std::string trace;
+    for (const std::string& arg : c.args) trace += "[" + arg + "]";
+    SCOPED_TRACE(trace);
+    ProgramOptions options = ReadOptions(c.args, output);
+    EXPECT_EQ(Flags(options), c.flags);
+    EXPECT_EQ(options.args, c.rest);
+    EXPECT_EQ(options.problem, c.problem);
+  }
+  EXPECT_EQ(ReadOptions({"-o", "x"}).problem, "unknown option -o");
+}
+
 void PrintAbout(platform::Console& console) { console.WriteLine("About the command."); }
 int RunNothing(const std::vector<std::string>&, platform::Console&, platform::FileSystem&,
                platform::Clock&, std::int32_t) {
@@ -70,7 +96,7 @@ int RunNothing(const std::vector<std::string>&, platform::Console&, platform::Fi
 
 TEST(PrintHelpTest, GivesTheCommandLineTheOptionsTheStatusesAndTheManualPage) {
   const std::string_view command_lines[] = {"fly FROM TO", "land AT"};
-  const ProgramFace face = {"heron", "1.0", command_lines, PrintAbout, RunNothing};
+  const ProgramFace face = {"heron", "1.0", command_lines, PrintAbout, RunNothing, {}};
   std::string text;
   {
     platform::PlainConsole console(&text);

@@ -1,0 +1,113 @@
+#include "plover/reader_run.h"
+
+#include <memory>
+#include <string_view>
+
+#include "platform/exit_status.h"
+#include "platform/output_set.h"
+#include "platform/text_file.h"
+#include "plover/compiled_list.h"
+#include "toolkit/input_guard.h"
+#include "toolkit/text_util.h"
+
+namespace plover {
+
+namespace {
+
+int Failed(platform::Console& console, const platform::Status& status) {
+  toolkit::PrintFailureLine(console, status);
+  return platform::kExitFailure;
+}
+
+// "TAG description", or the tag alone.
+std::string EchoLine(std::string_view tag, std::string_view description) {
+  std::string line(tag);
+  if (!description.empty()) {
+    line += ' ';
+    line += description;
+  }
+  return line;
+}
+
+// Prints the tag's lines; false when it was not found.
+bool PrintLookup(CompiledList& list, std::string_view tag, platform::Console& console) {
+  bool described = false;
+  bool found = list.ForEachDescription(tag, [&](std::string_view description) {
+    console.WriteLine(EchoLine(tag, description));
+    described = true;
+  });
+  if (!found) console.WriteLine(EchoLine(tag, "not found"));
+  if (found && !described) console.WriteLine(tag);
+  return found;
+}
+
+// The console ends its lines with LF alone; a CR before it makes them CR LF.
+void ListToConsole(CompiledList& list, platform::Console& console) {
+  list.ForEachEcho([&](std::string_view tag, std::string_view description) {
+    console.Write(EchoLine(tag, description));
+    console.Write("\r");
+    console.EndLine();
+  });
+}
+
+platform::Status WriteList(CompiledList& list, platform::FileSystem& fs, const std::string& name) {
+  std::unique_ptr<platform::TextWriter> writer;
+  platform::Status status = platform::TextWriter::Create(fs, name, &writer);
+  if (!status.ok()) return status;
+  list.ForEachEcho([&](std::string_view tag, std::string_view description) {
+    if (status.ok()) status = writer->WriteLine(EchoLine(tag, description));
+  });
+  platform::Status closed = writer->Close();
+  return status.ok() ? closed : status;
+}
+
+// The output must not replace the files it is listed from; a refusal names it as the host does.
+platform::Status GuardOutput(platform::FileSystem& fs, const ListSettings& settings) {
+  const std::string key = settings.short_name + ".KEY";
+  const std::string descriptions = settings.short_name + ".RDM";
+  const std::string output = fs.ResolveName(settings.output_name);
+  const toolkit::RunFile inputs[] = {{key, "key file"}, {descriptions, "description file"}};
+  for (const toolkit::RunFile& input : inputs) {
+    platform::Status guarded =
+        toolkit::GuardInput(fs, input.name, input.kind, {{output, "listed echo list"}});
+    if (!guarded.ok()) return guarded;
+  }
+  return platform::Status::Ok();
+}
+
+platform::Status ListToFile(CompiledList& list, platform::FileSystem& fs,
+                            const ListSettings& settings) {
+  platform::Status status = GuardOutput(fs, settings);
+  if (!status.ok()) return status;
+  platform::OutputSet outputs(fs);
+  status = WriteList(list, fs, outputs.Add(settings.output_name));
+  return status.ok() ? outputs.Commit() : status;
+}
+
+}  // namespace
+
+int LookupRun(const LookupSettings& settings, platform::Console& console,
+              platform::FileSystem& fs) {
+  CompiledList list;
+  platform::Status status = OpenCompiledList(fs, settings.short_name, &list, &settings.tags);
+  if (!status.ok()) return Failed(console, status);
+  bool all_found = true;
+  for (const std::string& tag : settings.tags) {
+    all_found = PrintLookup(list, tag, console) && all_found;
+  }
+  return all_found ? platform::kExitSuccess : platform::kExitFailure;
+}
+
+int ListRun(const ListSettings& settings, platform::Console& console, platform::FileSystem& fs) {
+  CompiledList list;
+  platform::Status status = OpenCompiledList(fs, settings.short_name, &list);
+  if (!status.ok()) return Failed(console, status);
+  if (settings.output_name.empty()) {
+    ListToConsole(list, console);
+    return platform::kExitSuccess;
+  }
+  status = ListToFile(list, fs, settings);
+  return status.ok() ? platform::kExitSuccess : Failed(console, status);
+}
+
+}  // namespace plover
