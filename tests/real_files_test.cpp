@@ -1,63 +1,40 @@
-// Real FTN files: one table names every file of the real-data folder, the program and processor
-// a sysop would run on it, and the number of tags its key file must hold. Each file is run on a
-// copy in a scratch directory, once as given and once with its LF line ends made CR LF: both must
-// give that figure. The figures are counted from the files as a sysop reads them (echo lines of a
-// list, area lines after the first of an AREAS.BBS, EchoArea lines of a configuration); where the
-// grammar cannot give that count, the figure is the program's and the note says why. Beyond the
-// count, the key file is the sorted tags in median-first order, and the compiler's tags and
-// description records are those an independent model of the line rules finds. The folder is
-// FTN_REALDATA, else ../shared/realdata beside the source tree; without it the tests skip, and
-// fail when CI=true, since CI always has it.
+// Real FTN files: the one table (tests/real_data.h) names every file of the real-data folder, the
+// program and processor a sysop would run on it, and the number of tags its key file must hold.
+// Each file is run on a copy in a scratch directory, once as given and once with its LF line ends
+// made CR LF: both must give that figure. The figures are counted from the files as a sysop reads
+// them (echo lines of a list, area lines after the first of an AREAS.BBS, EchoArea lines of a
+// configuration); where the grammar cannot give that count, the figure is the program's and the
+// note says why. Beyond the count, the key file is the sorted tags in median-first order, and the
+// compiler's tags and description records are those an independent model of the line rules
+// finds. Without the real-data folder the tests skip, and fail when CI=true, since CI always has it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "test_support/platform/temp_dir.h"
 #include "tests/posix_child.h"
+#include "tests/real_data.h"
 #include "toolkit/key_file.h"
 
 namespace {
 
 using program_testing::ChildResult;
+using program_testing::kNoRealDataFolder;
+using program_testing::kPlover;
+using program_testing::ManifestFiles;
+using program_testing::ReadHostFile;
+using program_testing::RealDataDir;
+using program_testing::RealDataPresent;
+using program_testing::RealFileCase;
+using program_testing::RealFiles;
 
 constexpr std::size_t kLineCapacity = 255;
 constexpr std::size_t kTagCapacity = 75;
 constexpr std::size_t kDescriptionCapacity = 120;
 constexpr std::size_t kRecordSize = 197;
-
-std::string RealDataDir() {
-  const char* dir = std::getenv("FTN_REALDATA");
-  return dir != nullptr && *dir != '\0' ? dir : FTN_REALDATA_DIR;
-}
-
-bool ReadHostFile(const std::string& path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  *bytes = text.str();
-  return true;
-}
-
-// The files that MANIFEST.tsv lists; empty when the folder is absent.
-std::vector<std::string> ManifestFiles() {
-  std::string text;
-  std::vector<std::string> files;
-  if (!ReadHostFile(RealDataDir() + "/MANIFEST.tsv", &text)) return files;
-  std::istringstream lines(text);
-  std::string line;
-  std::getline(lines, line);  // the heading
-  while (std::getline(lines, line)) {
-    std::string name = line.substr(0, line.find('\t'));
-    if (!name.empty()) files.push_back(name);
-  }
-  return files;
-}
 
 // The line rules, written out afresh: a line ends at CR LF, at a lone CR or at a lone LF, 0x1A
 // ends the file, a line keeps its first 255 bytes.
@@ -204,86 +181,6 @@ long IndexRealAreas(const std::string& bytes, const std::string& processor) {
   return static_cast<long>(key_tags.size());
 }
 
-enum class Program { kPlover, kKestrel };
-
-struct RealFileCase {
-  const char* file;
-  Program program;
-  const char* processor;  // kestrel's; empty for plover
-  long tags;              // the key file's lines
-  const char* note;       // why the figure is the program's, not a sysop's; empty when it is both
-};
-
-constexpr Program kPlover = Program::kPlover;
-constexpr Program kKestrel = Program::kKestrel;
-
-// Areas files are read as their boards or paths suggest: QECHO for "board tag nodes", QMAIL for
-// "path tag nodes", ZMAILH_125 for numbered Hudson boards; every Squish and fidoconfig file as
-// SQUISH_10, the one processor whose keyword they share.
-const RealFileCase kRealFiles[] = {
-    {"fidogate_vsu_areas.bbs", kKestrel, "QMAIL", 1539,
-     "1537 areas; two -d descriptions hold a stray CR, which ends a line, and the rest of each "
-     "reads as an area"},
-    {"fidogate_vsu_fareas.bbs", kKestrel, "QECHO", 17, ""},
-    {"fidogate_morannon_areas", kPlover, "", 407,
-     "326 echoes; the 81 '#' comment lines read as echoes: the echo-list grammar has no comments"},
-    {"fidogate_orodruin_areas.bbs", kKestrel, "QECHO", 4, ""},
-    {"fidogate_point_areas.bbs", kKestrel, "QECHO", 2, ""},
-    {"fidonode_fmail_areas.bbs", kKestrel, "QMAIL", 2, ""},
-    {"fsxnet_2021-05.na", kPlover, "", 26, ""},
-    {"fsxnet_2025.na", kPlover, "", 13, ""},
-    {"fsxnet_2021-02.na", kPlover, "", 15, ""},
-    {"fsx_file.na", kPlover, "", 21,
-     "FILEBONE list, 10 'Area TAG' records; every line is an echo to the echo-list grammar: the "
-     "11 ';' banner lines too, and each record's tag is AREA"},
-    {"vision3_fidonet.na", kPlover, "", 197, ""},
-    {"partoss_squish.cfg", kKestrel, "SQUISH_10", 59, ""},
-    {"fidogate_morannon_areas.bbs", kKestrel, "QECHO", 2579, ""},
-    {"fidogate_morannon_fareas.bbs", kKestrel, "QECHO", 1, ""},
-    {"fidogate_test_cf_areas.bbs", kKestrel, "QECHO", 9, ""},
-    {"fidogate_test_af2_areas.bbs", kKestrel, "QECHO", 12,
-     "'#' is fidogate's passthrough board, so '#/test' and '# DEF' lines are areas"},
-    {"mithgol_fidoconfig_areas.cfg", kKestrel, "SQUISH_10", 7, "fidoconfig read as Squish"},
-    {"fsxnet_2019-06_FSXNET.NA", kPlover, "", 11, ""},
-    {"husky_fidoconf_early_config", kKestrel, "SQUISH_10", 29, "fidoconfig read as Squish"},
-    {"fidoip_win_config.cfg", kKestrel, "SQUISH_10", 3, "fidoconfig read as Squish"},
-    {"gossiped_squish.cfg", kKestrel, "SQUISH_10", 72, ""},
-    {"gossiped_squish_2021.cfg", kKestrel, "SQUISH_10", 72, ""},
-    {"gossiped_hpt.areas", kKestrel, "SQUISH_10", 6, "fidoconfig read as Squish"},
-    {"gossiped_hpt_2021.areas", kKestrel, "SQUISH_10", 6, "fidoconfig read as Squish"},
-    {"gossiped_areas.bbs", kKestrel, "QMAIL", 47, ""},
-    {"softpanorama_echomail_490-40.lst", kPlover, "", 50,
-     "39 echoes; the title line and the 10 '*' heading lines read as echoes"},
-    {"mithgol_liona_fileecho.lst", kPlover, "", 39,
-     "38 tags; the URL on the first line reads as a tag: the grammar has no heading line"},
-    {"mithgol_hubahuba_fileecho.lst", kPlover, "", 26,
-     "25 tags; the URL on the first line reads as a tag: the grammar has no heading line"},
-    {"mithgol_g0x_echoareas.lst", kPlover, "", 35,
-     "34 tags; the URL on the first line reads as a tag: the grammar has no heading line"},
-    {"huskybse_sms_msgbase.fido.cfg", kKestrel, "SQUISH_10", 71,
-     "fidoconfig read as Squish: 72 EchoArea lines, but the first line is never an area"},
-    {"huskybse_sms_msgbase.soli.cfg", kKestrel, "SQUISH_10", 40,
-     "fidoconfig read as Squish: 41 EchoArea lines, but the first line is never an area"},
-    {"huskybse_sms_msgbase.wip.cfg", kKestrel, "SQUISH_10", 31,
-     "fidoconfig read as Squish: 32 EchoArea lines, but the first line is never an area"},
-    {"huskybse_sms_msgbase.linux.cfg", kKestrel, "SQUISH_10", 0,
-     "fidoconfig read as Squish: 11 EchoArea lines, but a tab follows the keyword, which Squish "
-     "needs a blank after"},
-    {"huskybse_sms_msgbase.zone7.cfg", kKestrel, "SQUISH_10", 2,
-     "fidoconfig read as Squish: 3 EchoArea lines, but the first line is never an area"},
-    {"huskybse_sms_msgbase.cfg", kKestrel, "SQUISH_10", 0,
-     "fidoconfig read as Squish: 16 EchoArea lines, each with a tab after the keyword"},
-    {"huskybse_mtt_config", kKestrel, "SQUISH_10", 108, "fidoconfig read as Squish"},
-    {"hpt_win32_config", kKestrel, "SQUISH_10", 18, "fidoconfig read as Squish"},
-    {"hpt_linux_hpt.cfg", kKestrel, "SQUISH_10", 29, "fidoconfig read as Squish"},
-    {"ifmail_abbs2nf_AREAS.BBS", kKestrel, "ZMAILH_125", 406, ""},
-    {"ifmail_abbs2nf_Areas", kPlover, "", 1506,
-     "1452 tags; the 54 '#' comment lines read as echoes, and each tag keeps the tabs and the "
-     "newsgroup after it: the grammar splits at blanks only"},
-    {"ifmail_misc_Areas", kPlover, "", 9,
-     "each tag keeps the tabs and the newsgroup after it: the grammar splits at blanks only"},
-};
-
 // The bytes with every LF that no CR precedes made CR LF.
 std::string WithCrLf(const std::string& bytes) {
   std::string dos;
@@ -294,31 +191,19 @@ std::string WithCrLf(const std::string& bytes) {
   return dos;
 }
 
-// False when the real-data folder is not there, which fails the test under CI=true.
-bool RealDataPresent() {
-  if (!ManifestFiles().empty()) return true;
-  const char* ci = std::getenv("CI");
-  if (ci != nullptr && std::string(ci) == "true") {
-    ADD_FAILURE() << "CI=true but there is no real-data folder at " << RealDataDir();
-  }
-  return false;
-}
-
-constexpr char kNoFolder[] = " (set FTN_REALDATA, or put shared/ beside the source tree)";
-
 TEST(RealFilesTest, TheTableNamesEveryFileOfTheFolderOnce) {
-  if (!RealDataPresent()) GTEST_SKIP() << "no real-data folder at " << RealDataDir() << kNoFolder;
+  if (!RealDataPresent()) GTEST_SKIP() << "no real-data folder at " << RealDataDir() << kNoRealDataFolder;
   std::vector<std::string> listed = ManifestFiles();
   std::vector<std::string> tabled;
-  for (const RealFileCase& c : kRealFiles) tabled.emplace_back(c.file);
+  for (const RealFileCase& c : RealFiles()) tabled.emplace_back(c.file);
   std::sort(listed.begin(), listed.end());
   std::sort(tabled.begin(), tabled.end());
   EXPECT_EQ(tabled, listed);
 }
 
 TEST(RealFilesTest, EveryRealFileGivesItsTagsAsGivenAndWithCrLf) {
-  if (!RealDataPresent()) GTEST_SKIP() << "no real-data folder at " << RealDataDir() << kNoFolder;
-  for (const RealFileCase& c : kRealFiles) {
+  if (!RealDataPresent()) GTEST_SKIP() << "no real-data folder at " << RealDataDir() << kNoRealDataFolder;
+  for (const RealFileCase& c : RealFiles()) {
     std::string bytes;
     ASSERT_TRUE(ReadHostFile(RealDataDir() + "/" + c.file, &bytes)) << c.file;
     for (bool crlf : {false, true}) {
