@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times plover and kestrel against LC_ALL=C sort on generated inputs and prints, per case, the
-# median wall time, the median peak memory and the ratio to sort on the same input; then the time
-# per line at 1,024 to 32,767 lines, and the system calls of each program (strace -c -f).
+# median wall time, the median peak memory and the ratio to sort on the same input; a lookup of
+# one tag in the 32,767-tag compile against LC_ALL=C grep -a -c of that tag over its RDM file; then
+# the time per line at 1,024 to 32,767 lines, and the system calls of each program (strace -c -f).
 #
 #   bench/run.sh [-b BUILD_DIR] [-r RUNS] [-w WORK_DIR]
 #
@@ -43,7 +44,12 @@ for n in "${sizes[@]}"; do
   "$generate" "$n" "$work/in-$n"
 done
 
-# A case: name|input file|command line run in the case's directory.
+# The 32,767-tag compile that the lookup reads, and its middle line's tag.
+(cd "$work/in-32767" && "$plover" compile ECHOES.TXT BENCH >/dev/null)
+lookup_tag=$(sed -n 16384p "$work/in-32767/ECHOES.TXT" | cut -d ' ' -f 1)
+
+# A case: name|input files|command line run in the case's directory. The first case of each group
+# is the baseline of its ratios.
 main_cases=(
   "sort ECHOES.TXT|ECHOES.TXT|sort -o SORTED.TXT ECHOES.TXT"
   "plover compile|ECHOES.TXT|$plover compile ECHOES.TXT BENCH"
@@ -60,6 +66,8 @@ main_cases=(
   "kestrel JMAIL_280,HUDSON|JMAIL.CFG|$kestrel index JMAIL_280,HUDSON JMAIL.CFG"
   "kestrel JMAIL_280,SQUISH|JMAIL.CFG|$kestrel index JMAIL_280,SQUISH JMAIL.CFG"
   "kestrel JMAIL_280,JAM|JMAIL.CFG|$kestrel index JMAIL_280,JAM JMAIL.CFG"
+  "grep BENCH.RDM|BENCH.KEY BENCH.RDM|grep -a -c $lookup_tag BENCH.RDM"
+  "plover lookup|BENCH.KEY BENCH.RDM|$plover lookup BENCH $lookup_tag"
 )
 growth_cases=(
   "sort ECHOES.TXT|ECHOES.TXT|sort -o SORTED.TXT ECHOES.TXT"
@@ -67,14 +75,20 @@ growth_cases=(
   "kestrel SQUISH_10|SQUISH.CFG|$kestrel index SQUISH_10 SQUISH.CFG"
 )
 
+# Copies the input files named in $2 (separated by blanks) of size $1 into directory $3.
+copy_inputs() {
+  local input
+  for input in $2; do cp "$work/in-$1/$input" "$3/"; done
+}
+
 # Runs one case once on the input of size $2 and appends "microseconds kib" to the case's file.
 run_once() {
   local case_line=$1 n=$2 results=$3
-  local input command
-  IFS='|' read -r _ input command <<<"$case_line"
+  local inputs command
+  IFS='|' read -r _ inputs command <<<"$case_line"
   local dir
   dir=$(mktemp -d "$work/run.XXXXXX")
-  cp "$work/in-$n/$input" "$dir/"
+  copy_inputs "$n" "$inputs" "$dir"
   local measured
   # shellcheck disable=SC2086  # the command line is split into its words on purpose
   if ! measured=$(LC_ALL=C "$run_timed" "$dir" "$dir/CONSOLE.OUT" $command); then
@@ -113,25 +127,26 @@ echo "Inputs: $(wc -l <"$work/in-32767/ECHOES.TXT") lines; $runs runs per case a
 echo "Machine: $(nproc) cores, $(uname -sr); sort: $(sort --version | head -1)"
 echo
 time_cases main_cases 32767
-# "vs sort" divides the medians; "per round" is the median of the ratios of the runs of one round,
-# which ran one right after the other and so share the machine's speed of the moment.
-printf "%-26s %10s %10s %10s %10s\n" "case (32,767 lines)" "median ms" "peak MiB" "vs sort" \
+# "vs base" divides the medians by those of the baseline before (sort, or grep for the lookup);
+# "per round" is the median of the ratios of the runs of one round, which ran one right after the
+# other and so share the machine's speed of the moment.
+printf "%-26s %10s %10s %10s %10s\n" "case (32,767 lines)" "median ms" "peak MiB" "vs base" \
   "per round"
-sort_ms=""
-sort_results=""
+baseline_ms=""
+baseline_results=""
 for i in "${!main_cases[@]}"; do
   name=${main_cases[$i]%%|*}
   results="$work/times-main_cases-32767-$i"
   ms=$(awk -v us="$(median "$results" 1)" 'BEGIN { printf "%.2f", us / 1000 }')
   mib=$(awk -v kib="$(median "$results" 2)" 'BEGIN { printf "%.1f", kib / 1024 }')
-  if [[ $name == sort* ]]; then
-    sort_ms=$ms
-    sort_results=$results
+  if [[ $name == sort* || $name == grep* ]]; then
+    baseline_ms=$ms
+    baseline_results=$results
     ratio="1.00"
     round_ratio="1.00"
   else
-    ratio=$(awk -v a="$ms" -v b="$sort_ms" 'BEGIN { printf "%.2f", a / b }')
-    paste -d ' ' "$results" "$sort_results" | awk '{ print $1 / $3 }' >"$results.ratios"
+    ratio=$(awk -v a="$ms" -v b="$baseline_ms" 'BEGIN { printf "%.2f", a / b }')
+    paste -d ' ' "$results" "$baseline_results" | awk '{ print $1 / $3 }' >"$results.ratios"
     round_ratio=$(awk -v r="$(median "$results.ratios" 1)" 'BEGIN { printf "%.2f", r }')
   fi
   printf "%-26s %10s %10s %10s %10s\n" "$name" "$ms" "$mib" "$ratio" "$round_ratio"
@@ -157,10 +172,10 @@ if command -v strace >/dev/null; then
   printf "%-26s %10s\n" "system calls (32,767)" "calls"
   for i in "${!main_cases[@]}"; do
     case_line=${main_cases[$i]}
-    [[ $case_line == sort* ]] && continue
-    IFS='|' read -r name input command <<<"$case_line"
+    [[ $case_line == sort* || $case_line == grep* ]] && continue
+    IFS='|' read -r name inputs command <<<"$case_line"
     dir=$(mktemp -d "$work/strace.XXXXXX")
-    cp "$work/in-32767/$input" "$dir/"
+    copy_inputs 32767 "$inputs" "$dir"
     # shellcheck disable=SC2086
     (cd "$dir" && strace -c -f -o "$dir/STRACE.OUT" $command >/dev/null)
     calls=$(awk '$NF == "total" { print $4 }' "$dir/STRACE.OUT")

@@ -27,19 +27,28 @@ awk 'BEGIN {
 cd "$work" || exit 1
 
 failed=0
-# run NAME PROGRAM ARGS...: the program must finish successfully with no memcheck error.
-run() {
+# check NAME TEXT PROGRAM ARGS...: the program must exit 0 with no memcheck error and print TEXT
+# (when TEXT is not empty).
+check() {
   name=$1
-  shift
+  text=$2
+  shift 2
   if "$valgrind" --quiet --error-exitcode=1 --leak-check=full --errors-for-leak-kinds=all \
        --show-leak-kinds=all "$@" > "$name.log" 2>&1 &&
-     grep -q "Finished sucessfully" "$name.log"; then
+     { [ -z "$text" ] || grep -q "$text" "$name.log"; }; then
     echo "memcheck: $name clean"
   else
     echo "memcheck: $name FAILED"
     cat "$name.log"
     failed=1
   fi
+}
+
+# run NAME PROGRAM ARGS...: the program must finish successfully with no memcheck error.
+run() {
+  name=$1
+  shift
+  check "$name" "Finished sucessfully" "$@"
 }
 
 run compile "$plover" compile echoes.txt backbone
@@ -51,4 +60,7 @@ run index-zmailh "$kestrel" index zmailh_125 areas.bbs
 run index-jmail-hudson "$kestrel" index jmail_210,hudson jmail_hudson.cfg
 run index-jmail-squish "$kestrel" index jmail_280,squish jmail_squish.cfg
 run index-jmail-jam "$kestrel" index jmail_280,jam jmail_jam.cfg
+check lookup "^C_ECHO The C programming language" "$plover" lookup backbone c_echo asm
+check list-long "^ECHO_19999 Echo number" "$plover" list long
+check list-to-file "" "$plover" list long -o listed.txt
 exit $failed
