@@ -222,6 +222,37 @@ TEST(CommandOptionsTest, TwoDashesEndTheOptionsBeforeANameThatBeginsWithADash) {
   EXPECT_EQ(dir.ReadFile("-OUT.KEY"), testing_support::ExpectedKeyFile(Tags()));
 }
 
+// The reader's commands: -q leaves only the status, the output option reaches list however it is
+// typed, and "--" passes a tag that begins with a dash.
+TEST(CommandOptionsTest, TheReadersCommandsTakeTheOptionsToo) {
+  testing_support::TempDir dir;
+  dir.WriteFile("echoes.txt", program_testing::RawList(Tags()) + "-DASH A dash\r\n");
+  ASSERT_EQ(RunApart(kPrograms[0], {"-q", "compile", "echoes.txt", "out"}, dir).exit_status, 0);
+  const struct {
+    Args args;
+    int status;
+    std::string output;
+  } cases[] = {
+      {{"-q", "lookup", "out", Tags()[3]}, 0, ""},
+      {{"lookup", "out", "nothere", "--quiet"}, 1, ""},
+      {{"lookup", "out", "--", "-dash"}, 0, "-DASH A dash\n"},
+      {{"list", "out", "-olisted.txt", "-q"}, 0, ""},
+      {{"list", "--output", "listed.txt", "out"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(kPrograms[0], c.args));
+    ChildResult result = RunApart(kPrograms[0], c.args, dir);
+    EXPECT_EQ(result.exit_status, c.status);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.error, "");
+  }
+  ChildResult listed = RunApart(kPrograms[0], {"list", "out"}, dir);
+  EXPECT_EQ(dir.ReadFile("listed.txt"), listed.output);
+  ChildResult missing = RunApart(kPrograms[0], {"-q", "list", "out", "-o"}, dir);
+  EXPECT_EQ(missing.exit_status, 2);
+  EXPECT_EQ(missing.error, "plover: option -o needs a value; plover --help lists the options\n");
+}
+
 // Without options, the built program prints byte for byte what its run function prints.
 TEST(CommandOptionsTest, ACommandLineWithoutOptionsPrintsWhatTheRunPrints) {
   for (const Program& program : kPrograms) {
