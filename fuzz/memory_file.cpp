@@ -8,6 +8,11 @@ namespace fuzzing {
 namespace {
 
 constexpr char kReadOnly[] = "the in-memory file is read-only";
+constexpr char kReadOnlySystem[] = "the in-memory file system is read-only";
+
+platform::Status RefusedChange(platform::FileOp op, std::string_view name) {
+  return platform::Status::Error(platform::FileOpName(op), name, kReadOnlySystem, EROFS);
+}
 
 }  // namespace
 
@@ -59,6 +64,33 @@ platform::Status MemoryFile::SetStamp(platform::DosStamp) {
 
 std::unique_ptr<platform::File> NewMemoryFile(std::string_view bytes, std::size_t chunk) {
   return std::make_unique<MemoryFile>("FUZZ.TXT", bytes, chunk);
+}
+
+platform::Status MemoryFileSystem::OpenRead(std::string_view name,
+                                            std::unique_ptr<platform::File>* file) {
+  auto found = files_.find(name);
+  if (found == files_.end()) {
+    return platform::Status::FromErrno(platform::FileOpName(platform::FileOp::kOpen), name, ENOENT);
+  }
+  opened_.emplace_back(name);
+  *file = std::make_unique<MemoryFile>(std::string(name), found->second, chunk_);
+  return platform::Status::Ok();
+}
+
+platform::Status MemoryFileSystem::Create(std::string_view name, std::unique_ptr<platform::File>*) {
+  return RefusedChange(platform::FileOp::kCreate, name);
+}
+
+platform::Status MemoryFileSystem::Erase(std::string_view name) {
+  return RefusedChange(platform::FileOp::kErase, name);
+}
+
+platform::Status MemoryFileSystem::Rename(std::string_view from, std::string_view) {
+  return RefusedChange(platform::FileOp::kRename, from);
+}
+
+platform::Status MemoryFileSystem::LockCurrentDirectory(std::unique_ptr<platform::DirectoryLock>*) {
+  return RefusedChange(platform::FileOp::kLock, ".");
 }
 
 }  // namespace fuzzing

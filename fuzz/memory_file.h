@@ -1,5 +1,6 @@
 // MemoryFile: a read-only platform::File over bytes held in memory, for feeding fuzzed bytes to the
-// readers without a disk.
+// readers without a disk; MemoryFileSystem: read-only named files of that kind, for the code that
+// opens files itself (the fidoconfig preprocessor and its includes).
 //
 // Each Read hands over at most `chunk` bytes, so that readers meet short reads as a slow host gives
 // them. Writes and stamp changes are refused.
@@ -8,9 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_op.h"
 #include "platform/file_system.h"
@@ -44,6 +48,36 @@ class MemoryFile : public platform::File {
 
 // A MemoryFile as the unique_ptr that the readers take.
 std::unique_ptr<platform::File> NewMemoryFile(std::string_view bytes, std::size_t chunk);
+
+// Files by exact name. Opening a name not held fails with ENOENT; two names are the same file when
+// they are spelled alike and held. Everything that would change a file is refused with EROFS.
+class MemoryFileSystem : public platform::FileSystem {
+ public:
+  explicit MemoryFileSystem(std::size_t chunk = 4096) : chunk_(chunk) {}
+
+  void AddFile(std::string_view name, std::string_view bytes) { files_[std::string(name)] = bytes; }
+  // The names opened so far, in order.
+  const std::vector<std::string>& opened() const { return opened_; }
+
+  platform::Status OpenRead(std::string_view name, std::unique_ptr<platform::File>* file) override;
+  platform::Status Create(std::string_view name, std::unique_ptr<platform::File>* file) override;
+  platform::Status Erase(std::string_view name) override;
+  platform::Status Rename(std::string_view from, std::string_view to) override;
+  bool Exists(std::string_view pattern) override { return files_.count(std::string(pattern)) > 0; }
+  platform::Status LockCurrentDirectory(std::unique_ptr<platform::DirectoryLock>* lock) override;
+  bool SameFile(std::string_view name, std::string_view other_name) override {
+    return name == other_name && Exists(name);
+  }
+  std::string ResolveName(std::string_view name) override { return std::string(name); }
+  std::string TemporaryName(std::string_view final_name) override {
+    return std::string(final_name) + ".TMP";
+  }
+
+ private:
+  std::map<std::string, std::string, std::less<>> files_;
+  std::vector<std::string> opened_;
+  std::size_t chunk_;
+};
 
 }  // namespace fuzzing
 

@@ -12,13 +12,18 @@ constexpr char kEndOfFile = 0x1A;
 
 }  // namespace
 
-TextReader::TextReader(std::unique_ptr<File> file, std::size_t buffer_size)
-    : file_(std::move(file)), buffer_(std::max<std::size_t>(buffer_size, 1)) {}
+TextReader::TextReader(std::unique_ptr<File> file, std::size_t buffer_size,
+                       std::size_t line_capacity)
+    : file_(std::move(file)),
+      buffer_(std::max<std::size_t>(buffer_size, 1)),
+      line_capacity_(line_capacity),
+      line_(new char[line_capacity]) {}
 
-Status TextReader::Open(FileSystem& fs, std::string_view name, std::unique_ptr<TextReader>* reader) {
+Status TextReader::Open(FileSystem& fs, std::string_view name, std::unique_ptr<TextReader>* reader,
+                        std::size_t line_capacity) {
   std::unique_ptr<File> file;
   if (Status status = fs.OpenRead(name, &file); !status.ok()) return status;
-  *reader = std::make_unique<TextReader>(std::move(file));
+  *reader = std::make_unique<TextReader>(std::move(file), kTextBufferSize, line_capacity);
   return Status::Ok();
 }
 
@@ -59,7 +64,7 @@ bool TextReader::AtEnd() {
 // line_.
 bool TextReader::ReadLine(std::string_view* line) {
   if (AtEnd()) return false;
-  const char* text = line_;
+  const char* text = line_.get();
   std::size_t length = 0;
   while (Fill()) {
     if (begin_ == limit_) {
@@ -74,10 +79,10 @@ bool TextReader::ReadLine(std::string_view* line) {
     bool whole = ended && length == 0 && begin_ + taken + 1 < end_;
     if (whole) {
       text = from;
-      length = std::min(taken, kTextLineCapacity);
+      length = std::min(taken, line_capacity_);
     } else {
-      std::size_t kept = std::min(taken, kTextLineCapacity - length);
-      std::memcpy(line_ + length, from, kept);
+      std::size_t kept = std::min(taken, line_capacity_ - length);
+      std::memcpy(line_.get() + length, from, kept);
       length += kept;
     }
     begin_ += taken;

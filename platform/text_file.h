@@ -2,9 +2,10 @@
 //
 // Reading: a line ends at CR LF, at a lone carriage return (0x0D) or at a lone line feed (0x0A), so
 // files from DOS and from this host read alike, mixed ones too; a byte 0x1A ends the file; a line
-// longer than 255 characters yields its first 255 and the rest of it, up to its line end, is passed
-// over. The physical end of the file ends it too, and a last line without a line end is read like
-// any other. Writing: every line is ended by CR LF; no end-of-file byte is written.
+// longer than the reader's line capacity (255 unless its opener asks for more) yields that many
+// characters and the rest of it, up to its line end, is passed over. The physical end of the file
+// ends it too, and a last line without a line end is read like any other. Writing: every line is
+// ended by CR LF; no end-of-file byte is written.
 //
 // Each reader and writer owns its File. No operation costs one system call per line.
 #ifndef PLATFORM_TEXT_FILE_H_
@@ -25,9 +26,11 @@ inline constexpr std::size_t kTextWriteBufferSize = 1 << 18;
 
 class TextReader {
  public:
-  explicit TextReader(std::unique_ptr<File> file, std::size_t buffer_size = kTextBufferSize);
+  explicit TextReader(std::unique_ptr<File> file, std::size_t buffer_size = kTextBufferSize,
+                      std::size_t line_capacity = kTextLineCapacity);
   // Opens `name` for reading; *reader is set only on success.
-  static Status Open(FileSystem& fs, std::string_view name, std::unique_ptr<TextReader>* reader);
+  static Status Open(FileSystem& fs, std::string_view name, std::unique_ptr<TextReader>* reader,
+                     std::size_t line_capacity = kTextLineCapacity);
 
   // True when no line is left: the physical end, or a 0x1A, comes next. A read failure also ends
   // the file; status() then holds it.
@@ -59,7 +62,8 @@ class TextReader {
   std::size_t next_lf_ = kNotSearched;
   bool physical_end_ = false;
   bool eof_mark_ = false;  // a 0x1A was met
-  char line_[kTextLineCapacity];
+  std::size_t line_capacity_;
+  std::unique_ptr<char[]> line_;  // line_capacity_ bytes: a line that crosses a refill
   Status status_;
 };
 

@@ -1,0 +1,160 @@
+#include "kestrel/parsers/husky_lines.h"
+
+#include <string_view>
+
+namespace kestrel {
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+constexpr std::string_view kOperators[] = {"==", "!=", "=~", "!~"};
+
+// The position of the first operator in the expression and which one it is; npos when none.
+std::size_t FindOperator(std::string_view expression, std::string_view* found) {
+  std::size_t first = std::string_view::npos;
+  for (std::string_view op : kOperators) {
+    std::size_t at = expression.find(op);
+    if (at < first) {
+      first = at;
+      *found = op;
+    }
+  }
+  return first;
+}
+
+std::string_view Operand(std::string_view text) { return WithoutQuotes(TrimHuskyBlanks(text)); }
+
+}  // namespace
+
+std::string_view TrimHuskyBlanks(std::string_view text) {
+  while (!text.empty() && IsHuskyBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsHuskyBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view SplitFirstWord(std::string_view text, std::string_view* rest) {
+  std::size_t end = 0;
+  while (end < text.size() && !IsHuskyBlank(text[end])) ++end;
+  std::size_t next = end;
+  while (next < text.size() && IsHuskyBlank(text[next])) ++next;
+  *rest = text.substr(next);
+  return text.substr(0, end);
+}
+
+std::string_view WithoutQuotes(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    return text.substr(1, text.size() - 2);
+  }
+  return text;
+}
+
+bool ContinuesOnNextLine(std::string_view line) {
+  return line.size() >= 2 && line.back() == '\\' && IsHuskyBlank(line[line.size() - 2]);
+}
+
+bool IsCommentChar(char c) { return std::string_view("!#$%;").find(c) != std::string_view::npos; }
+
+std::string_view WithoutComment(std::string_view line, char comment_char) {
+  if (!line.empty() && line.front() == comment_char) return std::string_view();
+  for (std::size_t at = 1; at < line.size(); ++at) {
+    if (line[at] != comment_char || !IsHuskyBlank(line[at - 1])) continue;
+    if (at + 1 == line.size() || IsHuskyBlank(line[at + 1])) return line.substr(0, at);
+  }
+  return line;
+}
+
+// Walks text and pattern once; at a mismatch it goes back to the last "*" and lets it take one
+// character more.
+bool WildcardMatch(std::string_view text, std::string_view pattern) {
+  std::size_t t = 0, p = 0;
+  std::size_t star = std::string_view::npos, star_text = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_text = t;
+    } else if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(text[t]))) {
+      ++p;
+      ++t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++star_text;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+ConditionResult EvaluateCondition(std::string_view expression) {
+  std::string_view op;
+  std::size_t at = FindOperator(expression, &op);
+  if (at == std::string_view::npos) return ConditionResult::kNoOperator;
+  std::string_view left = Operand(expression.substr(0, at));
+  std::string_view right = Operand(expression.substr(at + op.size()));
+  bool result = false;
+  if (op == "==") result = SameIgnoringCase(left, right);
+  if (op == "!=") result = !SameIgnoringCase(left, right);
+  if (op == "=~") result = !WildcardMatch(left, right);
+  if (op == "!~") result = WildcardMatch(left, right);
+  return result ? ConditionResult::kTrue : ConditionResult::kFalse;
+}
+
+HuskyVariables::HuskyVariables(platform::EnvironmentLookup environment)
+    : environment_(std::move(environment)) {
+  Set("OS", "UNIX");
+  Set("module", "hpt");
+}
+
+void HuskyVariables::Set(std::string_view name, std::string_view value) {
+  for (auto it = values_.begin(); it != values_.end(); ++it) {
+    if (!SameIgnoringCase(it->first, name)) continue;
+    if (value.empty()) {
+      values_.erase(it);
+    } else {
+      it->second = value;
+    }
+    return;
+  }
+  if (!value.empty()) values_.emplace_back(name, value);
+}
+
+bool HuskyVariables::Find(std::string_view name, std::string* value) const {
+  for (const auto& [set_name, set_value] : values_) {
+    if (!SameIgnoringCase(set_name, name)) continue;
+    *value = set_value;
+    return true;
+  }
+  return environment_ && environment_(name, value);
+}
+
+void HuskyVariables::Expand(std::string_view text, std::string* out) const {
+  std::string value;
+  while (!text.empty() && out->size() < kHuskyLineCapacity) {
+    std::size_t open = text.find('[');
+    std::size_t close = open == std::string_view::npos ? open : text.find(']', open + 1);
+    if (close == std::string_view::npos) {
+      out->append(text);
+      break;
+    }
+    out->append(text.substr(0, open));
+    std::string_view name = text.substr(open + 1, close - open - 1);
+    if (name == "#" || name == "[") {
+      out->append(name);
+    } else if (Find(name, &value)) {
+      out->append(value);
+    }
+    text.remove_prefix(close + 1);
+  }
+  if (out->size() > kHuskyLineCapacity) out->resize(kHuskyLineCapacity);
+}
+
+}  // namespace kestrel

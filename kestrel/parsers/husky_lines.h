@@ -1,0 +1,73 @@
+// The line rules of fidoconfig files, the configuration of the husky tossers: words, comments,
+// continuations, variables and the expressions of conditionals. Pure functions on text, and the
+// variable table; the reading of files and includes is husky_config's.
+//
+// Blanks and tabs both separate words; keywords and variable names match in any letter case.
+#ifndef KESTREL_PARSERS_HUSKY_LINES_H_
+#define KESTREL_PARSERS_HUSKY_LINES_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/environment.h"
+
+namespace kestrel {
+
+// Room for one physical line and for a line joined from its continuations; text beyond it is cut.
+inline constexpr std::size_t kHuskyLineCapacity = 4096;
+inline constexpr char kDefaultCommentChar = '#';
+
+inline bool IsHuskyBlank(char c) { return c == ' ' || c == '\t'; }
+std::string_view TrimHuskyBlanks(std::string_view text);
+// True when the texts are equal with the letters a to z in any case.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
+// The first word of the text (which has no leading blanks); *rest gets what follows it, its
+// leading blanks removed.
+std::string_view SplitFirstWord(std::string_view text, std::string_view* rest);
+// The text without one pair of enclosing double quotes; other texts as they are.
+std::string_view WithoutQuotes(std::string_view text);
+
+// True when the line ends with a blank and a backslash: it continues on the next line.
+bool ContinuesOnNextLine(std::string_view line);
+// One of the characters "CommentChar" accepts: ! # $ % ;
+bool IsCommentChar(char c);
+// The line (no leading blanks) without its comment: empty when it begins with the comment
+// character, else cut where the character stands between a blank and a blank or the line's end.
+std::string_view WithoutComment(std::string_view line, char comment_char);
+
+// "*" matches any run of characters, "?" any one; letters match in any case.
+bool WildcardMatch(std::string_view text, std::string_view pattern);
+
+enum class ConditionResult { kTrue, kFalse, kNoOperator };
+// Evaluates "A==B", "A!=B" (any letter case), "A=~PATTERN" and "A!~PATTERN" (wildcards), each side
+// without its blanks and enclosing quotes. As the tosser evaluates them, "=~" is true when A does
+// not match the pattern and "!~" when it does.
+ConditionResult EvaluateCondition(std::string_view expression);
+
+// The variables of one configuration run: those that "set" gives, names in any letter case,
+// before the environment's, whose names match exactly. [OS] is "UNIX" and [module] "hpt" unless
+// set otherwise.
+class HuskyVariables {
+ public:
+  explicit HuskyVariables(platform::EnvironmentLookup environment);
+
+  // Sets the variable; an empty value removes it.
+  void Set(std::string_view name, std::string_view value);
+  // True, with *value set, when the name has a value here or in the environment.
+  bool Find(std::string_view name, std::string* value) const;
+  // Appends the text to *out with every "[NAME]" replaced by its value or by nothing, "[#]" by
+  // "#" and "[[]" by "["; a "[" without a later "]" stays. *out is kept within the line capacity.
+  void Expand(std::string_view text, std::string* out) const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> values_;
+  platform::EnvironmentLookup environment_;
+};
+
+}  // namespace kestrel
+
+#endif  // KESTREL_PARSERS_HUSKY_LINES_H_

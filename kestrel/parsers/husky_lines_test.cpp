@@ -1,0 +1,141 @@
+#include "kestrel/parsers/husky_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+using kestrel::ConditionResult;
+
+TEST(HuskyLinesTest, CommentsNeedABlankBeforeAndABlankOrTheEndAfter) {
+  const struct {
+    const char* line;
+    char comment_char;
+    const char* kept;
+  } cases[] = {
+      {"# a whole comment line", '#', ""},
+      {"#EchoArea OLD /x", '#', ""},
+      {"EchoArea C#.ECHO /x", '#', "EchoArea C#.ECHO /x"},
+      {"EchoArea A /x #not-a-comment", '#', "EchoArea A /x #not-a-comment"},
+      {"EchoArea A /x # a comment", '#', "EchoArea A /x "},
+      {"EchoArea A /x\t#\tafter tabs", '#', "EchoArea A /x\t"},
+      {"EchoArea A /x #", '#', "EchoArea A /x "},
+      // Quotes do not protect it.
+      {"EchoArea A /x -d \"a # b\"", '#', "EchoArea A /x -d \"a "},
+      {"EchoArea A /x ; comment", ';', "EchoArea A /x "},
+      {"EchoArea A /x # kept", ';', "EchoArea A /x # kept"},
+      {"; whole", ';', ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(kestrel::WithoutComment(c.line, c.comment_char), c.kept);
+  }
+}
+
+TEST(HuskyLinesTest, ContinuationIsABlankAndABackslashAtTheEnd) {
+  EXPECT_TRUE(kestrel::ContinuesOnNextLine("EchoArea A \\"));
+  EXPECT_TRUE(kestrel::ContinuesOnNextLine("EchoArea A\t\\"));
+  EXPECT_FALSE(kestrel::ContinuesOnNextLine("EchoArea A\\"));
+  EXPECT_FALSE(kestrel::ContinuesOnNextLine("EchoArea A \\ "));
+  EXPECT_FALSE(kestrel::ContinuesOnNextLine("\\"));
+}
+
+TEST(HuskyLinesTest, WordsAreSplitAtRunsOfBlanksAndTabs) {
+  std::string_view rest;
+  EXPECT_EQ(kestrel::SplitFirstWord("EchoArea\t\t pb.test \t/husky", &rest), "EchoArea");
+  EXPECT_EQ(rest, "pb.test \t/husky");
+  EXPECT_EQ(kestrel::SplitFirstWord("alone", &rest), "alone");
+  EXPECT_EQ(rest, "");
+  EXPECT_EQ(kestrel::WithoutQuotes("\"Ru.Blog\""), "Ru.Blog");
+  EXPECT_EQ(kestrel::WithoutQuotes("\"half"), "\"half");
+  EXPECT_EQ(kestrel::WithoutQuotes("\""), "\"");
+}
+
+TEST(HuskyLinesTest, WildcardsMatchInAnyLetterCase) {
+  const struct {
+    const char* text;
+    const char* pattern;
+    bool matches;
+  } cases[] = {
+      {"hpt", "hpt", true},       {"HPT", "h?t", true},     {"hpt", "*", true},
+      {"", "*", true},            {"", "?", false},         {"htick", "h*k", true},
+      {"htick", "h*c", false},    {"abcabd", "*abd", true}, {"abcabd", "a*b*d", true},
+      {"hpt", "hptx", false},     {"hptx", "hpt", false},   {"a*b", "a\\*b", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " against " + c.pattern);
+    EXPECT_EQ(kestrel::WildcardMatch(c.text, c.pattern), c.matches);
+  }
+}
+
+TEST(HuskyLinesTest, ConditionsCompareInAnyCaseAndMatchReversed) {
+  const struct {
+    const char* expression;
+    ConditionResult result;
+  } cases[] = {
+      {"hpt==HPT", ConditionResult::kTrue},
+      {"\"hpt\" == \"htick\"", ConditionResult::kFalse},
+      {"\"hpt\"==htick", ConditionResult::kFalse},
+      {"hpt!=htick", ConditionResult::kTrue},
+      {"hpt != hpt", ConditionResult::kFalse},
+      // "=~" is true when the value does not match, "!~" when it does, as the tosser has it.
+      {"hpt=~h*", ConditionResult::kFalse},
+      {"hpt=~x*", ConditionResult::kTrue},
+      {"hpt!~h?t", ConditionResult::kTrue},
+      {"hpt!~x*", ConditionResult::kFalse},
+      {"==", ConditionResult::kTrue},
+      {"hpt", ConditionResult::kNoOperator},
+      {"a = b", ConditionResult::kNoOperator},
+      {"", ConditionResult::kNoOperator},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    EXPECT_EQ(kestrel::EvaluateCondition(c.expression), c.result);
+  }
+}
+
+TEST(HuskyLinesTest, VariablesExpandFromSetValuesThenTheEnvironment) {
+  std::map<std::string, std::string> environment = {{"HOME", "/home/fido"}, {"lower", "env"}};
+  kestrel::HuskyVariables variables([&](std::string_view name, std::string* value) {
+    auto found = environment.find(std::string(name));
+    if (found == environment.end()) return false;
+    *value = found->second;
+    return true;
+  });
+  variables.Set("Base", "/var/spool");
+  variables.Set("lower", "set");
+  const struct {
+    const char* text;
+    const char* expanded;
+  } cases[] = {
+      {"[base]/echo", "/var/spool/echo"},
+      {"[BASE]/[HOME]", "/var/spool//home/fido"},
+      {"[home]", ""},  // environment names match exactly
+      {"[lower]", "set"},
+      {"[OS] [module]", "UNIX hpt"},
+      {"[#] [[] x", "# [ x"},
+      {"[unknown]x", "x"},
+      {"open [ without close", "open [ without close"},
+      {"[[base]]", "]"},
+      {"`rm -rf /`", "`rm -rf /`"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string out;
+    variables.Expand(c.text, &out);
+    EXPECT_EQ(out, c.expanded);
+  }
+  variables.Set("BASE", "");
+  std::string out;
+  variables.Expand("[base]", &out);
+  EXPECT_EQ(out, "");
+  std::string long_value(5000, 'v');
+  variables.Set("long", long_value);
+  out.clear();
+  variables.Expand("[long][long]", &out);
+  EXPECT_EQ(out.size(), kestrel::kHuskyLineCapacity);
+}
+
+}  // namespace
