@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "kestrel/area_record.h"
+#include "kestrel/parsers/husky.h"
 #include "platform/dos_name.h"
 #include "platform/text_file.h"
 #include "toolkit/key_file_run.h"
@@ -49,7 +50,9 @@ class Indexer {
   bool Prepare();
   bool Extract();
   platform::Status ExtractLines(platform::TextReader& areas, platform::TextWriter& work);
+  platform::Status ExtractFidoConfig(platform::TextWriter& work);
   platform::Status TakeLine(std::string_view line, platform::TextWriter& work);
+  platform::Status TakeArea(const AreaRecord& record, platform::TextWriter& work);
   bool Sort();
   platform::Status FeedSort(toolkit::SortEngine& engine);
   void LoadTree();
@@ -69,7 +72,8 @@ class Indexer {
 
 bool Indexer::Run() {
   console_.Write("Indexing ");
-  console_.WriteLine(job_.areas_file_name);
+  console_.Write(job_.areas_file_name);
+  console_.WriteLine(job_.areas_file_source);
   if (!run_.Lock()) return false;
   if (!run_.FindInput(job_.areas_file_path, "ERROR -  Areas file name not found")) return false;
   if (!Prepare() || !Extract() || !Sort() || !run_.Balance()) return false;
@@ -92,11 +96,14 @@ bool Indexer::Extract() {
   console_.Write("  -- Extracting echo tags...[");
   extraction_column_ = console_.Column();
   std::unique_ptr<platform::TextReader> areas;
-  if (!run_.Check(platform::TextReader::Open(fs_, job_.areas_file_path, &areas))) return false;
+  if (!job_.fidoconfig &&
+      !run_.Check(platform::TextReader::Open(fs_, job_.areas_file_path, &areas))) {
+    return false;
+  }
   std::unique_ptr<platform::TextWriter> work;
   if (!run_.Check(platform::TextWriter::Create(fs_, kTagWorkFileName, &work))) return false;
-  platform::Status status = ExtractLines(*areas, *work);
-  platform::Status areas_closed = areas->Close();
+  platform::Status status = areas ? ExtractLines(*areas, *work) : ExtractFidoConfig(*work);
+  platform::Status areas_closed = areas ? areas->Close() : platform::Status::Ok();
   platform::Status work_closed = work->Close();
   if (status.ok()) status = areas_closed.ok() ? work_closed : areas_closed;
   if (!status.ok()) {
@@ -120,6 +127,12 @@ platform::Status Indexer::ExtractLines(platform::TextReader& areas, platform::Te
   return areas.status();
 }
 
+platform::Status Indexer::ExtractFidoConfig(platform::TextWriter& work) {
+  toolkit::ReserveSortedTags(extracted_tags_);
+  return ReadHuskyAreas(fs_, job_.areas_file_path, job_.environment,
+                        [&](const AreaRecord& record) { return TakeArea(record, work); });
+}
+
 // Skips lines that are empty as read or after their leading blanks; an area line's tag goes to
 // the tag work file.
 platform::Status Indexer::TakeLine(std::string_view line, platform::TextWriter& work) {
@@ -127,14 +140,18 @@ platform::Status Indexer::TakeLine(std::string_view line, platform::TextWriter& 
   line = WithoutLeadingBlanks(line);
   if (toolkit::IsEmptyText(line)) return platform::Status::Ok();
   platform::Status status;
-  if (job_.line_parser.Parse(line, &record_, &comment_)) {
-    status = work.WriteLine(record_.tag.view());
-    toolkit::KeepForSort(extracted_tags_, record_.tag.view());
-    ++tag_count_;
-    if (tag_count_ % kProgressStep == 0)
-      toolkit::ShowProgress(console_, extraction_column_, tag_count_);
-  }
+  if (job_.line_parser.Parse(line, &record_, &comment_)) status = TakeArea(record_, work);
   ReleaseAreaRecord(record_);
+  return status;
+}
+
+platform::Status Indexer::TakeArea(const AreaRecord& record, platform::TextWriter& work) {
+  platform::Status status = work.WriteLine(record.tag.view());
+  toolkit::KeepForSort(extracted_tags_, record.tag.view());
+  ++tag_count_;
+  if (tag_count_ % kProgressStep == 0) {
+    toolkit::ShowProgress(console_, extraction_column_, tag_count_);
+  }
   return status;
 }
 

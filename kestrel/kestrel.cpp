@@ -43,8 +43,12 @@ int KestrelMain(const std::vector<std::string>& args, platform::Console& console
     console.WriteLine("Syntax: KESTREL INDEX {Mail Processor} {Areas file name}");
     return platform::kExitUsage;
   }
-  IndexJob job{settings.areas_file_name, settings.areas_file_path, settings.line_parser,
-               sort_memory};
+  IndexJob job{.areas_file_name = settings.areas_file_name,
+               .areas_file_path = settings.areas_file_path,
+               .line_parser = settings.line_parser,
+               .sort_memory = sort_memory,
+               .fidoconfig = settings.processor_code == kHuskyProcessor,
+               .areas_file_source = settings.areas_file_source};
   return IndexRun(job, console, fs) ? platform::kExitSuccess : platform::kExitFailure;
 }
 

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "kestrel/parsers/grammars.h"
+#include "kestrel/parsers/husky.h"
 #include "kestrel/words.h"
 #include "platform/dos_name.h"
 #include "toolkit/program_options.h"
@@ -28,6 +29,7 @@ constexpr Processor kProcessors[] = {
     {"JMAIL_280", 3, ParseJMailLine, "JMail 2.80"},
     {"SQUISH_10", 4, ParseSquishLine, "Squish 1.0"},
     {"QMAIL", 5, ParseQMailLine, "QMail"},
+    {"HUSKY", kHuskyProcessor, nullptr, "hpt and the other husky tossers (fidoconfig)"},
 };
 
 // The processor argument of a table row as the user writes it: "JMAIL_210,BASE" for JMail.
@@ -97,19 +99,50 @@ LineParser InstallLineParser(std::int16_t processor_code, MessageBaseKind messag
   return LineParser();
 }
 
-RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Console& console) {
+namespace {
+
+// The processor word of the argument, and its message base word after a ",".
+void SplitProcessorArgument(std::string_view arg, toolkit::Text255* processor_name,
+                            toolkit::Text255* message_base_name) {
+  ProcessorArgument argument(toolkit::UpperCase(arg).view());
+  WordSplitter words;
+  words.RewindWords();
+  *processor_name = words.NextWord(argument);
+  *message_base_name = words.NextWord(argument);
+}
+
+// "INDEX HUSKY" without an areas file: the default fidoconfig, and where its name came from.
+bool ReadDefaultFidoConfig(const std::vector<std::string>& args,
+                           const platform::EnvironmentLookup& environment,
+                           RunSettings* settings) {
+  if (args.size() != 2 || toolkit::UpperCase(args[0]).view() != kIndexWord) return false;
+  toolkit::Text255 processor_name, message_base_name;
+  SplitProcessorArgument(args[1], &processor_name, &message_base_name);
+  if (FindProcessor(processor_name.view()) != kHuskyProcessor) return false;
+  bool from_environment = false;
+  std::string name = kestrel::DefaultFidoConfig(environment, &from_environment);
+  settings->command = KestrelCommand::kIndex;
+  settings->processor_code = kHuskyProcessor;
+  settings->areas_file_path = name;
+  settings->areas_file_name = platform::UpperCaseName(name);
+  settings->areas_file_source = from_environment ? " (from FIDOCONFIG)" : " (the default)";
+  return true;
+}
+
+}  // namespace
+
+RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Console& console,
+                            const platform::EnvironmentLookup& environment) {
   RunSettings settings;
   if (!args.empty() && toolkit::UpperCase(args[0]).view() != kIndexWord) {
     console.WriteLine(toolkit::UnknownCommandLine(args[0], kIndexWord));
     return settings;
   }
+  if (ReadDefaultFidoConfig(args, environment, &settings)) return settings;
   if (args.size() < 3) return settings;
   settings.command = KestrelCommand::kIndex;
-  ProcessorArgument argument(toolkit::UpperCase(args[1]).view());
-  WordSplitter words;
-  words.RewindWords();
-  toolkit::Text255 processor_name = words.NextWord(argument);
-  toolkit::Text255 message_base_name = words.NextWord(argument);
+  toolkit::Text255 processor_name, message_base_name;
+  SplitProcessorArgument(args[1], &processor_name, &message_base_name);
   settings.areas_file_path = args[2];
   settings.areas_file_name = platform::UpperCaseName(args[2]);
   settings.processor_code = FindProcessor(processor_name);

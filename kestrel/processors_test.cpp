@@ -42,6 +42,11 @@ TEST(ReadCommandLineTest, LooksUpProcessorAndMessageBase) {
       {{"index", "ZMAILH_1250", "A"}, false, 0, K::kNone, kInvalid},
       {{"index", "ZMAILH", "A"}, false, 0, K::kNone, kInvalid},
       {{"index", "squish_10"}, false, 0, K::kNone, ""},
+      {{"index", "husky", "/etc/fido/config"}, true, 6, K::kNone, ""},
+      {{"index", "HUSKY,JAM", "config"}, true, 6, K::kNone, ""},
+      {{"index", "husky"}, true, 6, K::kNone, ""},
+      {{"index", "husky,squish"}, true, 6, K::kNone, ""},
+      {{"index", "huskyx"}, false, 0, K::kNone, ""},
       {{}, false, 0, K::kNone, ""},
       {{"compile", "squish_10", "A"}, false, 0, K::kNone,
        "ERR - Unknown command COMPILE: the command word is INDEX\n"},
@@ -60,7 +65,7 @@ TEST(ReadCommandLineTest, LooksUpProcessorAndMessageBase) {
     EXPECT_EQ(settings.command == KestrelCommand::kIndex, c.index);
     EXPECT_EQ(settings.processor_code, c.code);
     EXPECT_EQ(settings.message_base, c.message_base);
-    EXPECT_EQ(settings.line_parser.installed(), c.code != 0);
+    EXPECT_EQ(settings.line_parser.installed(), c.code != 0 && c.code != kHuskyProcessor);
     EXPECT_EQ(settings.line_parser.message_base(), c.message_base);
     EXPECT_EQ(console_text, c.console);
   }
@@ -106,7 +111,29 @@ TEST(ValidProcessorsLineTest, NamesOnlyArgumentsThatTheCommandLineAccepts) {
           << argument;
     }
   }
-  EXPECT_EQ(named, 6);
+  EXPECT_EQ(named, 7);
+}
+
+TEST(ReadCommandLineTest, HuskyWithoutAFileReadsFidoConfigElseEtcFidoConfig) {
+  std::string console_text;
+  platform::PlainConsole console(&console_text);
+  auto none = [](std::string_view, std::string*) { return false; };
+  RunSettings settings = ReadCommandLine({"index", "husky"}, console, none);
+  EXPECT_EQ(settings.areas_file_name, "/ETC/FIDO/CONFIG");
+  EXPECT_EQ(settings.areas_file_path, "/etc/fido/config");
+  EXPECT_EQ(settings.areas_file_source, " (the default)");
+  auto fidoconfig = [](std::string_view name, std::string* value) {
+    *value = "/home/fido/hpt.cfg";
+    return name == "FIDOCONFIG";
+  };
+  settings = ReadCommandLine({"index", "husky"}, console, fidoconfig);
+  EXPECT_EQ(settings.areas_file_name, "/HOME/FIDO/HPT.CFG");
+  EXPECT_EQ(settings.areas_file_path, "/home/fido/hpt.cfg");
+  EXPECT_EQ(settings.areas_file_source, " (from FIDOCONFIG)");
+  settings = ReadCommandLine({"index", "husky", "my.cfg"}, console, fidoconfig);
+  EXPECT_EQ(settings.areas_file_name, "MY.CFG");
+  EXPECT_EQ(settings.areas_file_source, "");
+  EXPECT_EQ(console_text, "");
 }
 
 TEST(InstallLineParserTest, InstallsAParserForEveryCodeInTheTable) {
@@ -115,7 +142,8 @@ TEST(InstallLineParserTest, InstallsAParserForEveryCodeInTheTable) {
     EXPECT_TRUE(InstallLineParser(code, MessageBaseKind::kNone).installed());
   }
   EXPECT_FALSE(InstallLineParser(0, MessageBaseKind::kNone).installed());
-  EXPECT_FALSE(InstallLineParser(6, MessageBaseKind::kNone).installed());
+  EXPECT_FALSE(InstallLineParser(kHuskyProcessor, MessageBaseKind::kNone).installed());
+  EXPECT_FALSE(InstallLineParser(7, MessageBaseKind::kNone).installed());
 }
 
 }  // namespace

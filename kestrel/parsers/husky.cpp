@@ -19,7 +19,7 @@ HuskyLineKind ParseHuskyLine(std::string_view line, AreaRecord* record) {
   std::string_view tag = WithoutQuotes(SplitFirstWord(rest, &rest));
   if (tag.empty()) return HuskyLineKind::kNoTag;
   ReleaseAreaRecord(*record);
-  record->tag = UpperCased<TagRecord::kCapacity>(tag);
+  record->tag = toolkit::UpperCased<toolkit::TagRecord::kCapacity>(tag);
   record->path = SplitFirstWord(rest, &rest);
   return HuskyLineKind::kArea;
 }
