@@ -8,6 +8,8 @@
 # areas file in a directory of its own there, since it writes the key file beside the areas file.
 # echoes_lf.txt and areas_lf.bbs are the list and the QMail areas file with LF line ends: their
 # outputs must be byte for byte those of the CR LF files.
+# The fidoconfig in husky/, with LF line ends as on this host, includes its areas file from its
+# own directory through [configdir].
 # The work files of every run lie in the run directory. Prints each program's console output and
 # the key files made; exits 1 when a run fails, 2 on a wrong command line.
 set -uo pipefail
@@ -33,7 +35,7 @@ mkdir -p -- "$run_dir"
 for file in "$examples"/*; do
   case ${file##*/} in
     *.sh | CMakeLists.txt) ;;
-    *) cp -p -- "$file" "$run_dir/" ;;
+    *) cp -pR -- "$file" "$run_dir/" ;;
   esac
 done
 cd -- "$run_dir" || exit 1
@@ -75,6 +77,7 @@ JMAIL_210,HUDSON jmail_hudson jmail_hudson.cfg JMAIL_HU.KEY
 JMAIL_280,SQUISH jmail_squish jmail_squish.cfg JMAIL_SQ.KEY
 JMAIL_280,JAM jmail_jam jmail_jam.cfg JMAIL_JA.KEY
 END
+run husky/CONFIG.KEY "$kestrel" index HUSKY husky/config
 
 # same FILE OTHER: the LF file's output is the CR LF file's, byte for byte.
 same() {

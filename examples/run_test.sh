@@ -23,11 +23,11 @@ bash "$run_sh" "$work/build" >"$out" 2>&1
 status=$?
 [[ $status -eq 0 ]] || fail "run.sh exits $status on working programs"
 successes=$(grep -c -x 'Finished sucessfully' "$out")
-[[ $successes -eq 10 ]] || fail "$successes runs finished successfully, not 10"
+[[ $successes -eq 11 ]] || fail "$successes runs finished successfully, not 11"
 run_dir=$work/build/examples-run
 for key in BACKBONE.KEY LF_LIST.KEY squish/SQUISH.KEY qmail/AREAS.KEY qmail_lf/AREAS_LF.KEY \
   qecho/AREAS.KEY zmailh/AREAS.KEY jmail_hudson/JMAIL_HU.KEY jmail_squish/JMAIL_SQ.KEY \
-  jmail_jam/JMAIL_JA.KEY; do
+  jmail_jam/JMAIL_JA.KEY husky/CONFIG.KEY; do
   [[ -s $run_dir/$key ]] || fail "no key file $key"
   grep -q -F "  $key " "$out" || fail "key file $key is not listed"
 done
