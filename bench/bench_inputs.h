@@ -132,6 +132,45 @@ inline std::vector<std::string> JMailLines(const std::vector<std::string>& tags)
   return lines;
 }
 
+inline constexpr int kHuskyAreaFiles = 8;
+
+// The area files of a fidoconfig, AREAS1.CFG to AREAS8.CFG, each with an eighth of the tags as
+// "EchoArea tag path options links" lines: tab-separated, some continued on a second line, a
+// comment line now and then.
+inline std::vector<std::vector<std::string>> HuskyAreaFiles(const std::vector<std::string>& tags) {
+  Random random(5);
+  std::vector<std::vector<std::string>> files(kHuskyAreaFiles);
+  static const char* kOptions[] = {"-b Squish", "-b Squish -g A", "-b Jam -dupeCheck move",
+                                   "-b Squish -p 14 -dupeHistory 11", "-pass"};
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    std::vector<std::string>& lines = files[i * kHuskyAreaFiles / tags.size()];
+    if (random.Between(0, 15) == 0) lines.push_back("# areas linked by request");
+    std::string area = "EchoArea\t" + tags[i] + "\t[base]/a" + std::to_string(i) + "\t" +
+                       kOptions[random.Next() % std::size(kOptions)];
+    if (random.Between(0, 9) == 0) {
+      lines.push_back(area + " \\");
+      area = "        ";
+    }
+    lines.push_back(area + NodeList(random));
+  }
+  return files;
+}
+
+// The main fidoconfig CONFIG: system lines, a variable, and the includes of the area files from
+// its own directory.
+inline std::vector<std::string> HuskyConfigLines() {
+  std::vector<std::string> lines = {"# fidoconfig of the benchmark system", "Address 2:5020/9696",
+                                    "Sysop Benchmark Sysop", "set base=/var/spool/fido/echo",
+                                    "NetmailArea NETMAIL /var/spool/fido/netmail -b Squish",
+                                    "BadArea BAD /var/spool/fido/bad -b Squish",
+                                    "DupeArea DUPES /var/spool/fido/dupes -b Squish",
+                                    "EchoAreaDefaults -b Squish -dupeCheck move"};
+  for (int part = 1; part <= kHuskyAreaFiles; ++part) {
+    lines.push_back("include [configdir]AREAS" + std::to_string(part) + ".CFG");
+  }
+  return lines;
+}
+
 }  // namespace bench
 
 #endif  // BENCH_BENCH_INPUTS_H_

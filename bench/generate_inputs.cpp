@@ -9,6 +9,8 @@
 //   AREAS.BBS   AREAS.BBS-style file: a title line, then "board tag nodes"
 //   JMAIL.CFG   JMail areas file: a comment line, then "$path tag nodes", some with "O path" or a
 //               trailing comment, readable with every message base kind
+//   CONFIG      fidoconfig that includes AREAS1.CFG to AREAS8.CFG from its directory, which hold
+//               the areas as "EchoArea tag path options links", tab-separated, some continued
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -66,5 +68,10 @@ int main(int argc, char** argv) {
   WriteLines(directory, "SQUISH.CFG", bench::SquishLines(tags));
   WriteLines(directory, "AREAS.BBS", bench::AreasBbsLines(tags));
   WriteLines(directory, "JMAIL.CFG", bench::JMailLines(tags));
+  WriteLines(directory, "CONFIG", bench::HuskyConfigLines());
+  std::vector<std::vector<std::string>> parts = bench::HuskyAreaFiles(tags);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    WriteLines(directory, ("AREAS" + std::to_string(i + 1) + ".CFG").c_str(), parts[i]);
+  }
   return 0;
 }

@@ -48,6 +48,8 @@ done
 (cd "$work/in-32767" && "$plover" compile ECHOES.TXT BENCH >/dev/null)
 lookup_tag=$(sed -n 16384p "$work/in-32767/ECHOES.TXT" | cut -d ' ' -f 1)
 
+husky_inputs="CONFIG AREAS1.CFG AREAS2.CFG AREAS3.CFG AREAS4.CFG AREAS5.CFG AREAS6.CFG AREAS7.CFG"
+husky_inputs+=" AREAS8.CFG"
 # A case: name|input files|command line run in the case's directory. The first case of each group
 # is the baseline of its ratios.
 main_cases=(
@@ -66,6 +68,8 @@ main_cases=(
   "kestrel JMAIL_280,HUDSON|JMAIL.CFG|$kestrel index JMAIL_280,HUDSON JMAIL.CFG"
   "kestrel JMAIL_280,SQUISH|JMAIL.CFG|$kestrel index JMAIL_280,SQUISH JMAIL.CFG"
   "kestrel JMAIL_280,JAM|JMAIL.CFG|$kestrel index JMAIL_280,JAM JMAIL.CFG"
+  "sort fidoconfig|$husky_inputs|sort -o SORTED.TXT ${husky_inputs#CONFIG }"
+  "kestrel HUSKY|$husky_inputs|$kestrel index HUSKY CONFIG"
   "grep BENCH.RDM|BENCH.KEY BENCH.RDM|grep -a -c $lookup_tag BENCH.RDM"
   "plover lookup|BENCH.KEY BENCH.RDM|$plover lookup BENCH $lookup_tag"
 )
@@ -73,6 +77,7 @@ growth_cases=(
   "sort ECHOES.TXT|ECHOES.TXT|sort -o SORTED.TXT ECHOES.TXT"
   "plover compile|ECHOES.TXT|$plover compile ECHOES.TXT BENCH"
   "kestrel SQUISH_10|SQUISH.CFG|$kestrel index SQUISH_10 SQUISH.CFG"
+  "kestrel HUSKY|$husky_inputs|$kestrel index HUSKY CONFIG"
 )
 
 # Copies the input files named in $2 (separated by blanks) of size $1 into directory $3.
@@ -129,11 +134,13 @@ echo
 time_cases main_cases 32767
 # "vs base" divides the medians by those of the baseline before (sort, or grep for the lookup);
 # "per round" is the median of the ratios of the runs of one round, which ran one right after the
-# other and so share the machine's speed of the moment.
-printf "%-26s %10s %10s %10s %10s\n" "case (32,767 lines)" "median ms" "peak MiB" "vs base" \
-  "per round"
+# other and so share the machine's speed of the moment. "vs plover" is the per-round ratio of an
+# index to plover compile of the same tags.
+printf "%-26s %10s %10s %10s %10s %10s\n" "case (32,767 lines)" "median ms" "peak MiB" "vs base" \
+  "per round" "vs plover"
 baseline_ms=""
 baseline_results=""
+plover_results=""
 for i in "${!main_cases[@]}"; do
   name=${main_cases[$i]%%|*}
   results="$work/times-main_cases-32767-$i"
@@ -144,12 +151,21 @@ for i in "${!main_cases[@]}"; do
     baseline_results=$results
     ratio="1.00"
     round_ratio="1.00"
+    plover_ratio=""
   else
     ratio=$(awk -v a="$ms" -v b="$baseline_ms" 'BEGIN { printf "%.2f", a / b }')
     paste -d ' ' "$results" "$baseline_results" | awk '{ print $1 / $3 }' >"$results.ratios"
     round_ratio=$(awk -v r="$(median "$results.ratios" 1)" 'BEGIN { printf "%.2f", r }')
+    plover_ratio=""
+    if [[ $name == "plover compile" ]]; then
+      plover_results=$results
+    elif [[ $name == kestrel* && -n $plover_results ]]; then
+      paste -d ' ' "$results" "$plover_results" | awk '{ print $1 / $3 }' >"$results.plover"
+      plover_ratio=$(awk -v r="$(median "$results.plover" 1)" 'BEGIN { printf "%.2f", r }')
+    fi
   fi
-  printf "%-26s %10s %10s %10s %10s\n" "$name" "$ms" "$mib" "$ratio" "$round_ratio"
+  printf "%-26s %10s %10s %10s %10s %10s\n" "$name" "$ms" "$mib" "$ratio" "$round_ratio" \
+    "$plover_ratio"
 done
 
 echo
