@@ -44,7 +44,9 @@ bool HuskyConfigReader::Next(HuskyLine* line) {
     }
     if (Conditional(keyword, rest) || !Active()) continue;
     std::string_view expanded = TrimHuskyBlanks(Expanded(kept));
-    if (expanded.empty() || Directive(expanded)) continue;
+    if (expanded.empty()) continue;
+    if (expanded.data() != kept.data()) keyword = SplitFirstWord(expanded, &rest);
+    if (Directive(keyword, rest)) continue;
     *line = HuskyLine{expanded, *line_file_, line_number_};
     return true;
   }
@@ -86,9 +88,7 @@ bool HuskyConfigReader::CloseInnermost() {
   return status_.ok();
 }
 
-bool HuskyConfigReader::Directive(std::string_view line) {
-  std::string_view rest;
-  std::string_view keyword = SplitFirstWord(line, &rest);
+bool HuskyConfigReader::Directive(std::string_view keyword, std::string_view rest) {
   if (SameIgnoringCase(keyword, "include")) {
     Include(rest);
   } else if (SameIgnoringCase(keyword, "set")) {

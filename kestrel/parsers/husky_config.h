@@ -74,8 +74,9 @@ class HuskyConfigReader {
   bool ReadLogicalLine();
   bool ReadPhysicalLine(std::string_view* text);
   bool CloseInnermost();
-  // Carries out a directive; false when the line is none and goes on to the parser.
-  bool Directive(std::string_view line);
+  // Carries out an include or set line, given its keyword and the rest of the line; false when
+  // the line is neither and goes on to the parser.
+  bool Directive(std::string_view keyword, std::string_view rest);
   enum class ConditionKind { kExpression, kDefined, kNotDefined };
   // Carries out a conditional keyword; false when the keyword is none.
   bool Conditional(std::string_view keyword, std::string_view rest);

@@ -40,15 +40,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string_view SplitFirstWord(std::string_view text, std::string_view* rest) {
-  std::size_t end = 0;
-  while (end < text.size() && !IsHuskyBlank(text[end])) ++end;
-  std::size_t next = end;
-  while (next < text.size() && IsHuskyBlank(text[next])) ++next;
-  *rest = text.substr(next);
-  return text.substr(0, end);
-}
-
 std::string_view WithoutQuotes(std::string_view text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
     return text.substr(1, text.size() - 2);
@@ -64,8 +55,9 @@ bool IsCommentChar(char c) { return std::string_view("!#$%;").find(c) != std::st
 
 std::string_view WithoutComment(std::string_view line, char comment_char) {
   if (!line.empty() && line.front() == comment_char) return std::string_view();
-  for (std::size_t at = 1; at < line.size(); ++at) {
-    if (line[at] != comment_char || !IsHuskyBlank(line[at - 1])) continue;
+  for (std::size_t at = line.find(comment_char, 1); at != std::string_view::npos;
+       at = line.find(comment_char, at + 1)) {
+    if (!IsHuskyBlank(line[at - 1])) continue;
     if (at + 1 == line.size() || IsHuskyBlank(line[at + 1])) return line.substr(0, at);
   }
   return line;
@@ -128,16 +120,22 @@ void HuskyVariables::Set(std::string_view name, std::string_view value) {
 }
 
 bool HuskyVariables::Find(std::string_view name, std::string* value) const {
-  for (const auto& [set_name, set_value] : values_) {
-    if (!SameIgnoringCase(set_name, name)) continue;
-    *value = set_value;
+  if (const std::string* set_value = SetValue(name)) {
+    *value = *set_value;
     return true;
   }
   return environment_ && environment_(name, value);
 }
 
+const std::string* HuskyVariables::SetValue(std::string_view name) const {
+  for (const auto& [set_name, set_value] : values_) {
+    if (SameIgnoringCase(set_name, name)) return &set_value;
+  }
+  return nullptr;
+}
+
 void HuskyVariables::Expand(std::string_view text, std::string* out) const {
-  std::string value;
+  std::string environment_value;
   while (!text.empty() && out->size() < kHuskyLineCapacity) {
     std::size_t open = text.find('[');
     std::size_t close = open == std::string_view::npos ? open : text.find(']', open + 1);
@@ -149,8 +147,10 @@ void HuskyVariables::Expand(std::string_view text, std::string* out) const {
     std::string_view name = text.substr(open + 1, close - open - 1);
     if (name == "#" || name == "[") {
       out->append(name);
-    } else if (Find(name, &value)) {
-      out->append(value);
+    } else if (const std::string* value = SetValue(name)) {
+      out->append(*value);
+    } else if (environment_ && environment_(name, &environment_value)) {
+      out->append(environment_value);
     }
     text.remove_prefix(close + 1);
   }

@@ -26,8 +26,17 @@ std::string_view TrimHuskyBlanks(std::string_view text);
 bool SameIgnoringCase(std::string_view a, std::string_view b);
 
 // The first word of the text (which has no leading blanks); *rest gets what follows it, its
-// leading blanks removed.
-std::string_view SplitFirstWord(std::string_view text, std::string_view* rest);
+// leading blanks removed. Inline: every line is split several times.
+inline std::string_view SplitFirstWord(std::string_view text, std::string_view* rest) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  const char* word_end = begin;
+  while (word_end != end && !IsHuskyBlank(*word_end)) ++word_end;
+  const char* next = word_end;
+  while (next != end && IsHuskyBlank(*next)) ++next;
+  *rest = std::string_view(next, static_cast<std::size_t>(end - next));
+  return std::string_view(begin, static_cast<std::size_t>(word_end - begin));
+}
 // The text without one pair of enclosing double quotes; other texts as they are.
 std::string_view WithoutQuotes(std::string_view text);
 
@@ -64,6 +73,9 @@ class HuskyVariables {
   void Expand(std::string_view text, std::string* out) const;
 
  private:
+  // The value that "set" gave the name, or null.
+  const std::string* SetValue(std::string_view name) const;
+
   std::vector<std::pair<std::string, std::string>> values_;
   platform::EnvironmentLookup environment_;
 };
