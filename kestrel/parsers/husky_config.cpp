@@ -38,7 +38,7 @@ bool HuskyConfigReader::Next(HuskyLine* line) {
     if (kept.empty()) continue;
     std::string_view rest;
     std::string_view keyword = SplitFirstWord(kept, &rest);
-    if (SameIgnoringCase(keyword, "CommentChar")) {
+    if (platform::SameNameIgnoringCase(keyword, "CommentChar")) {
       if (Active()) ChangeCommentChar(text);
       continue;
     }
@@ -89,9 +89,9 @@ bool HuskyConfigReader::CloseInnermost() {
 }
 
 bool HuskyConfigReader::Directive(std::string_view keyword, std::string_view rest) {
-  if (SameIgnoringCase(keyword, "include")) {
+  if (platform::SameNameIgnoringCase(keyword, "include")) {
     Include(rest);
-  } else if (SameIgnoringCase(keyword, "set")) {
+  } else if (platform::SameNameIgnoringCase(keyword, "set")) {
     Assign(rest);
   } else {
     return false;
@@ -102,17 +102,17 @@ bool HuskyConfigReader::Directive(std::string_view keyword, std::string_view res
 // Every conditional keyword is read in every branch, so that nesting is followed where lines are
 // passed over; only the conditions that decide a branch are expanded and evaluated.
 bool HuskyConfigReader::Conditional(std::string_view keyword, std::string_view rest) {
-  if (SameIgnoringCase(keyword, "if")) {
+  if (platform::SameNameIgnoringCase(keyword, "if")) {
     OpenBranch(rest, ConditionKind::kExpression);
-  } else if (SameIgnoringCase(keyword, "ifdef")) {
+  } else if (platform::SameNameIgnoringCase(keyword, "ifdef")) {
     OpenBranch(rest, ConditionKind::kDefined);
-  } else if (SameIgnoringCase(keyword, "ifndef")) {
+  } else if (platform::SameNameIgnoringCase(keyword, "ifndef")) {
     OpenBranch(rest, ConditionKind::kNotDefined);
-  } else if (SameIgnoringCase(keyword, "elseif") || SameIgnoringCase(keyword, "elif")) {
+  } else if (platform::SameNameIgnoringCase(keyword, "elseif") || platform::SameNameIgnoringCase(keyword, "elif")) {
     NextBranch(keyword, rest, false);
-  } else if (SameIgnoringCase(keyword, "else")) {
+  } else if (platform::SameNameIgnoringCase(keyword, "else")) {
     NextBranch(keyword, rest, true);
-  } else if (SameIgnoringCase(keyword, "endif")) {
+  } else if (platform::SameNameIgnoringCase(keyword, "endif")) {
     if (branches_.empty()) {
       Fail("endif without if");
     } else {
@@ -159,7 +159,7 @@ bool HuskyConfigReader::ConditionHolds(std::string_view rest, ConditionKind kind
 
 bool HuskyConfigReader::ExpressionHolds(std::string_view rest, bool* holds) {
   std::string_view after_not;
-  bool negated = SameIgnoringCase(SplitFirstWord(rest, &after_not), "not");
+  bool negated = platform::SameNameIgnoringCase(SplitFirstWord(rest, &after_not), "not");
   ConditionResult result = EvaluateCondition(Expanded(negated ? after_not : rest));
   if (result == ConditionResult::kNoOperator) {
     Fail("a condition needs ==, !=, =~ or !~");

@@ -5,8 +5,6 @@
 namespace kestrel {
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 constexpr std::string_view kOperators[] = {"==", "!=", "=~", "!~"};
 
 // The position of the first operator in the expression and which one it is; npos when none.
@@ -32,14 +30,6 @@ std::string_view TrimHuskyBlanks(std::string_view text) {
   return text;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
 std::string_view WithoutQuotes(std::string_view text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
     return text.substr(1, text.size() - 2);
@@ -63,29 +53,6 @@ std::string_view WithoutComment(std::string_view line, char comment_char) {
   return line;
 }
 
-// Walks text and pattern once; at a mismatch it goes back to the last "*" and lets it take one
-// character more.
-bool WildcardMatch(std::string_view text, std::string_view pattern) {
-  std::size_t t = 0, p = 0;
-  std::size_t star = std::string_view::npos, star_text = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      star_text = t;
-    } else if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(text[t]))) {
-      ++p;
-      ++t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++star_text;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
 ConditionResult EvaluateCondition(std::string_view expression) {
   std::string_view op;
   std::size_t at = FindOperator(expression, &op);
@@ -93,10 +60,10 @@ ConditionResult EvaluateCondition(std::string_view expression) {
   std::string_view left = Operand(expression.substr(0, at));
   std::string_view right = Operand(expression.substr(at + op.size()));
   bool result = false;
-  if (op == "==") result = SameIgnoringCase(left, right);
-  if (op == "!=") result = !SameIgnoringCase(left, right);
-  if (op == "=~") result = !WildcardMatch(left, right);
-  if (op == "!~") result = WildcardMatch(left, right);
+  if (op == "==") result = platform::SameNameIgnoringCase(left, right);
+  if (op == "!=") result = !platform::SameNameIgnoringCase(left, right);
+  if (op == "=~") result = !platform::WildcardMatch(right, left);
+  if (op == "!~") result = platform::WildcardMatch(right, left);
   return result ? ConditionResult::kTrue : ConditionResult::kFalse;
 }
 
@@ -108,7 +75,7 @@ HuskyVariables::HuskyVariables(platform::EnvironmentLookup environment)
 
 void HuskyVariables::Set(std::string_view name, std::string_view value) {
   for (auto it = values_.begin(); it != values_.end(); ++it) {
-    if (!SameIgnoringCase(it->first, name)) continue;
+    if (!platform::SameNameIgnoringCase(it->first, name)) continue;
     if (value.empty()) {
       values_.erase(it);
     } else {
@@ -129,7 +96,7 @@ bool HuskyVariables::Find(std::string_view name, std::string* value) const {
 
 const std::string* HuskyVariables::SetValue(std::string_view name) const {
   for (const auto& [set_name, set_value] : values_) {
-    if (SameIgnoringCase(set_name, name)) return &set_value;
+    if (platform::SameNameIgnoringCase(set_name, name)) return &set_value;
   }
   return nullptr;
 }

@@ -2,7 +2,8 @@
 // continuations, variables and the expressions of conditionals. Pure functions on text, and the
 // variable table; the reading of files and includes is husky_config's.
 //
-// Blanks and tabs both separate words; keywords and variable names match in any letter case.
+// Blanks and tabs both separate words; keywords and variable names match in any letter case
+// (platform::SameNameIgnoringCase).
 #ifndef KESTREL_PARSERS_HUSKY_LINES_H_
 #define KESTREL_PARSERS_HUSKY_LINES_H_
 
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos_name.h"
 #include "platform/environment.h"
 
 namespace kestrel {
@@ -22,8 +24,6 @@ inline constexpr char kDefaultCommentChar = '#';
 
 inline bool IsHuskyBlank(char c) { return c == ' ' || c == '\t'; }
 std::string_view TrimHuskyBlanks(std::string_view text);
-// True when the texts are equal with the letters a to z in any case.
-bool SameIgnoringCase(std::string_view a, std::string_view b);
 
 // The first word of the text (which has no leading blanks); *rest gets what follows it, its
 // leading blanks removed. Inline: every line is split several times.
@@ -48,13 +48,10 @@ bool IsCommentChar(char c);
 // character, else cut where the character stands between a blank and a blank or the line's end.
 std::string_view WithoutComment(std::string_view line, char comment_char);
 
-// "*" matches any run of characters, "?" any one; letters match in any case.
-bool WildcardMatch(std::string_view text, std::string_view pattern);
-
 enum class ConditionResult { kTrue, kFalse, kNoOperator };
-// Evaluates "A==B", "A!=B" (any letter case), "A=~PATTERN" and "A!~PATTERN" (wildcards), each side
-// without its blanks and enclosing quotes. As the tosser evaluates them, "=~" is true when A does
-// not match the pattern and "!~" when it does.
+// Evaluates "A==B", "A!=B" (any letter case), "A=~PATTERN" and "A!~PATTERN" ("*" and "?" as in
+// platform::WildcardMatch), each side without its blanks and enclosing quotes. As the tosser
+// evaluates them, "=~" is true when A does not match the pattern and "!~" when it does.
 ConditionResult EvaluateCondition(std::string_view expression);
 
 // The variables of one configuration run: those that "set" gives, names in any letter case,

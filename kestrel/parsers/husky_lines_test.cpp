@@ -53,23 +53,6 @@ TEST(HuskyLinesTest, WordsAreSplitAtRunsOfBlanksAndTabs) {
   EXPECT_EQ(kestrel::WithoutQuotes("\""), "\"");
 }
 
-TEST(HuskyLinesTest, WildcardsMatchInAnyLetterCase) {
-  const struct {
-    const char* text;
-    const char* pattern;
-    bool matches;
-  } cases[] = {
-      {"hpt", "hpt", true},       {"HPT", "h?t", true},     {"hpt", "*", true},
-      {"", "*", true},            {"", "?", false},         {"htick", "h*k", true},
-      {"htick", "h*c", false},    {"abcabd", "*abd", true}, {"abcabd", "a*b*d", true},
-      {"hpt", "hptx", false},     {"hptx", "hpt", false},   {"a*b", "a\\*b", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.text) + " against " + c.pattern);
-    EXPECT_EQ(kestrel::WildcardMatch(c.text, c.pattern), c.matches);
-  }
-}
-
 TEST(HuskyLinesTest, ConditionsCompareInAnyCaseAndMatchReversed) {
   const struct {
     const char* expression;
@@ -85,6 +68,9 @@ TEST(HuskyLinesTest, ConditionsCompareInAnyCaseAndMatchReversed) {
       {"hpt=~x*", ConditionResult::kTrue},
       {"hpt!~h?t", ConditionResult::kTrue},
       {"hpt!~x*", ConditionResult::kFalse},
+      {"HTick!~h*k", ConditionResult::kTrue},
+      {"abcabd !~ a*b*d", ConditionResult::kTrue},
+      {"htick!~h*c", ConditionResult::kFalse},
       {"==", ConditionResult::kTrue},
       {"hpt", ConditionResult::kNoOperator},
       {"a = b", ConditionResult::kNoOperator},
