@@ -169,35 +169,32 @@ bool HuskyConfigReader::ExpressionHolds(std::string_view rest, bool* holds) {
   return true;
 }
 
+// Each file opened so far is asked once whether it is the one named: one still open makes a
+// loop, one already read a second inclusion.
 void HuskyConfigReader::Include(std::string_view path) {
   std::string name(TrimHuskyBlanks(path));
   if (name.empty()) return Fail("include without a file name");
-  for (const OpenFile& open : files_) {
-    if (!fs_.SameFile(name, *open.name)) continue;
+  std::string place = LinePlace(*line_file_, line_number_);
+  if (files_.size() > kMaxIncludeDepth) {
     status_ = platform::Status::Error(kIncludeOperation, name,
-                                      "an include loop (" + LinePlace(*line_file_, line_number_) +
-                                          " includes a file that includes it)");
+                                      "includes nested deeper than 32 (" + place + ")");
     return;
   }
   for (const std::string& earlier : opened_) {
     if (!fs_.SameFile(name, earlier)) continue;
-    status_ = platform::Status::Error(kIncludeOperation, name,
-                                      "the file is included a second time (" +
-                                          LinePlace(*line_file_, line_number_) + ")");
-    return;
-  }
-  if (files_.size() > kMaxIncludeDepth) {
+    bool open_now = std::any_of(files_.begin(), files_.end(),
+                                [&earlier](const OpenFile& file) { return file.name == &earlier; });
     status_ = platform::Status::Error(
         kIncludeOperation, name,
-        "includes nested deeper than 32 (" + LinePlace(*line_file_, line_number_) + ")");
+        open_now ? "an include loop (" + place + " includes a file that includes it)"
+                 : "the file is included a second time (" + place + ")");
     return;
   }
   Open(name);
   if (status_.ok()) return;
-  status_ = platform::Status::Error(
-      status_.operation(), status_.file(),
-      status_.reason() + " (included at " + LinePlace(*line_file_, line_number_) + ")",
-      status_.code());
+  status_ = platform::Status::Error(status_.operation(), status_.file(),
+                                    status_.reason() + " (included at " + place + ")",
+                                    status_.code());
 }
 
 void HuskyConfigReader::Open(std::string_view name) {
