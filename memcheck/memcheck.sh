@@ -20,6 +20,7 @@ trap 'rm -rf "$work"' EXIT
 for file in echoes.txt areas.bbs squish.cfg jmail_hudson.cfg jmail_squish.cfg jmail_jam.cfg; do
   cp "$examples/$file" "$work/" || exit 1
 done
+cp -R "$examples/husky" "$work/" || exit 1
 # A list longer than the sort keeps in memory, so that its work file is paged too.
 awk 'BEGIN {
   for (i = 0; i < 20000; i++) printf "ECHO_%05d Echo number %d\r\n", (i * 7919) % 20000, i
@@ -60,6 +61,7 @@ run index-zmailh "$kestrel" index zmailh_125 areas.bbs
 run index-jmail-hudson "$kestrel" index jmail_210,hudson jmail_hudson.cfg
 run index-jmail-squish "$kestrel" index jmail_280,squish jmail_squish.cfg
 run index-jmail-jam "$kestrel" index jmail_280,jam jmail_jam.cfg
+run index-husky "$kestrel" index husky husky/config
 check lookup "^C_ECHO The C programming language" "$plover" lookup backbone c_echo asm
 check list-long "^ECHO_19999 Echo number" "$plover" list long
 check list-to-file "" "$plover" list long -o listed.txt
