@@ -63,6 +63,9 @@ class MemoryFileSystem : public platform::FileSystem {
   platform::Status Create(std::string_view name, std::unique_ptr<platform::File>* file) override;
   platform::Status Erase(std::string_view name) override;
   platform::Status Rename(std::string_view from, std::string_view to) override;
+  platform::Status RenameOnto(std::string_view from, std::string_view host_name) override {
+    return Rename(from, host_name);
+  }
   bool Exists(std::string_view pattern) override { return files_.count(std::string(pattern)) > 0; }
   platform::Status LockCurrentDirectory(std::unique_ptr<platform::DirectoryLock>* lock) override;
   bool SameFile(std::string_view name, std::string_view other_name) override {

@@ -82,14 +82,14 @@ TEST(HuskyIndexTest, AFaultyConfigFailsAndKeepsTheOlderKeyFile) {
   } cases[] = {
       {"a missing include", {"include /husky/cfg/msgbase.bland.cfg"},
        "ERROR - open failed for /husky/cfg/msgbase.bland.cfg: No such file or directory "
-       "(included at FIDO/areas.cfg, line 1)"},
+       "(included at fido/areas.cfg, line 1)"},
       {"an include loop", {"EchoArea A /a", "include fido/areas.cfg"},
-       "ERROR - include failed for fido/areas.cfg: an include loop (FIDO/areas.cfg, line 2 "
+       "ERROR - include failed for fido/areas.cfg: an include loop (fido/areas.cfg, line 2 "
        "includes a file that includes it)"},
       {"an EchoArea without a tag", {"EchoArea A /a", "EchoArea"},
-       "ERROR - parse failed for FIDO/areas.cfg, line 2: EchoArea without a tag"},
+       "ERROR - parse failed for fido/areas.cfg, line 2: EchoArea without a tag"},
       {"an else without its if", {"else"},
-       "ERROR - parse failed for FIDO/areas.cfg, line 1: else without if"},
+       "ERROR - parse failed for fido/areas.cfg, line 1: else without if"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

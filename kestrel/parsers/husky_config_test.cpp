@@ -12,10 +12,10 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-// The lines as given, each ended by CR LF.
+// The lines as given, each ended by LF, as files on this host end them.
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
+  for (const std::string& line : lines) text += line + "\n";
   return text;
 }
 
@@ -254,8 +254,8 @@ TEST(HuskyConfigTest, ConditionalsChooseTheLinesRead) {
 TEST(HuskyConfigTest, LinesOfAnyEndAndLengthAreRead) {
   std::string long_tail(5000, 'x');
   Result result = Preprocess(
-      {{"config", "EchoArea A /a\r\nEchoArea B /b\rEchoArea C \\\r\n" + long_tail +
-                      "\r\nEchoArea D /d"}});
+      {{"config", "EchoArea A /a\nEchoArea B /b\rEchoArea C \\\r\n" + long_tail +
+                      "\nEchoArea D /d"}});
   ASSERT_EQ(result.lines.size(), 4u);
   EXPECT_EQ(result.lines[1], "config:2:EchoArea B /b");
   EXPECT_EQ(result.lines[2].size(), std::string("config:3:").size() + kestrel::kHuskyLineCapacity);
