@@ -10,8 +10,9 @@ namespace program_testing {
 namespace {
 
 // Areas files are read as their boards or paths suggest: QECHO for "board tag nodes", QMAIL for
-// "path tag nodes", ZMAILH_125 for numbered Hudson boards; every Squish and fidoconfig file as
-// SQUISH_10, the one processor whose keyword they share.
+// "path tag nodes", ZMAILH_125 for numbered Hudson boards; every Squish file as SQUISH_10 and
+// every fidoconfig as HUSKY, which counts its EchoArea lines as the tosser reads them (comments,
+// conditionals and includes taken into account).
 const RealFileCase kRealFiles[] = {
     {"fidogate_vsu_areas.bbs", kKestrel, "QMAIL", 1539,
      "1537 areas; two -d descriptions hold a stray CR, which ends a line, and the rest of each "
@@ -35,14 +36,14 @@ const RealFileCase kRealFiles[] = {
     {"fidogate_test_cf_areas.bbs", kKestrel, "QECHO", 9, ""},
     {"fidogate_test_af2_areas.bbs", kKestrel, "QECHO", 12,
      "'#' is fidogate's passthrough board, so '#/test' and '# DEF' lines are areas"},
-    {"mithgol_fidoconfig_areas.cfg", kKestrel, "SQUISH_10", 7, "fidoconfig read as Squish"},
+    {"mithgol_fidoconfig_areas.cfg", kKestrel, "HUSKY", 7, ""},
     {"fsxnet_2019-06_FSXNET.NA", kPlover, "", 11, ""},
-    {"husky_fidoconf_early_config", kKestrel, "SQUISH_10", 29, "fidoconfig read as Squish"},
-    {"fidoip_win_config.cfg", kKestrel, "SQUISH_10", 3, "fidoconfig read as Squish"},
+    {"husky_fidoconf_early_config", kKestrel, "HUSKY", 29, ""},
+    {"fidoip_win_config.cfg", kKestrel, "HUSKY", 3, ""},
     {"gossiped_squish.cfg", kKestrel, "SQUISH_10", 72, ""},
     {"gossiped_squish_2021.cfg", kKestrel, "SQUISH_10", 72, ""},
-    {"gossiped_hpt.areas", kKestrel, "SQUISH_10", 6, "fidoconfig read as Squish"},
-    {"gossiped_hpt_2021.areas", kKestrel, "SQUISH_10", 6, "fidoconfig read as Squish"},
+    {"gossiped_hpt.areas", kKestrel, "HUSKY", 6, ""},
+    {"gossiped_hpt_2021.areas", kKestrel, "HUSKY", 6, ""},
     {"gossiped_areas.bbs", kKestrel, "QMAIL", 47, ""},
     {"softpanorama_echomail_490-40.lst", kPlover, "", 50,
      "39 echoes; the title line and the 10 '*' heading lines read as echoes"},
@@ -52,22 +53,16 @@ const RealFileCase kRealFiles[] = {
      "25 tags; the URL on the first line reads as a tag: the grammar has no heading line"},
     {"mithgol_g0x_echoareas.lst", kPlover, "", 35,
      "34 tags; the URL on the first line reads as a tag: the grammar has no heading line"},
-    {"huskybse_sms_msgbase.fido.cfg", kKestrel, "SQUISH_10", 71,
-     "fidoconfig read as Squish: 72 EchoArea lines, but the first line is never an area"},
-    {"huskybse_sms_msgbase.soli.cfg", kKestrel, "SQUISH_10", 40,
-     "fidoconfig read as Squish: 41 EchoArea lines, but the first line is never an area"},
-    {"huskybse_sms_msgbase.wip.cfg", kKestrel, "SQUISH_10", 31,
-     "fidoconfig read as Squish: 32 EchoArea lines, but the first line is never an area"},
-    {"huskybse_sms_msgbase.linux.cfg", kKestrel, "SQUISH_10", 0,
-     "fidoconfig read as Squish: 11 EchoArea lines, but a tab follows the keyword, which Squish "
-     "needs a blank after"},
-    {"huskybse_sms_msgbase.zone7.cfg", kKestrel, "SQUISH_10", 2,
-     "fidoconfig read as Squish: 3 EchoArea lines, but the first line is never an area"},
-    {"huskybse_sms_msgbase.cfg", kKestrel, "SQUISH_10", 0,
-     "fidoconfig read as Squish: 16 EchoArea lines, each with a tab after the keyword"},
-    {"huskybse_mtt_config", kKestrel, "SQUISH_10", 108, "fidoconfig read as Squish"},
-    {"hpt_win32_config", kKestrel, "SQUISH_10", 18, "fidoconfig read as Squish"},
-    {"hpt_linux_hpt.cfg", kKestrel, "SQUISH_10", 29, "fidoconfig read as Squish"},
+    {"huskybse_sms_msgbase.fido.cfg", kKestrel, "HUSKY", 72, ""},
+    {"huskybse_sms_msgbase.soli.cfg", kKestrel, "HUSKY", 41, ""},
+    {"huskybse_sms_msgbase.wip.cfg", kKestrel, "HUSKY", 32, ""},
+    {"huskybse_sms_msgbase.linux.cfg", kKestrel, "HUSKY", 11, ""},
+    {"huskybse_sms_msgbase.zone7.cfg", kKestrel, "HUSKY", 3, ""},
+    {"huskybse_sms_msgbase.cfg", kKestrel, "HUSKY", kRunFails,
+     "16 EchoArea lines, then includes of /husky/cfg/ files that are not here: tested apart"},
+    {"huskybse_mtt_config", kKestrel, "HUSKY", 108, ""},
+    {"hpt_win32_config", kKestrel, "HUSKY", 18, ""},
+    {"hpt_linux_hpt.cfg", kKestrel, "HUSKY", 29, ""},
     {"ifmail_abbs2nf_AREAS.BBS", kKestrel, "ZMAILH_125", 406, ""},
     {"ifmail_abbs2nf_Areas", kPlover, "", 1506,
      "1452 tags; the 54 '#' comment lines read as echoes, and each tag keeps the tabs and the "

@@ -33,6 +33,8 @@ struct RealFileCase {
 
 constexpr Program kPlover = Program::kPlover;
 constexpr Program kKestrel = Program::kKestrel;
+// The figure of a file whose run must fail here; its own test says how.
+constexpr long kRunFails = -1;
 
 // Every file of the folder, once.
 std::span<const RealFileCase> RealFiles();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ namespace {
 using program_testing::ChildResult;
 using program_testing::kNoRealDataFolder;
 using program_testing::kPlover;
+using program_testing::kRunFails;
 using program_testing::ManifestFiles;
 using program_testing::ReadHostFile;
 using program_testing::RealDataDir;
@@ -204,6 +206,7 @@ TEST(RealFilesTest, TheTableNamesEveryFileOfTheFolderOnce) {
 TEST(RealFilesTest, EveryRealFileGivesItsTagsAsGivenAndWithCrLf) {
   if (!RealDataPresent()) GTEST_SKIP() << "no real-data folder at " << RealDataDir() << kNoRealDataFolder;
   for (const RealFileCase& c : RealFiles()) {
+    if (c.tags == kRunFails) continue;
     std::string bytes;
     ASSERT_TRUE(ReadHostFile(RealDataDir() + "/" + c.file, &bytes)) << c.file;
     for (bool crlf : {false, true}) {
@@ -215,6 +218,70 @@ TEST(RealFilesTest, EveryRealFileGivesItsTagsAsGivenAndWithCrLf) {
       EXPECT_EQ(tags, c.tags);
     }
   }
+}
+
+// huskybse_sms_msgbase.cfg ends with 19 includes of /husky/cfg/msgbase.*.cfg, of which the folder
+// holds 5 (fido, linux, soli, wip, zone7).
+constexpr char kIncludingConfig[] = "huskybse_sms_msgbase.cfg";
+constexpr char kIncludePrefix[] = "include /husky/cfg/";
+
+TEST(RealFilesTest, AFidoconfigWhoseIncludesAreNotThereFailsNamingTheFirst) {
+  if (!RealDataPresent()) {
+    GTEST_SKIP() << "no real-data folder at " << RealDataDir() << kNoRealDataFolder;
+  }
+  std::string bytes;
+  ASSERT_TRUE(ReadHostFile(RealDataDir() + "/" + kIncludingConfig, &bytes));
+  testing_support::TempDir dir;
+  dir.WriteFile("msgbase.cfg", bytes);
+  dir.WriteFile("MSGBASE.KEY", "OLDER\r\n");
+  ChildResult result = program_testing::RunChild(program_testing::KestrelBinary(),
+                                                 {"index", "husky", "msgbase.cfg"}, dir.path(), 60);
+  EXPECT_EQ(result.exit_status, 1) << result.output;
+  ASSERT_FALSE(result.lines.empty());
+  EXPECT_EQ(result.lines.back(),
+            "ERROR - open failed for /husky/cfg/msgbase.bland.cfg: No such file or directory "
+            "(included at msgbase.cfg, line 47)");
+  EXPECT_EQ(dir.ReadFile("MSGBASE.KEY"), "OLDER\r\n");
+}
+
+// The same config with its include paths moved under a scratch root that holds the five included
+// files of the folder; the 14 it names that the folder lacks stand there as empty files.
+TEST(RealFilesTest, AFidoconfigWithItsIncludesUnderATemporaryRootIndexesThemAll) {
+  if (!RealDataPresent()) {
+    GTEST_SKIP() << "no real-data folder at " << RealDataDir() << kNoRealDataFolder;
+  }
+  std::string bytes;
+  ASSERT_TRUE(ReadHostFile(RealDataDir() + "/" + kIncludingConfig, &bytes));
+  testing_support::TempDir dir;
+  dir.MakeDirectory("husky");
+  dir.MakeDirectory("husky/cfg");
+  std::string rewritten;
+  std::istringstream lines(bytes);
+  std::string line;
+  int includes = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind(kIncludePrefix, 0) == 0) {
+      std::string name = line.substr(sizeof kIncludePrefix - 1);
+      std::string part = name.substr(0, name.find(".cfg")).substr(std::string("msgbase.").size());
+      std::string included;
+      ReadHostFile(RealDataDir() + "/huskybse_sms_msgbase." + part + ".cfg", &included);
+      dir.WriteFile("husky/cfg/" + name, included);
+      line = "include " + dir.Path("husky/cfg/" + name);
+      ++includes;
+    }
+    rewritten += line + "\n";
+  }
+  EXPECT_EQ(includes, 19);
+  dir.WriteFile("msgbase.cfg", rewritten);
+  ChildResult result = program_testing::RunChild(program_testing::KestrelBinary(),
+                                                 {"index", "husky", "msgbase.cfg"}, dir.path(), 60);
+  EXPECT_EQ(result.exit_status, 0) << result.output;
+  // 16 EchoArea lines of its own, and those of fido (72), linux (11), soli (41), wip (32) and
+  // zone7 (3).
+  long extracted = NumberAfter(result.lines, "  -- Extracting echo tags...[", "] completed");
+  EXPECT_EQ(extracted, 175) << result.output;
+  std::vector<std::string> key_tags;
+  ExpectBalancedKeyFile(dir.ReadFile("MSGBASE.KEY"), extracted, &key_tags);
 }
 
 }  // namespace
