@@ -46,7 +46,7 @@ struct Outcome {
 void CheckLine(std::string_view line) {
   FUZZ_CHECK(!line.empty() && line.size() <= kestrel::kHuskyLineCapacity);
   FUZZ_CHECK(!kestrel::IsHuskyBlank(line.front()) && !kestrel::IsHuskyBlank(line.back()));
-  FUZZ_CHECK(line.find('\r') == std::string_view::npos);
+  FUZZ_CHECK(line.find_first_of("\r\n") == std::string_view::npos);
   std::string_view rest;
   std::string_view keyword = kestrel::SplitFirstWord(line, &rest);
   for (std::string_view directive : kDirectives) {

@@ -30,23 +30,23 @@ HuskyConfigReader::HuskyConfigReader(platform::FileSystem& fs, std::string_view 
   Open(main_file);
 }
 
+// Comments go first, then variables are expanded, and the keyword is read from the expanded line,
+// in branches passed over too, so that their nesting is followed.
 bool HuskyConfigReader::Next(HuskyLine* line) {
   while (status_.ok() && ReadLogicalLine()) {
     std::string_view text = TrimHuskyBlanks(joined_);
     if (text.empty()) continue;
     std::string_view kept = TrimHuskyBlanks(WithoutComment(text, comment_char_));
     if (kept.empty()) continue;
+    std::string_view expanded = TrimHuskyBlanks(Expanded(kept));
+    if (expanded.empty()) continue;
     std::string_view rest;
-    std::string_view keyword = SplitFirstWord(kept, &rest);
+    std::string_view keyword = SplitFirstWord(expanded, &rest);
     if (platform::SameNameIgnoringCase(keyword, "CommentChar")) {
       if (Active()) ChangeCommentChar(text);
       continue;
     }
-    if (Conditional(keyword, rest) || !Active()) continue;
-    std::string_view expanded = TrimHuskyBlanks(Expanded(kept));
-    if (expanded.empty()) continue;
-    if (expanded.data() != kept.data()) keyword = SplitFirstWord(expanded, &rest);
-    if (Directive(keyword, rest)) continue;
+    if (Conditional(keyword, rest) || !Active() || Directive(keyword, rest)) continue;
     *line = HuskyLine{expanded, *line_file_, line_number_};
     return true;
   }
@@ -100,7 +100,7 @@ bool HuskyConfigReader::Directive(std::string_view keyword, std::string_view res
 }
 
 // Every conditional keyword is read in every branch, so that nesting is followed where lines are
-// passed over; only the conditions that decide a branch are expanded and evaluated.
+// passed over; only the conditions that decide a branch are evaluated.
 bool HuskyConfigReader::Conditional(std::string_view keyword, std::string_view rest) {
   if (platform::SameNameIgnoringCase(keyword, "if")) {
     OpenBranch(rest, ConditionKind::kExpression);
@@ -147,7 +147,7 @@ void HuskyConfigReader::NextBranch(std::string_view keyword, std::string_view co
 
 bool HuskyConfigReader::ConditionHolds(std::string_view rest, ConditionKind kind, bool* holds) {
   if (kind == ConditionKind::kExpression) return ExpressionHolds(rest, holds);
-  std::string_view name = TrimHuskyBlanks(Expanded(rest));
+  std::string_view name = TrimHuskyBlanks(rest);
   if (name.empty()) {
     Fail(kind == ConditionKind::kDefined ? "ifdef without a name" : "ifndef without a name");
     return false;
@@ -160,7 +160,7 @@ bool HuskyConfigReader::ConditionHolds(std::string_view rest, ConditionKind kind
 bool HuskyConfigReader::ExpressionHolds(std::string_view rest, bool* holds) {
   std::string_view after_not;
   bool negated = platform::SameNameIgnoringCase(SplitFirstWord(rest, &after_not), "not");
-  ConditionResult result = EvaluateCondition(Expanded(negated ? after_not : rest));
+  ConditionResult result = EvaluateCondition(negated ? after_not : rest);
   if (result == ConditionResult::kNoOperator) {
     Fail("a condition needs ==, !=, =~ or !~");
     return false;

@@ -82,7 +82,8 @@ class HuskyConfigReader {
   bool Conditional(std::string_view keyword, std::string_view rest);
   void OpenBranch(std::string_view rest, ConditionKind kind);
   void NextBranch(std::string_view keyword, std::string_view condition, bool is_else);
-  // Evaluates the condition, expanded; false, with the run failed, when it is faulty.
+  // Evaluates the condition (its variables expanded); false, with the run failed, when it is
+  // faulty.
   bool ConditionHolds(std::string_view rest, ConditionKind kind, bool* holds);
   // "EXPR" or "not EXPR".
   bool ExpressionHolds(std::string_view rest, bool* holds);
