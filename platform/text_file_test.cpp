@@ -18,14 +18,16 @@ using testing_support::MemoryFileSystem;
 
 const std::size_t kBufferSizes[] = {1, 2, 3, 7, kTextBufferSize};
 
-// Every line of `bytes` read with the given buffer size, checking AtEnd before each read.
-std::vector<std::string> ReadLines(const std::string& bytes, std::size_t buffer_size) {
+// Every line of `bytes` read with the given buffer size (and line capacity), checking AtEnd before
+// each read.
+std::vector<std::string> ReadLines(const std::string& bytes, std::size_t buffer_size,
+                                   std::size_t line_capacity = kTextLineCapacity) {
   MemoryFileSystem dir;
   dir.WriteFile("input.txt", bytes);
   FileSystem* fs = &dir;
   std::unique_ptr<File> file;
   EXPECT_TRUE(fs->OpenRead("INPUT.TXT", &file).ok());
-  TextReader reader(std::move(file), buffer_size);
+  TextReader reader(std::move(file), buffer_size, line_capacity);
   std::vector<std::string> lines;
   std::string_view line;
   while (!reader.AtEnd()) {
@@ -73,6 +75,24 @@ TEST(TextReader, EndsLinesAtCrLfCrOrLfAcrossBufferBoundaries) {
     for (std::size_t size : kBufferSizes) {
       SCOPED_TRACE(std::string(c.label) + ", buffer " + std::to_string(size));
       EXPECT_EQ(ReadLines(c.bytes, size), c.lines);
+    }
+  }
+}
+
+TEST(TextReader, AReaderWithALargerLineCapacityCutsLinesThere) {
+  const std::string x300(300, 'x'), x4096(4096, 'y');
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {x300 + "\nnext", {x300, "next"}},
+      {x4096 + "\r\n" + x300, {x4096, x300}},
+      {x4096 + "zz\rnext\n", {x4096, "next"}},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t size : kBufferSizes) {
+      SCOPED_TRACE("buffer " + std::to_string(size));
+      EXPECT_EQ(ReadLines(c.bytes, size, 4096), c.lines);
     }
   }
 }
