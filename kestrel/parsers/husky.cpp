@@ -15,11 +15,12 @@ std::string DefaultFidoConfig(const platform::EnvironmentLookup& environment,
 
 HuskyLineKind ParseHuskyLine(std::string_view line, AreaRecord* record) {
   std::string_view rest;
-  if (!platform::SameNameIgnoringCase(SplitFirstWord(line, &rest), "EchoArea")) return HuskyLineKind::kNotAnArea;
+  if (!IsKeyword(SplitFirstWord(line, &rest), "EchoArea")) return HuskyLineKind::kNotAnArea;
   std::string_view tag = WithoutQuotes(SplitFirstWord(rest, &rest));
   if (tag.empty()) return HuskyLineKind::kNoTag;
   ReleaseAreaRecord(*record);
-  record->tag = toolkit::UpperCased<toolkit::TagRecord::kCapacity>(tag);
+  char upper[toolkit::TagRecord::kCapacity];
+  record->tag.Assign(std::string_view(upper, toolkit::UpperCaseInto(tag, upper, sizeof upper)));
   record->path = SplitFirstWord(rest, &rest);
   return HuskyLineKind::kArea;
 }

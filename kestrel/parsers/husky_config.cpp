@@ -42,7 +42,7 @@ bool HuskyConfigReader::Next(HuskyLine* line) {
     if (expanded.empty()) continue;
     std::string_view rest;
     std::string_view keyword = SplitFirstWord(expanded, &rest);
-    if (platform::SameNameIgnoringCase(keyword, "CommentChar")) {
+    if (IsKeyword(keyword, "CommentChar")) {
       if (Active()) ChangeCommentChar(text);
       continue;
     }
@@ -89,9 +89,9 @@ bool HuskyConfigReader::CloseInnermost() {
 }
 
 bool HuskyConfigReader::Directive(std::string_view keyword, std::string_view rest) {
-  if (platform::SameNameIgnoringCase(keyword, "include")) {
+  if (IsKeyword(keyword, "include")) {
     Include(rest);
-  } else if (platform::SameNameIgnoringCase(keyword, "set")) {
+  } else if (IsKeyword(keyword, "set")) {
     Assign(rest);
   } else {
     return false;
@@ -102,17 +102,17 @@ bool HuskyConfigReader::Directive(std::string_view keyword, std::string_view res
 // Every conditional keyword is read in every branch, so that nesting is followed where lines are
 // passed over; only the conditions that decide a branch are evaluated.
 bool HuskyConfigReader::Conditional(std::string_view keyword, std::string_view rest) {
-  if (platform::SameNameIgnoringCase(keyword, "if")) {
+  if (IsKeyword(keyword, "if")) {
     OpenBranch(rest, ConditionKind::kExpression);
-  } else if (platform::SameNameIgnoringCase(keyword, "ifdef")) {
+  } else if (IsKeyword(keyword, "ifdef")) {
     OpenBranch(rest, ConditionKind::kDefined);
-  } else if (platform::SameNameIgnoringCase(keyword, "ifndef")) {
+  } else if (IsKeyword(keyword, "ifndef")) {
     OpenBranch(rest, ConditionKind::kNotDefined);
-  } else if (platform::SameNameIgnoringCase(keyword, "elseif") || platform::SameNameIgnoringCase(keyword, "elif")) {
+  } else if (IsKeyword(keyword, "elseif") || IsKeyword(keyword, "elif")) {
     NextBranch(keyword, rest, false);
-  } else if (platform::SameNameIgnoringCase(keyword, "else")) {
+  } else if (IsKeyword(keyword, "else")) {
     NextBranch(keyword, rest, true);
-  } else if (platform::SameNameIgnoringCase(keyword, "endif")) {
+  } else if (IsKeyword(keyword, "endif")) {
     if (branches_.empty()) {
       Fail("endif without if");
     } else {
@@ -159,7 +159,7 @@ bool HuskyConfigReader::ConditionHolds(std::string_view rest, ConditionKind kind
 
 bool HuskyConfigReader::ExpressionHolds(std::string_view rest, bool* holds) {
   std::string_view after_not;
-  bool negated = platform::SameNameIgnoringCase(SplitFirstWord(rest, &after_not), "not");
+  bool negated = IsKeyword(SplitFirstWord(rest, &after_not), "not");
   ConditionResult result = EvaluateCondition(negated ? after_not : rest);
   if (result == ConditionResult::kNoOperator) {
     Fail("a condition needs ==, !=, =~ or !~");

@@ -3,7 +3,7 @@
 // variable table; the reading of files and includes is husky_config's.
 //
 // Blanks and tabs both separate words; keywords and variable names match in any letter case
-// (platform::SameNameIgnoringCase).
+// (platform::SameNameIgnoringCase, IsKeyword).
 #ifndef KESTREL_PARSERS_HUSKY_LINES_H_
 #define KESTREL_PARSERS_HUSKY_LINES_H_
 
@@ -23,6 +23,11 @@ inline constexpr std::size_t kHuskyLineCapacity = 4096;
 inline constexpr char kDefaultCommentChar = '#';
 
 inline bool IsHuskyBlank(char c) { return c == ' ' || c == '\t'; }
+// True when the word is the keyword in any letter case; inline, with the length compared first,
+// since every line is tried against a dozen keywords.
+inline bool IsKeyword(std::string_view word, std::string_view keyword) {
+  return word.size() == keyword.size() && platform::SameNameIgnoringCase(word, keyword);
+}
 std::string_view TrimHuskyBlanks(std::string_view text);
 
 // The first word of the text (which has no leading blanks); *rest gets what follows it, its
