@@ -61,15 +61,21 @@ bool HuskyConfigReader::ReadLogicalLine() {
   if (files_.empty()) return false;
   line_file_ = files_.back().name;
   line_number_ = files_.back().line_number;
-  joined_.assign(text);
+  joined_.clear();
   // A continuation on the last line of a file ends there.
-  while (ContinuesOnNextLine(joined_) && ReadPhysicalLine(&text)) {
-    joined_.pop_back();
-    joined_.append(text.substr(0, kHuskyLineCapacity - std::min(joined_.size(), kHuskyLineCapacity)));
+  for (bool continues = JoinPhysicalLine(text); continues && ReadPhysicalLine(&text);) {
+    continues = JoinPhysicalLine(text);
   }
-  if (!status_.ok()) return false;
-  if (ContinuesOnNextLine(joined_)) joined_.pop_back();
-  return true;
+  return status_.ok();
+}
+
+// Whether the line continues is the physical line's own ending, so that the lines of a
+// continuation that runs past the capacity are passed over rather than read as lines of their own.
+bool HuskyConfigReader::JoinPhysicalLine(std::string_view text) {
+  bool continues = ContinuesOnNextLine(text);
+  if (continues) text.remove_suffix(1);
+  joined_.append(text.substr(0, kHuskyLineCapacity - std::min(joined_.size(), kHuskyLineCapacity)));
+  return continues;
 }
 
 bool HuskyConfigReader::ReadPhysicalLine(std::string_view* text) {

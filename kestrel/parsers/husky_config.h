@@ -73,6 +73,8 @@ class HuskyConfigReader {
   // Joins the next logical line of the innermost file into joined_; false at the end of all files.
   bool ReadLogicalLine();
   bool ReadPhysicalLine(std::string_view* text);
+  // Appends the line to joined_, without the backslash of a continuation; true when it has one.
+  bool JoinPhysicalLine(std::string_view text);
   bool CloseInnermost();
   // Carries out an include or set line, given its keyword and the rest of the line; false when
   // the line is neither and goes on to the parser.

@@ -256,6 +256,16 @@ TEST(HuskyConfigTest, ConditionalsChooseTheLinesRead) {
             std::vector<std::string>{"config"});
 }
 
+TEST(HuskyConfigTest, AContinuationPastTheCapacityIsPassedOverToItsEnd) {
+  std::string part(1500, 'x');
+  Result result = Preprocess({{"config", Lines({"EchoArea LONG " + part + " \\", part + " \\",
+                                                part + " \\", "EchoArea INSIDE /i \\",
+                                                "end", "EchoArea NEXT /n"})}});
+  ASSERT_EQ(result.lines.size(), 2u);
+  EXPECT_EQ(result.lines[0].size(), std::string("config:1:").size() + kestrel::kHuskyLineCapacity);
+  EXPECT_EQ(result.lines[1], "config:6:EchoArea NEXT /n");
+}
+
 TEST(HuskyConfigTest, LinesOfAnyEndAndLengthAreRead) {
   std::string long_tail(5000, 'x');
   Result result = Preprocess(
