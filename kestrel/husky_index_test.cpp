@@ -27,14 +27,17 @@ constexpr std::size_t kBannerLines = 8;
 // A main config that includes its areas beside it, and the areas of both.
 void LayFidoConfig(const TempDir& dir) {
   dir.MakeDirectory("fido");
-  dir.WriteFile("fido/config", DosText({"# hpt main config", "Address 2:5020/9696",
-                                        "NetmailArea NETMAIL /var/fido/netmail",
-                                        "EchoArea local.chat /var/fido/chat -b Squish",
-                                        "include [configdir]areas.cfg", "BadArea BAD /var/fido/bad"}));
+  dir.WriteFile("fido/config",
+                DosText({"# hpt main config", "Address 2:5020/9696",
+                         "NetmailArea NETMAIL /var/fido/netmail",
+                         "EchoArea local.chat /var/fido/chat -b Squish",
+                         "include [configdir]areas.cfg", "BadArea BAD /var/fido/bad"}));
   dir.WriteFile("fido/areas.cfg",
-                DosText({"EchoAreaDefaults -b Squish", "EchoArea\tru.linux\t/var/fido/ru.linux\t2:5020/1",
-                         "#EchoArea ru.old /var/fido/old", "EchoArea \"Ru.Blog\" /var/fido/blog \\",
-                         "   -d \"a blog\" 2:5020/2", "EchoArea ru.linux /var/fido/again"}));
+                DosText({"EchoAreaDefaults -b Squish",
+                         "EchoArea\tru.linux\t/var/fido/ru.linux\t2:5020/1",
+                         "#EchoArea ru.old /var/fido/old",
+                         "EchoArea \"Ru.Blog\" /var/fido/blog \\", "   -d \"a blog\" 2:5020/2",
+                         "EchoArea ru.linux /var/fido/again"}));
 }
 
 ProgramRun RunIn(const TempDir& dir, const std::vector<std::string>& args) {

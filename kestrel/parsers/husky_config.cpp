@@ -216,7 +216,9 @@ void HuskyConfigReader::Assign(std::string_view rest) {
   std::string_view name = TrimHuskyBlanks(rest.substr(0, equals));
   if (name.empty()) return Fail("set without a variable name");
   std::string_view value;
-  if (equals != std::string_view::npos) value = WithoutQuotes(TrimHuskyBlanks(rest.substr(equals + 1)));
+  if (equals != std::string_view::npos) {
+    value = WithoutQuotes(TrimHuskyBlanks(rest.substr(equals + 1)));
+  }
   variables_.Set(name, value);
 }
 
