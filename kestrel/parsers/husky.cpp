@@ -15,7 +15,7 @@ std::string DefaultFidoConfig(const platform::EnvironmentLookup& environment,
 
 HuskyLineKind ParseHuskyLine(std::string_view line, AreaRecord* record) {
   std::string_view rest;
-  if (!IsKeyword(SplitFirstWord(line, &rest), "EchoArea")) return HuskyLineKind::kNotAnArea;
+  if (!SameInAnyCase(SplitFirstWord(line, &rest), "EchoArea")) return HuskyLineKind::kNotAnArea;
   std::string_view tag = WithoutQuotes(SplitFirstWord(rest, &rest));
   if (tag.empty()) return HuskyLineKind::kNoTag;
   ReleaseAreaRecord(*record);

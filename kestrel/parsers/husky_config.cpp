@@ -42,7 +42,7 @@ bool HuskyConfigReader::Next(HuskyLine* line) {
     if (expanded.empty()) continue;
     std::string_view rest;
     std::string_view keyword = SplitFirstWord(expanded, &rest);
-    if (IsKeyword(keyword, "CommentChar")) {
+    if (SameInAnyCase(keyword, "CommentChar")) {
       if (Active()) ChangeCommentChar(text);
       continue;
     }
@@ -95,9 +95,9 @@ bool HuskyConfigReader::CloseInnermost() {
 }
 
 bool HuskyConfigReader::Directive(std::string_view keyword, std::string_view rest) {
-  if (IsKeyword(keyword, "include")) {
+  if (SameInAnyCase(keyword, "include")) {
     Include(rest);
-  } else if (IsKeyword(keyword, "set")) {
+  } else if (SameInAnyCase(keyword, "set")) {
     Assign(rest);
   } else {
     return false;
@@ -108,17 +108,17 @@ bool HuskyConfigReader::Directive(std::string_view keyword, std::string_view res
 // Every conditional keyword is read in every branch, so that nesting is followed where lines are
 // passed over; only the conditions that decide a branch are evaluated.
 bool HuskyConfigReader::Conditional(std::string_view keyword, std::string_view rest) {
-  if (IsKeyword(keyword, "if")) {
+  if (SameInAnyCase(keyword, "if")) {
     OpenBranch(rest, ConditionKind::kExpression);
-  } else if (IsKeyword(keyword, "ifdef")) {
+  } else if (SameInAnyCase(keyword, "ifdef")) {
     OpenBranch(rest, ConditionKind::kDefined);
-  } else if (IsKeyword(keyword, "ifndef")) {
+  } else if (SameInAnyCase(keyword, "ifndef")) {
     OpenBranch(rest, ConditionKind::kNotDefined);
-  } else if (IsKeyword(keyword, "elseif") || IsKeyword(keyword, "elif")) {
+  } else if (SameInAnyCase(keyword, "elseif") || SameInAnyCase(keyword, "elif")) {
     NextBranch(keyword, rest, false);
-  } else if (IsKeyword(keyword, "else")) {
+  } else if (SameInAnyCase(keyword, "else")) {
     NextBranch(keyword, rest, true);
-  } else if (IsKeyword(keyword, "endif")) {
+  } else if (SameInAnyCase(keyword, "endif")) {
     if (branches_.empty()) {
       Fail("endif without if");
     } else {
@@ -165,7 +165,7 @@ bool HuskyConfigReader::ConditionHolds(std::string_view rest, ConditionKind kind
 
 bool HuskyConfigReader::ExpressionHolds(std::string_view rest, bool* holds) {
   std::string_view after_not;
-  bool negated = IsKeyword(SplitFirstWord(rest, &after_not), "not");
+  bool negated = SameInAnyCase(SplitFirstWord(rest, &after_not), "not");
   ConditionResult result = EvaluateCondition(negated ? after_not : rest);
   if (result == ConditionResult::kNoOperator) {
     Fail("a condition needs ==, !=, =~ or !~");

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/dos_name.h"
+
 namespace kestrel {
 namespace {
 
@@ -60,8 +62,8 @@ ConditionResult EvaluateCondition(std::string_view expression) {
   std::string_view left = Operand(expression.substr(0, at));
   std::string_view right = Operand(expression.substr(at + op.size()));
   bool result = false;
-  if (op == "==") result = platform::SameNameIgnoringCase(left, right);
-  if (op == "!=") result = !platform::SameNameIgnoringCase(left, right);
+  if (op == "==") result = SameInAnyCase(left, right);
+  if (op == "!=") result = !SameInAnyCase(left, right);
   if (op == "=~") result = !platform::WildcardMatch(right, left);
   if (op == "!~") result = platform::WildcardMatch(right, left);
   return result ? ConditionResult::kTrue : ConditionResult::kFalse;
@@ -75,7 +77,7 @@ HuskyVariables::HuskyVariables(platform::EnvironmentLookup environment)
 
 void HuskyVariables::Set(std::string_view name, std::string_view value) {
   for (auto it = values_.begin(); it != values_.end(); ++it) {
-    if (!platform::SameNameIgnoringCase(it->first, name)) continue;
+    if (!SameInAnyCase(it->first, name)) continue;
     if (value.empty()) {
       values_.erase(it);
     } else {
@@ -96,7 +98,7 @@ bool HuskyVariables::Find(std::string_view name, std::string* value) const {
 
 const std::string* HuskyVariables::SetValue(std::string_view name) const {
   for (const auto& [set_name, set_value] : values_) {
-    if (platform::SameNameIgnoringCase(set_name, name)) return &set_value;
+    if (SameInAnyCase(set_name, name)) return &set_value;
   }
   return nullptr;
 }

@@ -3,17 +3,18 @@
 // variable table; the reading of files and includes is husky_config's.
 //
 // Blanks and tabs both separate words; keywords and variable names match in any letter case
-// (platform::SameNameIgnoringCase, IsKeyword).
+// (SameInAnyCase).
 #ifndef KESTREL_PARSERS_HUSKY_LINES_H_
 #define KESTREL_PARSERS_HUSKY_LINES_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/dos_name.h"
 #include "platform/environment.h"
 
 namespace kestrel {
@@ -23,19 +24,40 @@ inline constexpr std::size_t kHuskyLineCapacity = 4096;
 inline constexpr char kDefaultCommentChar = '#';
 
 inline bool IsHuskyBlank(char c) { return c == ' ' || c == '\t'; }
-// True when the word is the keyword in any letter case; inline, with the length compared first,
-// since every line is tried against a dozen keywords.
-inline bool IsKeyword(std::string_view word, std::string_view keyword) {
-  return word.size() == keyword.size() && platform::SameNameIgnoringCase(word, keyword);
+// True when the texts are the same with the letters a to z in any case (a keyword, a variable
+// name), as platform::SameNameIgnoringCase compares names; inline, since every line is tried
+// against a dozen keywords.
+inline bool SameInAnyCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
+    unsigned folded = static_cast<unsigned char>(a[i] | 0x20);
+    if (a[i] != b[i] && (folded < 'a' || folded > 'z')) return false;
+  }
+  return true;
 }
 std::string_view TrimHuskyBlanks(std::string_view text);
 
+// True when one of the eight bytes is a blank or a tab (the exact zero-byte test, twice).
+inline bool HasHuskyBlank(std::uint64_t bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::uint64_t blanks = bytes ^ (kOnes * ' ');
+  std::uint64_t tabs = bytes ^ (kOnes * '\t');
+  return ((((blanks - kOnes) & ~blanks) | ((tabs - kOnes) & ~tabs)) & kHighBits) != 0;
+}
+
 // The first word of the text (which has no leading blanks); *rest gets what follows it, its
-// leading blanks removed. Inline: every line is split several times.
+// leading blanks removed. Inline, and eight bytes a step while no blank is among them: every line
+// is split several times.
 inline std::string_view SplitFirstWord(std::string_view text, std::string_view* rest) {
   const char* begin = text.data();
   const char* end = begin + text.size();
   const char* word_end = begin;
+  for (std::uint64_t bytes; end - word_end >= 8; word_end += 8) {
+    std::memcpy(&bytes, word_end, sizeof bytes);
+    if (HasHuskyBlank(bytes)) break;
+  }
   while (word_end != end && !IsHuskyBlank(*word_end)) ++word_end;
   const char* next = word_end;
   while (next != end && IsHuskyBlank(*next)) ++next;

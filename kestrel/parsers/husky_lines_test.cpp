@@ -34,6 +34,16 @@ TEST(HuskyLinesTest, CommentsNeedABlankBeforeAndABlankOrTheEndAfter) {
   }
 }
 
+TEST(HuskyLinesTest, OnlyTheLettersAToZMatchInAnyCase) {
+  EXPECT_TRUE(kestrel::SameInAnyCase("EchoArea", "ECHOAREA"));
+  EXPECT_TRUE(kestrel::SameInAnyCase("configdir", "ConfigDir"));
+  EXPECT_TRUE(kestrel::SameInAnyCase("", ""));
+  EXPECT_FALSE(kestrel::SameInAnyCase("EchoArea", "EchoAreas"));
+  EXPECT_FALSE(kestrel::SameInAnyCase("@", "`"));
+  EXPECT_FALSE(kestrel::SameInAnyCase("[x]", "{x}"));
+  EXPECT_FALSE(kestrel::SameInAnyCase("\xC1", "\xE1"));
+}
+
 TEST(HuskyLinesTest, ContinuationIsABlankAndABackslashAtTheEnd) {
   EXPECT_TRUE(kestrel::ContinuesOnNextLine("EchoArea A \\"));
   EXPECT_TRUE(kestrel::ContinuesOnNextLine("EchoArea A\t\\"));
@@ -48,6 +58,16 @@ TEST(HuskyLinesTest, WordsAreSplitAtRunsOfBlanksAndTabs) {
   EXPECT_EQ(rest, "pb.test \t/husky");
   EXPECT_EQ(kestrel::SplitFirstWord("alone", &rest), "alone");
   EXPECT_EQ(rest, "");
+  // Words of every length up to 20 end at a blank or a tab wherever it falls in an 8-byte step.
+  for (std::size_t length = 0; length <= 20; ++length) {
+    for (const char* after : {" rest", "\trest", "\t \trest", ""}) {
+      SCOPED_TRACE(std::to_string(length) + " [" + after + "]");
+      std::string word(length, 'w');
+      std::string line = word + after;
+      EXPECT_EQ(kestrel::SplitFirstWord(line, &rest), word);
+      EXPECT_EQ(rest, *after == '\0' ? std::string_view() : std::string_view("rest"));
+    }
+  }
   EXPECT_EQ(kestrel::WithoutQuotes("\"Ru.Blog\""), "Ru.Blog");
   EXPECT_EQ(kestrel::WithoutQuotes("\"half"), "\"half");
   EXPECT_EQ(kestrel::WithoutQuotes("\""), "\"");
