@@ -34,7 +34,7 @@ HuskyConfigReader::HuskyConfigReader(platform::FileSystem& fs, std::string_view 
 // in branches passed over too, so that their nesting is followed.
 bool HuskyConfigReader::Next(HuskyLine* line) {
   while (status_.ok() && ReadLogicalLine()) {
-    std::string_view text = TrimHuskyBlanks(joined_);
+    std::string_view text = TrimHuskyBlanks(logical_line_);
     if (text.empty()) continue;
     std::string_view kept = TrimHuskyBlanks(WithoutComment(text, comment_char_));
     if (kept.empty()) continue;
@@ -61,11 +61,16 @@ bool HuskyConfigReader::ReadLogicalLine() {
   if (files_.empty()) return false;
   line_file_ = files_.back().name;
   line_number_ = files_.back().line_number;
+  if (!ContinuesOnNextLine(text)) {  // most lines: read where the reader holds them
+    logical_line_ = text;
+    return true;
+  }
   joined_.clear();
   // A continuation on the last line of a file ends there.
   for (bool continues = JoinPhysicalLine(text); continues && ReadPhysicalLine(&text);) {
     continues = JoinPhysicalLine(text);
   }
+  logical_line_ = joined_;
   return status_.ok();
 }
 
@@ -236,9 +241,10 @@ void HuskyConfigReader::ChangeCommentChar(std::string_view raw_line) {
 }
 
 std::string_view HuskyConfigReader::Expanded(std::string_view text) {
-  if (text.find('[') == std::string_view::npos) return text;
-  expanded_.clear();
-  variables_.Expand(text, &expanded_);
+  std::size_t open = text.find('[');
+  if (open == std::string_view::npos) return text;
+  expanded_.assign(text.substr(0, open));
+  variables_.Expand(text.substr(open), &expanded_);
   return expanded_;
 }
 

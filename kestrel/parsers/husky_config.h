@@ -70,7 +70,8 @@ class HuskyConfigReader {
   };
 
   bool Active() const { return branches_.empty() || branches_.back().active; }
-  // Joins the next logical line of the innermost file into joined_; false at the end of all files.
+  // Reads the next logical line of the innermost file into logical_line_, joining a continued
+  // line in joined_; false at the end of all files.
   bool ReadLogicalLine();
   bool ReadPhysicalLine(std::string_view* text);
   // Appends the line to joined_, without the backslash of a continuation; true when it has one.
@@ -103,6 +104,7 @@ class HuskyConfigReader {
   std::deque<std::string> opened_;   // every file opened in this run; the names do not move
   std::vector<Branch> branches_;     // open conditionals, across includes
   char comment_char_ = kDefaultCommentChar;
+  std::string_view logical_line_;  // in the innermost reader or in joined_, until the next read
   std::string joined_;
   std::string expanded_;
   const std::string* line_file_ = nullptr;  // the file of the logical line, in opened_

@@ -26,21 +26,11 @@ std::string_view Operand(std::string_view text) { return WithoutQuotes(TrimHusky
 
 }  // namespace
 
-std::string_view TrimHuskyBlanks(std::string_view text) {
-  while (!text.empty() && IsHuskyBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsHuskyBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::string_view WithoutQuotes(std::string_view text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
     return text.substr(1, text.size() - 2);
   }
   return text;
-}
-
-bool ContinuesOnNextLine(std::string_view line) {
-  return line.size() >= 2 && line.back() == '\\' && IsHuskyBlank(line[line.size() - 2]);
 }
 
 bool IsCommentChar(char c) { return std::string_view("!#$%;").find(c) != std::string_view::npos; }

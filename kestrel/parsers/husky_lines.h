@@ -36,7 +36,11 @@ inline bool SameInAnyCase(std::string_view a, std::string_view b) {
   }
   return true;
 }
-std::string_view TrimHuskyBlanks(std::string_view text);
+inline std::string_view TrimHuskyBlanks(std::string_view text) {
+  while (!text.empty() && IsHuskyBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsHuskyBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 // True when one of the eight bytes is a blank or a tab (the exact zero-byte test, twice).
 inline bool HasHuskyBlank(std::uint64_t bytes) {
@@ -68,7 +72,9 @@ inline std::string_view SplitFirstWord(std::string_view text, std::string_view* 
 std::string_view WithoutQuotes(std::string_view text);
 
 // True when the line ends with a blank and a backslash: it continues on the next line.
-bool ContinuesOnNextLine(std::string_view line);
+inline bool ContinuesOnNextLine(std::string_view line) {
+  return line.size() >= 2 && line.back() == '\\' && IsHuskyBlank(line[line.size() - 2]);
+}
 // One of the characters "CommentChar" accepts: ! # $ % ;
 bool IsCommentChar(char c);
 // The line (no leading blanks) without its comment: empty when it begins with the comment
