@@ -50,7 +50,7 @@ void CheckLine(std::string_view line) {
   std::string_view rest;
   std::string_view keyword = kestrel::SplitFirstWord(line, &rest);
   for (std::string_view directive : kDirectives) {
-    FUZZ_CHECK(!kestrel::IsKeyword(keyword, directive));
+    FUZZ_CHECK(!kestrel::SameInAnyCase(keyword, directive));
   }
 }
 
@@ -84,7 +84,7 @@ std::vector<std::string> ModelTags(const std::vector<std::string>& lines, bool* 
   *tagless = false;
   for (const std::string& line : lines) {
     std::string_view rest;
-    if (!kestrel::IsKeyword(kestrel::SplitFirstWord(line, &rest), "EchoArea")) continue;
+    if (!kestrel::SameInAnyCase(kestrel::SplitFirstWord(line, &rest), "EchoArea")) continue;
     std::string_view tag = kestrel::WithoutQuotes(kestrel::SplitFirstWord(rest, &rest));
     if (tag.empty()) {
       *tagless = true;
