@@ -100,7 +100,7 @@ void CheckAreas(std::string_view bytes, const Outcome& outcome) {
   AddFiles(bytes, &fs);
   std::vector<std::string> tags;
   platform::Status status =
-      kestrel::ReadHuskyAreas(fs, "0", nullptr, [&tags](const AreaRecord& record) {
+      kestrel::ReadHuskyAreas(fs, "0", nullptr, [&tags](const kestrel::AreaRecord& record) {
         FUZZ_CHECK(ListIsEmpty(record.nodes));
         tags.push_back(record.tag.str());
         return platform::Status::Ok();

@@ -8,17 +8,18 @@
 #include <vector>
 
 #include "kestrel/kestrel.h"
-#include "kestrel/kestrel_testing.h"
 #include "platform/file_system.h"
-#include "platform/memory.h"
-#include "testing/fault_sweep.h"
-#include "testing/temp_dir.h"
+#include "test_support/platform/temp_dir.h"
+#include "test_support/runs/fault_sweep.h"
+#include "test_support/runs/run_files.h"
+#include "toolkit/sort_engine.h"
 
+namespace kestrel {
 namespace {
 
-using kestrel_testing::DosText;
-using kestrel_testing::ExpectedKeyFile;
-using kestrel_testing::LeftOvers;
+using testing_support::DosText;
+using testing_support::ExpectedKeyFile;
+using testing_support::LeftOvers;
 using testing_support::ProgramRun;
 using testing_support::TempDir;
 
@@ -42,7 +43,7 @@ void LayFidoConfig(const TempDir& dir) {
 
 ProgramRun RunIn(const TempDir& dir, const std::vector<std::string>& args) {
   std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
-  return testing_support::RunProgramMain(KestrelMain, args, *fs, platform::kSortMemory);
+  return testing_support::RunProgramMain(KestrelMain, args, *fs, toolkit::kSortMemory);
 }
 
 std::vector<std::string> AfterBanner(const ProgramRun& run) {
@@ -118,7 +119,7 @@ TEST(HuskyIndexTest, EveryFailedOrShortFileOperationFailsCleanly) {
   subject.older_outputs = {{"fido/CONFIG.KEY", "OLDER\r\n"}};
   subject.run = [](platform::FileSystem& fs) {
     return testing_support::RunProgramMain(KestrelMain, {"index", "husky", "fido/config"}, fs,
-                                           platform::kSortMemory);
+                                           toolkit::kSortMemory);
   };
   subject.not_found_line = "ERROR -  Areas file name not found";
   subject.delivering_line = "  -- Outputing sorted data to balancing file";
@@ -128,3 +129,4 @@ TEST(HuskyIndexTest, EveryFailedOrShortFileOperationFailsCleanly) {
 }
 
 }  // namespace
+}  // namespace kestrel

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/memory_file.h"
+#include "platform/file_op.h"
+#include "test_support/platform/faulty_file_system.h"
+#include "test_support/platform/memory_file_system.h"
 
 namespace {
 
@@ -27,8 +29,13 @@ struct Result {
 
 Result Preprocess(const Files& files, const std::string& main = "config",
                   const std::map<std::string, std::string>& environment = {}) {
-  fuzzing::MemoryFileSystem fs(7);  // short reads: lines cross the reader's refills
-  for (const auto& [name, bytes] : files) fs.AddFile(name, bytes);
+  testing_support::MemoryFileSystem memory;
+  for (const auto& [name, bytes] : files) {
+    std::size_t slash = name.rfind('/');
+    if (slash != std::string::npos) memory.MakeDirectory(name.substr(0, slash));
+    memory.WriteFile(name, bytes);
+  }
+  platform::FaultyFileSystem fs(memory);  // nothing fails: it logs the opens
   kestrel::HuskyConfigReader reader(fs, main, [&](std::string_view name, std::string* value) {
     auto found = environment.find(std::string(name));
     if (found == environment.end()) return false;
@@ -42,7 +49,9 @@ Result Preprocess(const Files& files, const std::string& main = "config",
                            std::string(line.text));
   }
   result.error = reader.status().ErrorLine();
-  result.opened = fs.opened();
+  for (const platform::FileOpRecord& op : fs.log()) {
+    if (op.op == platform::FileOp::kOpen) result.opened.push_back(op.name);
+  }
   return result;
 }
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/memory_file.h"
+#include "test_support/platform/memory_file_system.h"
 
+namespace kestrel {
 namespace {
 
-using kestrel::HuskyLineKind;
 
 TEST(HuskyLineTest, OnlyEchoAreaLinesAreEchoAreas) {
   const struct {
@@ -52,8 +52,8 @@ TEST(HuskyLineTest, OnlyEchoAreaLinesAreEchoAreas) {
 
 std::vector<std::string> ReadTags(const std::map<std::string, std::string>& files,
                                   std::string* error) {
-  fuzzing::MemoryFileSystem fs;
-  for (const auto& [name, bytes] : files) fs.AddFile(name, bytes);
+  testing_support::MemoryFileSystem fs;
+  for (const auto& [name, bytes] : files) fs.WriteFile(name, bytes);
   std::vector<std::string> tags;
   platform::Status status = kestrel::ReadHuskyAreas(fs, "config", nullptr,
                                                     [&](const AreaRecord& record) {
@@ -97,3 +97,4 @@ TEST(HuskyAreasTest, TheDefaultConfigurationIsFidoConfigElseEtcFidoConfig) {
 }
 
 }  // namespace
+}  // namespace kestrel
