@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "kestrel/area_record.h"
 #include "kestrel/parsers/husky.h"
@@ -168,7 +169,7 @@ bool Indexer::Sort() {
 platform::Status Indexer::FeedSort(toolkit::SortEngine& engine) {
   console_.WriteLine("  -- Reading work file in to sort...");
   platform::Status status = FeedTagsAndEraseWorkFile(fs_, extracted_tags_, engine);
-  extracted_tags_ = toolkit::TagList();
+  run_.ReuseForSortedTags(std::move(extracted_tags_));
   if (status.ok()) console_.WriteLine("  -- Sorting work file...");
   return status;
 }

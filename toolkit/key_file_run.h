@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -65,6 +66,12 @@ class KeyFileRun {
 
   // The sort: the program's input, then the sorted tags to BALANCE.WRK and kept in memory.
   bool Sort(const SortStage& stage);
+  // Gives the sorted tags the storage of a list the program is done with (its tags are dropped),
+  // so that memory the host has already handed out is not asked for a second time.
+  void ReuseForSortedTags(TagList&& spent) {
+    sorted_tags_ = std::move(spent);
+    sorted_tags_.Clear();
+  }
   // "  -- Balancing sorted data": the key file written median-first from the sorted tags.
   bool Balance();
   // Sets the tree up with data areas of `data_size` bytes and inserts the key file's lines in file
