@@ -92,6 +92,9 @@ TEST(HuskyIndexTest, AFaultyConfigFailsAndKeepsTheOlderKeyFile) {
        "includes a file that includes it)"},
       {"an EchoArea without a tag", {"EchoArea A /a", "EchoArea"},
        "ERROR - parse failed for fido/areas.cfg, line 2: EchoArea without a tag"},
+      {"an include of the key file the run writes", {"include fido/CONFIG.KEY"},
+       "ERROR - create failed for fido/CONFIG.KEY: the key file would replace the included file "
+       "(included at fido/areas.cfg, line 1)"},
       {"an else without its if", {"else"},
        "ERROR - parse failed for fido/areas.cfg, line 1: else without if"},
   };

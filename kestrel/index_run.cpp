@@ -10,6 +10,7 @@
 #include "kestrel/parsers/husky.h"
 #include "platform/dos_name.h"
 #include "platform/text_file.h"
+#include "toolkit/input_guard.h"
 #include "toolkit/key_file_run.h"
 #include "toolkit/tag_list.h"
 #include "toolkit/tag_record.h"
@@ -130,8 +131,18 @@ platform::Status Indexer::ExtractLines(platform::TextReader& areas, platform::Te
 
 platform::Status Indexer::ExtractFidoConfig(platform::TextWriter& work) {
   toolkit::ReserveSortedTags(extracted_tags_);
-  return ReadHuskyAreas(fs_, job_.areas_file_path, job_.environment,
-                        [&](const AreaRecord& record) { return TakeArea(record, work); });
+  // An included file, like the areas file, must be none of the files the run writes.
+  std::string key_file_name = KeyFileName(job_.areas_file_path);
+  auto guard = [&](std::string_view name) {
+    return toolkit::GuardInput(fs_, name, "included file",
+                               {{key_file_name, "key file"},
+                                {kTagWorkFileName, "tag work file"},
+                                {toolkit::kSortWorkFileName, "sort work file"},
+                                {toolkit::kBalanceWorkFileName, "balancing work file"}});
+  };
+  return ReadHuskyAreas(
+      fs_, job_.areas_file_path, job_.environment,
+      [&](const AreaRecord& record) { return TakeArea(record, work); }, guard);
 }
 
 // Skips lines that are empty as read or after their leading blanks; an area line's tag goes to

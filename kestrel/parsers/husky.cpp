@@ -27,8 +27,8 @@ HuskyLineKind ParseHuskyLine(std::string_view line, AreaRecord* record) {
 
 platform::Status ReadHuskyAreas(platform::FileSystem& fs, std::string_view main_file,
                                 const platform::EnvironmentLookup& environment,
-                                const AreaTaker& take) {
-  HuskyConfigReader config(fs, main_file, environment);
+                                const AreaTaker& take, const IncludeGuard& guard) {
+  HuskyConfigReader config(fs, main_file, environment, guard);
   AreaRecord record;
   HuskyLine line;
   while (config.Next(&line)) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "kestrel/area_record.h"
+#include "kestrel/parsers/husky_config.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
@@ -36,11 +37,11 @@ HuskyLineKind ParseHuskyLine(std::string_view line, AreaRecord* record);
 using AreaTaker = std::function<platform::Status(const AreaRecord& record)>;
 
 // Reads the configuration and hands every echo area's record to `take`, then releases it. Stops
-// at the first failure and returns it: one of the preprocessor's, an area without a tag (naming
-// file and line), or one that `take` returns.
+// at the first failure and returns it: one of the preprocessor's (the include guard's too), an
+// area without a tag (naming file and line), or one that `take` returns.
 platform::Status ReadHuskyAreas(platform::FileSystem& fs, std::string_view main_file,
                                 const platform::EnvironmentLookup& environment,
-                                const AreaTaker& take);
+                                const AreaTaker& take, const IncludeGuard& guard = nullptr);
 
 }  // namespace kestrel
 

@@ -22,8 +22,8 @@ std::string LinePlace(std::string_view file, long line_number) {
 }
 
 HuskyConfigReader::HuskyConfigReader(platform::FileSystem& fs, std::string_view main_file,
-                                     platform::EnvironmentLookup environment)
-    : fs_(fs), variables_(std::move(environment)) {
+                                     platform::EnvironmentLookup environment, IncludeGuard guard)
+    : fs_(fs), variables_(std::move(environment)), guard_(std::move(guard)) {
   variables_.Set("configdir", ConfigDirectory(main_file));
   joined_.reserve(kHuskyLineCapacity);
   expanded_.reserve(kHuskyLineCapacity);
@@ -201,7 +201,8 @@ void HuskyConfigReader::Include(std::string_view path) {
                  : "the file is included a second time (" + place + ")");
     return;
   }
-  Open(name);
+  if (guard_) status_ = guard_(name);
+  if (status_.ok()) Open(name);
   if (status_.ok()) return;
   status_ = platform::Status::Error(status_.operation(), status_.file(),
                                     status_.reason() + " (included at " + place + ")",

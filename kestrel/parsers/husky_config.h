@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,13 +39,16 @@ struct HuskyLine {
   long line_number = 0;          // its first physical line in that file, from 1
 };
 
+// Asked before each include is opened: a failure refuses the file (a file the run itself writes).
+using IncludeGuard = std::function<platform::Status(std::string_view name)>;
+
 // "FILE, line N": where an error line says a fault lies.
 std::string LinePlace(std::string_view file, long line_number);
 
 class HuskyConfigReader {
  public:
   HuskyConfigReader(platform::FileSystem& fs, std::string_view main_file,
-                    platform::EnvironmentLookup environment);
+                    platform::EnvironmentLookup environment, IncludeGuard guard = nullptr);
   HuskyConfigReader(const HuskyConfigReader&) = delete;
   HuskyConfigReader& operator=(const HuskyConfigReader&) = delete;
 
@@ -100,6 +104,7 @@ class HuskyConfigReader {
 
   platform::FileSystem& fs_;
   HuskyVariables variables_;
+  IncludeGuard guard_;
   std::vector<OpenFile> files_;      // the include stack, the main file first
   std::deque<std::string> opened_;   // every file opened in this run; the names do not move
   std::vector<Branch> branches_;     // open conditionals, across includes
