@@ -53,7 +53,8 @@ int KestrelMain(const std::vector<std::string>& args, platform::Console& console
 }
 
 const toolkit::ProgramFace& KestrelFace() {
-  static constexpr std::string_view kCommandLines[] = {"index MAIL-PROCESSOR AREAS-FILE-NAME"};
+  static constexpr std::string_view kCommandLines[] = {"index MAIL-PROCESSOR AREAS-FILE-NAME",
+                                                       "index HUSKY [FIDOCONFIG-FILE]"};
   static const toolkit::ProgramFace face = {"kestrel",   "2.10 Gamma-1", kCommandLines,
                                             PrintAbout, KestrelMain,    {}};
   return face;

@@ -12,7 +12,7 @@ namespace {
 
 const std::string kInvalid =
     "ERR - Invalid Mail Processor\n"
-    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL"
+    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY"
     " (BASE: HUDSON, SQUISH or JAM)\n";
 
 struct CommandCase {

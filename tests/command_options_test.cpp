@@ -158,7 +158,7 @@ TEST(CommandOptionsTest, AQuietRunThatFailsPrintsOnlyItsFailureLinesOnStandardEr
       {1, {"index", "qmail", "missing.bbs"}, 1, {"ERROR -  Areas file name not found"}},
       {1, {"index", "jmail_280", "areas.bbs"}, 2,
        {"ERR - Invalid Mail Processor",
-        "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL"
+        "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY"
         " (BASE: HUDSON, SQUISH or JAM)",
         kKestrelSyntax}},
       {1, {"idx", "qmail", "areas.bbs"}, 2,
