@@ -14,14 +14,15 @@ namespace {
 using LinesOf = std::vector<std::string> (*)(const std::vector<std::string>&);
 
 void ParseAll(benchmark::State& state, LinesOf lines_of, kestrel::LineParseFunction parse,
-              kestrel::MessageBaseKind message_base) {
+              kestrel::MessageBaseKind message_base,
+              kestrel::ParseDepth depth = kestrel::ParseDepth::kWholeRecord) {
   bench::Random random(0x46544E);
   std::vector<std::string> lines = lines_of(bench::DistinctTags(random, 32767));
   kestrel::AreaRecord record;
   toolkit::Text255 comment;
   for (auto _ : state) {
     for (const std::string& line : lines) {
-      parse(line, message_base, &record, &comment);
+      parse(line, message_base, depth, &record, &comment);
       benchmark::DoNotOptimize(record.tag);
       kestrel::ReleaseAreaRecord(record);
     }
@@ -38,9 +39,25 @@ void BM_ParseZMailHLine(benchmark::State& state) {
 void BM_ParseJMailLine(benchmark::State& state) {
   ParseAll(state, bench::JMailLines, kestrel::ParseJMailLine, kestrel::MessageBaseKind::kSquish);
 }
+// Up to the tag, as the index run parses.
+void BM_ParseSquishTag(benchmark::State& state) {
+  ParseAll(state, bench::SquishLines, kestrel::ParseSquishLine, kestrel::MessageBaseKind::kNone,
+           kestrel::ParseDepth::kUpToTag);
+}
+void BM_ParseZMailHTag(benchmark::State& state) {
+  ParseAll(state, bench::AreasBbsLines, kestrel::ParseZMailHLine, kestrel::MessageBaseKind::kNone,
+           kestrel::ParseDepth::kUpToTag);
+}
+void BM_ParseJMailTag(benchmark::State& state) {
+  ParseAll(state, bench::JMailLines, kestrel::ParseJMailLine, kestrel::MessageBaseKind::kSquish,
+           kestrel::ParseDepth::kUpToTag);
+}
 
 }  // namespace
 
 BENCHMARK(BM_ParseSquishLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseZMailHLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseJMailLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseSquishTag)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseZMailHTag)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseJMailTag)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,7 @@
 // capacities, record texts are upper case, marks are what the grammar allows, and releasing empties
 // the record. A plain model of the word positions (leading words, tag, options, node words up to
 // the first empty one) gives the tag, the node words, the Squish exclusions and the chain of
-// addresses.
+// addresses. A parse up to the tag, as the index run makes it, agrees with the whole parse.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -222,18 +222,36 @@ void CheckComment(const Grammar& grammar, std::string_view line, LineKind kind,
   FUZZ_CHECK(comment.view() == (start == std::string_view::npos ? "" : line.substr(start)));
 }
 
-void ParseOneLine(const Grammar& grammar, std::string_view line, kestrel::AreaRecord& record) {
+// A parse up to the tag against the whole parse of the same line: the same decision, comment, tag
+// and fields before the tag (Squish's path follows it), nothing after it, no node list set up.
+void CheckUpToTag(const Grammar& grammar, bool is_area, const toolkit::Text255& comment,
+                  const kestrel::AreaRecord& whole, const kestrel::LineParser& parser,
+                  std::string_view line, kestrel::AreaRecord& record) {
+  toolkit::Text255 tag_comment("left from before");
+  FUZZ_CHECK(parser.Parse(line, kestrel::ParseDepth::kUpToTag, &record, &tag_comment) == is_area);
+  FUZZ_CHECK(tag_comment == comment);
+  if (!is_area) return;
+  FUZZ_CHECK(record.tag.view() == whole.tag.view() && record.board == whole.board);
+  bool path_after_tag = grammar.lines == LineRule::kSquishKeyword;
+  FUZZ_CHECK(record.path.view() == (path_after_tag ? std::string_view() : whole.path.view()));
+  FUZZ_CHECK(record.options.empty() && !record.no_nodes && record.nodes.item_size() == 0);
+  kestrel::ReleaseAreaRecord(record);
+}
+
+void ParseOneLine(const Grammar& grammar, std::string_view line, kestrel::AreaRecord& record,
+                  kestrel::AreaRecord& up_to_tag) {
   kestrel::LineParser parser(grammar.parse, grammar.message_base);
   toolkit::Text255 comment("left from before");
-  bool is_area = parser.Parse(line, &record, &comment);
+  bool is_area = parser.Parse(line, kestrel::ParseDepth::kWholeRecord, &record, &comment);
   LineKind kind = KindOf(grammar, line);
   FUZZ_CHECK(is_area == (kind == LineKind::kArea));
   CheckComment(grammar, line, kind, comment);
+  CheckUpToTag(grammar, is_area, comment, record, parser, line, up_to_tag);
   if (kind == LineKind::kArea) {
     CheckArea(grammar, line, record);
     kestrel::ReleaseAreaRecord(record);
   }
-  FUZZ_CHECK(IsEmptyState(record));
+  FUZZ_CHECK(IsEmptyState(record) && IsEmptyState(up_to_tag));
 }
 
 }  // namespace
@@ -242,7 +260,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (const Grammar& grammar : kGrammars) {
     kestrel::AreaRecord record;
-    for (const std::string& line : fuzzing::ModelLines(bytes)) ParseOneLine(grammar, line, record);
+    kestrel::AreaRecord up_to_tag;
+    for (const std::string& line : fuzzing::ModelLines(bytes)) {
+      ParseOneLine(grammar, line, record, up_to_tag);
+    }
   }
   return 0;
 }

@@ -146,13 +146,15 @@ platform::Status Indexer::ExtractFidoConfig(platform::TextWriter& work) {
 }
 
 // Skips lines that are empty as read or after their leading blanks; an area line's tag goes to
-// the tag work file.
+// the tag work file. The line is parsed up to its tag, the only field the run takes.
 platform::Status Indexer::TakeLine(std::string_view line, platform::TextWriter& work) {
   if (toolkit::IsEmptyText(line)) return platform::Status::Ok();
   line = WithoutLeadingBlanks(line);
   if (toolkit::IsEmptyText(line)) return platform::Status::Ok();
   platform::Status status;
-  if (job_.line_parser.Parse(line, &record_, &comment_)) status = TakeArea(record_, work);
+  if (job_.line_parser.Parse(line, ParseDepth::kUpToTag, &record_, &comment_)) {
+    status = TakeArea(record_, work);
+  }
   ReleaseAreaRecord(record_);
   return status;
 }

@@ -39,4 +39,16 @@ std::string_view WordSplitter::NextWordView(std::string_view working_line) {
   return keep == std::string_view::npos ? std::string_view() : word.substr(0, keep + 1);
 }
 
+std::string_view TextOfFirstWords(std::string_view line, int count) {
+  std::string_view text = line.substr(0, toolkit::Text255::kCapacity);
+  std::size_t at = text.find_first_not_of(' ');
+  for (int word = 1; at < text.size(); ++word) {
+    while (at < text.size() && text[at] != ' ' && text[at] != ',') ++at;
+    if (word == count || at == text.size()) return text.substr(0, at);
+    // The separator: a run of blanks, or one comma.
+    at = text[at] == ' ' ? text.find_first_not_of(' ', at) : at + 1;
+  }
+  return text;
+}
+
 }  // namespace kestrel

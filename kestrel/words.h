@@ -35,6 +35,11 @@ class WordSplitter {
   std::int16_t cursor_ = 1;
 };
 
+// The shortest front of the line (its first 255 characters) whose working line holds the first
+// `count` words of the line's working line whole: it ends at the separator after the last of
+// them, or at the end. Its working line is the front of the line's working line.
+std::string_view TextOfFirstWords(std::string_view line, int count);
+
 }  // namespace kestrel
 
 #endif  // KESTREL_WORDS_H_

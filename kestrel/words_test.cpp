@@ -86,6 +86,38 @@ TEST(WordSplitterTest, KeepsTheFirst255CharactersOfALongLine) {
   EXPECT_TRUE(words.NextWord(working).empty());
 }
 
+TEST(TextOfFirstWordsTest, EndsAfterTheLastWordAskedFor) {
+  const struct {
+    std::string line;
+    int count;
+    std::string front;
+  } cases[] = {
+      {"  ECHOAREA  TAG   PATH 1:2/3", 2, "  ECHOAREA  TAG"},
+      {"ECHOAREA ,TAG PATH", 2, "ECHOAREA "},  // the second word is empty
+      {"ECHOAREA ,TAG PATH", 3, "ECHOAREA ,TAG"},
+      {"A , B C", 3, "A ,"},
+      {"A,,B C", 3, "A,,B"},
+      {"A	B C D", 2, "A	B C"},
+      {"A B  ", 3, "A B  "},
+      {"A B", 5, "A B"},
+      {"   ", 2, "   "},
+      {"", 2, ""},
+      {std::string(300, 'W'), 1, std::string(255, 'W')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("line \"" + c.line + "\" count " + std::to_string(c.count));
+    EXPECT_EQ(TextOfFirstWords(c.line, c.count), c.front);
+    // The front's working line gives the line's first words, and nothing after them.
+    WordSplitter line_words;
+    toolkit::Text255 line_working = line_words.BeginWords(c.line);
+    WordSplitter front_words;
+    toolkit::Text255 front_working = front_words.BeginWords(TextOfFirstWords(c.line, c.count));
+    std::vector<std::string> expected = WordsOf(line_words, line_working, c.count);
+    expected.emplace_back();
+    EXPECT_EQ(WordsOf(front_words, front_working, c.count + 1), expected);
+  }
+}
+
 }  // namespace
 
 }  // namespace kestrel

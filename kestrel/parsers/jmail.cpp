@@ -58,8 +58,8 @@ void ReadLeadingWords(WordSplitter& words, std::string_view working_line,
 
 }  // namespace
 
-bool ParseJMailLine(std::string_view line, MessageBaseKind message_base, AreaRecord* record,
-                    toolkit::Text255* comment) {
+bool ParseJMailLine(std::string_view line, MessageBaseKind message_base, ParseDepth depth,
+                    AreaRecord* record, toolkit::Text255* comment) {
   toolkit::Text255 copy(line);
   if (!copy.empty() && copy[0] == ';') return false;
   comment->Clear();
@@ -70,9 +70,11 @@ bool ParseJMailLine(std::string_view line, MessageBaseKind message_base, AreaRec
   }
   ReleaseAreaRecord(*record);
   WordSplitter words;
-  toolkit::Text255 working = BeginUpperCaseWords(words, copy);
+  // The tag is the second word, or the third after "O" and its path.
+  toolkit::Text255 working = BeginUpperCaseWords(words, copy, depth, 3);
   ReadLeadingWords(words, working, message_base, record);
   record->tag = words.NextWordView(working);
+  if (depth == ParseDepth::kUpToTag) return true;
   ReadNodeWords(words, working, words.NextWordView(working), NodeMarks::kAheadOfAddress, record);
   return true;
 }

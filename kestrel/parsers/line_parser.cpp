@@ -7,18 +7,25 @@
 
 namespace kestrel {
 
-bool LineParser::Parse(std::string_view line, AreaRecord* record, toolkit::Text255* comment) const {
+bool LineParser::Parse(std::string_view line, ParseDepth depth, AreaRecord* record,
+                       toolkit::Text255* comment) const {
   if (parse_ == nullptr) {
     comment->Clear();
     return false;
   }
-  return parse_(line, message_base_, record, comment);
+  return parse_(line, message_base_, depth, record, comment);
 }
 
 toolkit::Text255 BeginUpperCaseWords(WordSplitter& words, std::string_view text) {
   char upper[toolkit::Text255::kCapacity];
   return words.BeginWords(
       std::string_view(upper, toolkit::UpperCaseInto(text, upper, sizeof upper)));
+}
+
+toolkit::Text255 BeginUpperCaseWords(WordSplitter& words, std::string_view text, ParseDepth depth,
+                                     int tag_word) {
+  if (depth == ParseDepth::kUpToTag) text = TextOfFirstWords(text, tag_word);
+  return BeginUpperCaseWords(words, text);
 }
 
 void SplitNodeMark(std::string_view word, MarkText* mark, std::string_view* address_text) {
@@ -50,16 +57,18 @@ void ReadNodeWords(WordSplitter& words, std::string_view working_line, std::stri
 }
 
 bool ParseLeadWordLine(std::string_view line, toolkit::ShortString<50> AreaRecord::*first_word,
-                       NodeMarks marks, AreaRecord* record, toolkit::Text255* comment) {
+                       NodeMarks marks, ParseDepth depth, AreaRecord* record,
+                       toolkit::Text255* comment) {
   comment->Clear();
   std::string_view text = line.substr(0, toolkit::Text255::kCapacity);
   if (toolkit::IsEmptyText(text)) return false;
   if (text[0] == ';') return false;
   ReleaseAreaRecord(*record);
   WordSplitter words;
-  toolkit::Text255 working = BeginUpperCaseWords(words, text);
+  toolkit::Text255 working = BeginUpperCaseWords(words, text, depth, 2);
   record->*first_word = words.NextWordView(working);
   record->tag = words.NextWordView(working);
+  if (depth == ParseDepth::kUpToTag) return true;
   ReadNodeWords(words, working, words.NextWordView(working), marks, record);
   return true;
 }

@@ -3,9 +3,9 @@
 //
 // A line parser takes one line (it works on its own copy of the first 255 characters) and returns
 // true when the line defines an echo area; it then puts the area record into its empty state and
-// fills it. A line that defines no area, an empty one included, leaves the record as it was.
-// The comment text receives a trailing comment where the grammar has one, else it is left empty.
-// Parsers never touch a file or the console and have no error result.
+// fills it, whole or only up to the tag. A line that defines no area, an empty one included, leaves
+// the record as it was. The comment text receives a trailing comment where the grammar has one,
+// else it is left empty. Parsers never touch a file or the console and have no error result.
 #ifndef KESTREL_PARSERS_LINE_PARSER_H_
 #define KESTREL_PARSERS_LINE_PARSER_H_
 
@@ -22,8 +22,14 @@ namespace kestrel {
 // processors.
 enum class MessageBaseKind : std::uint8_t { kNone = 0, kHudson = 1, kSquish = 2, kJam = 3 };
 
+// How much of an area line a parse reads. kUpToTag, all that the index run needs, stops after the
+// tag: the decision, the comment, the tag and the fields before it are those of kWholeRecord, the
+// fields after it stay empty and the node list is not set up.
+enum class ParseDepth : bool { kWholeRecord, kUpToTag };
+
 using LineParseFunction = bool (*)(std::string_view line, MessageBaseKind message_base,
-                                   AreaRecord* record, toolkit::Text255* comment);
+                                   ParseDepth depth, AreaRecord* record,
+                                   toolkit::Text255* comment);
 
 // The parser installed for a run: the grammar's function and the run's message base kind. A
 // default-constructed value has none installed.
@@ -37,7 +43,8 @@ class LineParser {
   MessageBaseKind message_base() const { return message_base_; }
   // Parses one line with the installed grammar; true when it defines an area. With none installed
   // no line does.
-  bool Parse(std::string_view line, AreaRecord* record, toolkit::Text255* comment) const;
+  bool Parse(std::string_view line, ParseDepth depth, AreaRecord* record,
+             toolkit::Text255* comment) const;
 
  private:
   LineParseFunction parse_ = nullptr;
@@ -45,7 +52,11 @@ class LineParser {
 };
 
 // The working line (WordSplitter::BeginWords) of the text upper-cased, as every grammar reads it.
+// A parse up to the tag, whose tag is word `tag_word` at the latest, takes only the text of the
+// words up to it (TextOfFirstWords): the words after it are empty.
 toolkit::Text255 BeginUpperCaseWords(WordSplitter& words, std::string_view text);
+toolkit::Text255 BeginUpperCaseWords(WordSplitter& words, std::string_view text, ParseDepth depth,
+                                     int tag_word);
 
 // How the node words of a grammar carry marks.
 enum class NodeMarks : bool { kNone, kAheadOfAddress };
@@ -65,7 +76,8 @@ void ReadNodeWords(WordSplitter& words, std::string_view working_line, std::stri
 // other line that is not empty is one: its first word goes to `first_word`, the second is the tag
 // and the rest are nodes.
 bool ParseLeadWordLine(std::string_view line, toolkit::ShortString<50> AreaRecord::*first_word,
-                       NodeMarks marks, AreaRecord* record, toolkit::Text255* comment);
+                       NodeMarks marks, ParseDepth depth, AreaRecord* record,
+                       toolkit::Text255* comment);
 
 }  // namespace kestrel
 

@@ -35,7 +35,7 @@ TEST(LineParserTest, NoneInstalledMakesEveryLineNoArea) {
   EXPECT_FALSE(none.installed());
   AreaRecord record;
   toolkit::Text255 comment("old");
-  EXPECT_FALSE(none.Parse("ECHOAREA TAG PATH", &record, &comment));
+  EXPECT_FALSE(none.Parse("ECHOAREA TAG PATH", ParseDepth::kWholeRecord, &record, &comment));
   EXPECT_TRUE(comment.empty());
 }
 
@@ -60,9 +60,11 @@ TEST(LineParserTest, EmptyLineIsNoAreaAndLeavesTheRecordAlone) {
       AreaRecord record;
       record.tag = "KEPT";
       toolkit::Text255 comment("old");
-      EXPECT_FALSE(parse(line, MessageBaseKind::kNone, &record, &comment));
-      EXPECT_EQ(record.tag.view(), "KEPT");
-      EXPECT_TRUE(comment.empty());
+      for (ParseDepth depth : {ParseDepth::kWholeRecord, ParseDepth::kUpToTag}) {
+        EXPECT_FALSE(parse(line, MessageBaseKind::kNone, depth, &record, &comment));
+        EXPECT_EQ(record.tag.view(), "KEPT");
+        EXPECT_TRUE(comment.empty());
+      }
     }
   }
 }
@@ -71,9 +73,9 @@ TEST(LineParserTest, ReusedRecordHoldsOnlyTheLatestLine) {
   AreaRecord record;
   toolkit::Text255 comment;
   LineParser zmailh(ParseZMailHLine, MessageBaseKind::kNone);
-  zmailh.Parse("1 FIRST 1:2/3 4 5", &record, &comment);
+  zmailh.Parse("1 FIRST 1:2/3 4 5", ParseDepth::kWholeRecord, &record, &comment);
   EXPECT_EQ(record.nodes.count(), 3);
-  zmailh.Parse("2 SECOND", &record, &comment);
+  zmailh.Parse("2 SECOND", ParseDepth::kWholeRecord, &record, &comment);
   EXPECT_EQ(record.tag.view(), "SECOND");
   EXPECT_TRUE(ListIsEmpty(record.nodes));
   EXPECT_TRUE(record.no_nodes);

@@ -1,5 +1,6 @@
 // Test support for the line parsers: runs one parser on one line and describes the record it
-// filled in plain texts, so that tables of cases can state expected results briefly.
+// filled in plain texts, so that tables of cases can state expected results briefly. Every line
+// is parsed whole and up to the tag, and the two are held to agree.
 #ifndef KESTREL_PARSERS_PARSER_TESTING_H_
 #define KESTREL_PARSERS_PARSER_TESTING_H_
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "kestrel/area_record.h"
+#include "kestrel/parsers/grammars.h"
 #include "kestrel/parsers/line_parser.h"
 
 namespace kestrel {
@@ -44,14 +46,30 @@ struct Parsed {
   std::string comment;
 };
 
-// Parses the line as the index run does, the record in the state the previous line left it
+// The fields of an area line's parse; of a line that is no area, only the decision.
+inline void ExpectSameParse(const Parsed& parsed, const Parsed& expected) {
+  EXPECT_EQ(parsed.not_an_area, expected.not_an_area);
+  if (expected.not_an_area) return;
+  EXPECT_EQ(parsed.board, expected.board);
+  EXPECT_EQ(parsed.path, expected.path);
+  EXPECT_EQ(parsed.options, expected.options);
+  EXPECT_EQ(parsed.tag, expected.tag);
+  EXPECT_EQ(parsed.nodes, expected.nodes);
+  EXPECT_EQ(parsed.no_nodes, expected.no_nodes);
+  EXPECT_EQ(parsed.comment, expected.comment);
+}
+
+// Parses the line with the depth given, the record in the state the previous line left it
 // (empty).
-inline Parsed ParseWith(LineParseFunction parse, const std::string& line,
-                        MessageBaseKind message_base = MessageBaseKind::kNone) {
+inline Parsed ParseTo(ParseDepth depth, LineParseFunction parse, const std::string& line,
+                      MessageBaseKind message_base) {
   AreaRecord record;
   toolkit::Text255 comment("stale comment");
   Parsed parsed;
-  parsed.not_an_area = !LineParser(parse, message_base).Parse(line, &record, &comment);
+  parsed.not_an_area = !LineParser(parse, message_base).Parse(line, depth, &record, &comment);
+  if (depth == ParseDepth::kUpToTag) {
+    EXPECT_EQ(record.nodes.item_size(), 0);  // not set up
+  }
   parsed.board = record.board.str();
   parsed.path = record.path.str();
   parsed.options = record.options.str();
@@ -62,6 +80,24 @@ inline Parsed ParseWith(LineParseFunction parse, const std::string& line,
   parsed.no_nodes = record.no_nodes;
   parsed.comment = comment.str();
   return parsed;
+}
+
+// Parses the line whole, and checks that a parse up to the tag, as the index run makes it, agrees:
+// the same decision, comment, tag and fields before the tag (all but Squish's path and options),
+// and nothing after it.
+inline Parsed ParseWith(LineParseFunction parse, const std::string& line,
+                        MessageBaseKind message_base = MessageBaseKind::kNone) {
+  Parsed whole = ParseTo(ParseDepth::kWholeRecord, parse, line, message_base);
+  Parsed up_to_tag = ParseTo(ParseDepth::kUpToTag, parse, line, message_base);
+  Parsed expected = whole;
+  if (!whole.not_an_area) {
+    if (parse == ParseSquishLine) expected.path.clear();
+    expected.options.clear();
+    expected.nodes.clear();
+    expected.no_nodes = false;
+  }
+  ExpectSameParse(up_to_tag, expected);
+  return whole;
 }
 
 // An area line's expected record, or a line that is no area.
@@ -75,15 +111,8 @@ struct AreaCase {
 };
 
 inline void ExpectParsed(const Parsed& parsed, const AreaCase& c) {
-  EXPECT_EQ(parsed.not_an_area, c.not_an_area);
-  if (c.not_an_area) return;
-  EXPECT_EQ(parsed.board, c.board);
-  EXPECT_EQ(parsed.path, c.path);
-  EXPECT_EQ(parsed.options, c.options);
-  EXPECT_EQ(parsed.tag, c.tag);
-  EXPECT_EQ(parsed.nodes, c.nodes);
-  EXPECT_EQ(parsed.no_nodes, c.no_nodes);
-  EXPECT_EQ(parsed.comment, c.comment);
+  ExpectSameParse(parsed, {c.not_an_area, c.board, c.path, c.options, c.tag, c.nodes, c.no_nodes,
+                           c.comment});
 }
 
 inline AreaCase NotAnArea(std::string line) {

@@ -5,16 +5,16 @@
 
 namespace kestrel {
 
-bool ParseQMailLine(std::string_view line, MessageBaseKind, AreaRecord* record,
+bool ParseQMailLine(std::string_view line, MessageBaseKind, ParseDepth depth, AreaRecord* record,
                     toolkit::Text255* comment) {
-  return ParseLeadWordLine(line, &AreaRecord::path, NodeMarks::kNone, record, comment);
+  return ParseLeadWordLine(line, &AreaRecord::path, NodeMarks::kNone, depth, record, comment);
 }
 
-bool ParseQEchoLine(std::string_view line, MessageBaseKind, AreaRecord* record,
+bool ParseQEchoLine(std::string_view line, MessageBaseKind, ParseDepth depth, AreaRecord* record,
                     toolkit::Text255* comment) {
   std::size_t start = line.find_first_not_of(' ');
   line.remove_prefix(start == std::string_view::npos ? line.size() : start);
-  return ParseLeadWordLine(line, &AreaRecord::board, NodeMarks::kNone, record, comment);
+  return ParseLeadWordLine(line, &AreaRecord::board, NodeMarks::kNone, depth, record, comment);
 }
 
 }  // namespace kestrel

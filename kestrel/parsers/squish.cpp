@@ -48,7 +48,7 @@ void MarkExcludedNodes(ItemList<Address>& exclusions, ItemList<NodeItem>& nodes)
 
 }  // namespace
 
-bool ParseSquishLine(std::string_view line, MessageBaseKind, AreaRecord* record,
+bool ParseSquishLine(std::string_view line, MessageBaseKind, ParseDepth depth, AreaRecord* record,
                      toolkit::Text255* comment) {
   comment->Clear();
   std::string_view text = line.substr(0, toolkit::Text255::kCapacity);
@@ -56,9 +56,10 @@ bool ParseSquishLine(std::string_view line, MessageBaseKind, AreaRecord* record,
   if (toolkit::UpperCased<kKeyword.size()>(text).view() != kKeyword) return false;
   ReleaseAreaRecord(*record);
   WordSplitter words;
-  toolkit::Text255 working = BeginUpperCaseWords(words, text);
+  toolkit::Text255 working = BeginUpperCaseWords(words, text, depth, 2);
   words.NextWordView(working);  // the keyword
   record->tag = words.NextWordView(working);
+  if (depth == ParseDepth::kUpToTag) return true;
   record->path = words.NextWordView(working);
   ItemList<Address> exclusions;  // lives for this line only
   std::string_view first_node = ReadOptionWords(words, working, exclusions, record);

@@ -3,9 +3,10 @@
 
 namespace kestrel {
 
-bool ParseZMailHLine(std::string_view line, MessageBaseKind, AreaRecord* record,
+bool ParseZMailHLine(std::string_view line, MessageBaseKind, ParseDepth depth, AreaRecord* record,
                      toolkit::Text255* comment) {
-  return ParseLeadWordLine(line, &AreaRecord::board, NodeMarks::kAheadOfAddress, record, comment);
+  return ParseLeadWordLine(line, &AreaRecord::board, NodeMarks::kAheadOfAddress, depth, record,
+                           comment);
 }
 
 }  // namespace kestrel
