@@ -56,6 +56,13 @@ void ReadLeadingWords(WordSplitter& words, std::string_view working_line,
   }
 }
 
+// The tag is the second word, or the third after "O" and its path; only a line whose first word
+// begins with "O" can have it third.
+int TagWordAtTheLatest(std::string_view text) {
+  std::size_t start = text.find_first_not_of(' ');
+  return start != std::string_view::npos && (text[start] == 'O' || text[start] == 'o') ? 3 : 2;
+}
+
 }  // namespace
 
 bool ParseJMailLine(std::string_view line, MessageBaseKind message_base, ParseDepth depth,
@@ -70,8 +77,7 @@ bool ParseJMailLine(std::string_view line, MessageBaseKind message_base, ParseDe
   }
   ReleaseAreaRecord(*record);
   WordSplitter words;
-  // The tag is the second word, or the third after "O" and its path.
-  toolkit::Text255 working = BeginUpperCaseWords(words, copy, depth, 3);
+  toolkit::Text255 working = BeginUpperCaseWords(words, copy, depth, TagWordAtTheLatest(copy));
   ReadLeadingWords(words, working, message_base, record);
   record->tag = words.NextWordView(working);
   if (depth == ParseDepth::kUpToTag) return true;
