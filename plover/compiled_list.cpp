@@ -126,6 +126,8 @@ platform::Status CompiledList::LoadKeyFile(platform::File& file) {
     return Damaged(name, "the file is larger than a key file of 32767 tags");
   }
   toolkit::TreeInit(tree_, static_cast<std::int16_t>(sizeof(std::int32_t)));
+  // A line takes 3 bytes at least; reserved memory that no line uses is never touched.
+  lines_.reserve(std::min<std::uint64_t>(kMaxLines, size / 3 + 1));
   platform::IoBuffer buffer(kKeyBytesPerRead);
   std::size_t kept = 0;  // the bytes of an unfinished line, at the start of the buffer
   for (;;) {

@@ -4,18 +4,18 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "toolkit/byte_compare.h"
 
 namespace toolkit {
 
+// A node is followed in its block by its data area (the tree's data size) and then its key block:
+// a length byte and the key's bytes, zero-padded to at least kPrefixSize bytes so that the
+// key's prefix reads from the block as it stands.
 struct TreeNode {
-  TreeNode* parent;
   TreeNode* left;
   TreeNode* right;
-  const unsigned char* key;  // length byte, then the key's bytes: exactly length + 1 bytes
-  void* data;
-  std::uint64_t prefix;  // KeyPrefix of the key
 };
 
 namespace {
@@ -23,13 +23,23 @@ namespace {
 constexpr std::size_t kBlockSize = 64 * 1024;
 constexpr std::size_t kMaxKeyLength = 255;
 constexpr std::size_t kDataAlignment = alignof(std::max_align_t);
+constexpr std::size_t kPrefixSize = 8;
 // Walks that TreeFindEach takes in step: enough to overlap the cache misses of the lower levels.
 constexpr std::size_t kFindLanes = 16;
 // The data area handed out when the data size is 0: never read or written through.
 unsigned char no_data;
 
-std::string_view KeyOf(const TreeNode* node) {
-  return std::string_view(reinterpret_cast<const char*>(node->key + 1), node->key[0]);
+const unsigned char* KeyBlockOf(const TreeNode* node, std::size_t data_size) {
+  return reinterpret_cast<const unsigned char*>(node) + sizeof(TreeNode) + data_size;
+}
+
+void* DataOf(TreeNode* node, std::size_t data_size) {
+  return data_size > 0 ? reinterpret_cast<unsigned char*>(node) + sizeof(TreeNode) : &no_data;
+}
+
+std::string_view KeyOf(const TreeNode* node, std::size_t data_size) {
+  const unsigned char* block = KeyBlockOf(node, data_size);
+  return std::string_view(reinterpret_cast<const char*>(block + 1), block[0]);
 }
 
 // The first eight bytes of a key as a big-endian number, zeros standing in for bytes past its end.
@@ -46,44 +56,42 @@ std::uint64_t KeyPrefix(std::string_view key) {
 
 // The key order: unsigned bytes over the shorter length, then the shorter first. Below 0, 0 or
 // above 0 as the key sorts before, with or after the node's key.
-int CompareWithNode(std::string_view key, const TreeNode* node) {
+int CompareWithKeyBlock(std::string_view key, const unsigned char* block) {
   const auto* mine = reinterpret_cast<const unsigned char*>(key.data());
-  const unsigned char* theirs = node->key + 1;
+  const unsigned char* theirs = block + 1;
   std::size_t my_length = key.size();
-  std::size_t their_length = node->key[0];
+  std::size_t their_length = block[0];
   std::size_t common = my_length < their_length ? my_length : their_length;
   int order = CompareBytes(mine, theirs, common);
   return order != 0 ? order : static_cast<int>(my_length) - static_cast<int>(their_length);
 }
 
-// CompareWithNode, decided on the prefixes where they differ.
-int Compare(std::string_view key, std::uint64_t key_prefix, const TreeNode* node) {
-  if (key_prefix != node->prefix) return key_prefix < node->prefix ? -1 : 1;
-  return CompareWithNode(key, node);
+// CompareWithKeyBlock, decided on the prefixes where they differ. The prefix of the node's key
+// is the first kPrefixSize bytes of its zero-padded key block.
+int Compare(std::string_view key, std::uint64_t key_prefix, const TreeNode* node,
+            std::size_t data_size) {
+  const unsigned char* block = KeyBlockOf(node, data_size);
+  std::uint64_t node_prefix = byte_compare_detail::BigEndianWord(block + 1);
+  if (key_prefix != node_prefix) return key_prefix < node_prefix ? -1 : 1;
+  return CompareWithKeyBlock(key, block);
 }
 
-// The node that comes after `node` in pre-order (node, left subtree, right subtree), walking the
-// parent links instead of a stack; *depth follows the level. nullptr after the last node.
-const TreeNode* NextInPreOrder(const TreeNode* node, int* depth) {
-  if (node->left != nullptr || node->right != nullptr) {
-    ++*depth;
-    return node->left != nullptr ? node->left : node->right;
-  }
-  // Climb until a node is a left child with a right sibling; the sibling is on the same level.
-  for (const TreeNode* parent = node->parent; parent != nullptr; parent = parent->parent) {
-    if (parent->left == node && parent->right != nullptr) return parent->right;
-    node = parent;
-    --*depth;
-  }
-  return nullptr;
-}
-
-// Calls visit(node, level) for every node, the root at level 1, with no recursion.
+// Calls visit(node, level) for every node, the root at level 1, with a stack of the nodes still
+// to visit instead of recursion.
 template <typename Visit>
 void ForEachNode(const TreeNode* root, Visit visit) {
-  int depth = 1;
-  for (const TreeNode* node = root; node != nullptr; node = NextInPreOrder(node, &depth)) {
-    visit(node, depth);
+  struct Pending {
+    const TreeNode* node;
+    int level;
+  };
+  std::vector<Pending> pending;
+  if (root != nullptr) pending.push_back({root, 1});
+  while (!pending.empty()) {
+    Pending next = pending.back();
+    pending.pop_back();
+    visit(next.node, next.level);
+    if (next.node->right != nullptr) pending.push_back({next.node->right, next.level + 1});
+    if (next.node->left != nullptr) pending.push_back({next.node->left, next.level + 1});
   }
 }
 
@@ -111,11 +119,13 @@ void* TagTree::CarveFromLastBlock(std::size_t size, std::size_t alignment) {
 TagTree::~TagTree() = default;
 
 std::string_view TagTree::root_key() const {
-  return root_ != nullptr ? KeyOf(root_) : std::string_view();
+  return root_ != nullptr ? KeyOf(root_, static_cast<std::size_t>(data_size_))
+                          : std::string_view();
 }
 
 std::string_view TagTree::current_key() const {
-  return current_ != nullptr ? KeyOf(current_) : std::string_view();
+  return current_ != nullptr ? KeyOf(current_, static_cast<std::size_t>(data_size_))
+                             : std::string_view();
 }
 
 int TagTree::Height() const {
@@ -137,25 +147,40 @@ TreeNode* TagTree::NewNode(std::string_view key) {
   static_assert(sizeof(TreeNode) % kDataAlignment == 0, "the data area follows the node aligned");
   if (key.size() > kMaxKeyLength) key = key.substr(0, kMaxKeyLength);
   auto data_size = static_cast<std::size_t>(data_size_);
+  std::size_t key_bytes = key.size() > kPrefixSize ? key.size() : kPrefixSize;
   auto* place = static_cast<unsigned char*>(
-      Carve(sizeof(TreeNode) + data_size + key.size() + 1, kDataAlignment));
-  void* data = data_size > 0 ? place + sizeof(TreeNode) : &no_data;
+      Carve(sizeof(TreeNode) + data_size + 1 + key_bytes, kDataAlignment));
   unsigned char* key_block = place + sizeof(TreeNode) + data_size;
   key_block[0] = static_cast<unsigned char>(key.size());
   if (!key.empty()) std::memcpy(key_block + 1, key.data(), key.size());
-  return new (place) TreeNode{nullptr, nullptr, nullptr, key_block, data, KeyPrefix(key)};
+  std::memset(key_block + 1 + key.size(), 0, key_bytes - key.size());
+  return new (place) TreeNode{nullptr, nullptr};
 }
 
 void* TreeInsert(TagTree& tree, std::string_view key) {
+  auto data_size = static_cast<std::size_t>(tree.data_size_);
   TreeNode* node = tree.NewNode(key);
-  std::string_view own_key = KeyOf(node);
+  std::string_view own_key = KeyOf(node, data_size);
+  std::uint64_t prefix = KeyPrefix(own_key);
+  auto takes = [&](const TagTree::PathStep& step) {
+    return (step.low == nullptr || Compare(own_key, prefix, step.low, data_size) >= 0) &&
+           (step.high == nullptr || Compare(own_key, prefix, step.high, data_size) < 0);
+  };
+  while (!tree.path_.empty() && !takes(tree.path_.back())) tree.path_.pop_back();
+  TagTree::PathStep step{tree.root_, nullptr, nullptr};
+  if (!tree.path_.empty()) {
+    step = tree.path_.back();
+    tree.path_.pop_back();
+  }
   TreeNode* parent = nullptr;
   bool goes_left = false;
-  for (TreeNode* at = tree.root_; at != nullptr; at = goes_left ? at->left : at->right) {
+  for (TreeNode* at = step.node; at != nullptr; at = goes_left ? at->left : at->right) {
     parent = at;
-    goes_left = Compare(own_key, node->prefix, at) < 0;
+    tree.path_.push_back({at, step.low, step.high});
+    goes_left = Compare(own_key, prefix, at, data_size) < 0;
+    (goes_left ? step.high : step.low) = at;
   }
-  node->parent = parent;
+  tree.path_.push_back({node, step.low, step.high});
   if (parent == nullptr) {
     tree.root_ = node;
   } else if (goes_left) {
@@ -166,7 +191,7 @@ void* TreeInsert(TagTree& tree, std::string_view key) {
   tree.current_ = node;
   // The count is 16-bit; it stays at its largest value rather than turning negative.
   if (tree.node_count_ < std::numeric_limits<std::int16_t>::max()) ++tree.node_count_;
-  return node->data;
+  return DataOf(node, data_size);
 }
 
 namespace {
@@ -183,8 +208,8 @@ void PrefetchNode(const TreeNode* node) {
 
 // Up to kFindLanes lookups in step: each round moves every walk still under way one level down.
 // *found is the node of the last key that was found, or unchanged when none was.
-void FindLanes(TreeNode* root, const std::string_view* keys, std::size_t lanes, void** data,
-               TreeNode** found) {
+void FindLanes(TreeNode* root, std::size_t data_size, const std::string_view* keys,
+               std::size_t lanes, void** data, TreeNode** found) {
   TreeNode* at[kFindLanes];
   bool walking[kFindLanes];
   std::string_view key[kFindLanes];
@@ -199,7 +224,7 @@ void FindLanes(TreeNode* root, const std::string_view* keys, std::size_t lanes, 
     under_way = 0;
     for (std::size_t l = 0; l < lanes; ++l) {
       if (!walking[l]) continue;
-      int order = Compare(key[l], prefix[l], at[l]);
+      int order = Compare(key[l], prefix[l], at[l], data_size);
       TreeNode* next = order == 0 ? at[l] : (order < 0 ? at[l]->left : at[l]->right);
       if (order == 0 || next == nullptr) {
         walking[l] = false;
@@ -212,7 +237,7 @@ void FindLanes(TreeNode* root, const std::string_view* keys, std::size_t lanes, 
     }
   }
   for (std::size_t l = 0; l < lanes; ++l) {
-    data[l] = at[l] != nullptr ? at[l]->data : nullptr;
+    data[l] = at[l] != nullptr ? DataOf(at[l], data_size) : nullptr;
     if (at[l] != nullptr) *found = at[l];
   }
 }
@@ -222,7 +247,8 @@ void FindLanes(TreeNode* root, const std::string_view* keys, std::size_t lanes, 
 void TreeFindEach(TagTree& tree, const std::string_view* keys, std::size_t count, void** data) {
   for (std::size_t first = 0; first < count; first += kFindLanes) {
     std::size_t lanes = count - first < kFindLanes ? count - first : kFindLanes;
-    FindLanes(tree.root_, keys + first, lanes, data + first, &tree.current_);
+    FindLanes(tree.root_, static_cast<std::size_t>(tree.data_size_), keys + first, lanes,
+              data + first, &tree.current_);
   }
 }
 
@@ -231,18 +257,19 @@ void* TreeFind(TagTree& tree, std::string_view key) {
   std::uint64_t prefix = KeyPrefix(key);
   TreeNode* at = tree.root_;
   while (at != nullptr) {
-    int order = Compare(key, prefix, at);
+    int order = Compare(key, prefix, at, static_cast<std::size_t>(tree.data_size_));
     if (order == 0) break;
     at = order < 0 ? at->left : at->right;
   }
   if (at == nullptr) return nullptr;
   tree.current_ = at;
-  return at->data;
+  return DataOf(at, static_cast<std::size_t>(tree.data_size_));
 }
 
 void TreeClear(TagTree& tree) {
   // Every node, key and data area lies in the tree's blocks, so releasing the blocks releases all.
   tree.blocks_.clear();
+  tree.path_.clear();
   tree.block_used_ = 0;
   tree.block_size_ = 0;
   tree.node_count_ = 0;

@@ -5,8 +5,9 @@
 // lookup finds the first of them inserted. The tree owns every node, key and data area from
 // TreeInsert until TreeClear (or its destruction); the caller reads and writes a data area through
 // the pointer it was given. Census and release are iterative: a tree may be as high as its count.
-// Each node also holds its key's first eight bytes as one number, so that a walk decides most of
-// its steps without reading the key itself.
+// A node is its two child links with its data area and its key right behind them, in one piece, so
+// that a step reads one place in memory; it decides most steps on the key's first eight bytes
+// taken as one number.
 #ifndef TOOLKIT_TAG_TREE_H_
 #define TOOLKIT_TAG_TREE_H_
 
@@ -50,8 +51,20 @@ class TagTree {
   void* Carve(std::size_t size, std::size_t alignment);
   void* CarveFromLastBlock(std::size_t size, std::size_t alignment);
 
+  // A node on the path of the last insertion, with the bounds of the keys its subtree takes: at
+  // least `low`'s key and below `high`'s (null for no bound).
+  struct PathStep {
+    TreeNode* node;
+    const TreeNode* low;
+    const TreeNode* high;
+  };
+
   std::int16_t data_size_ = 0;
   std::int16_t node_count_ = 0;
+  // An insertion starts at the deepest node of the last one's path whose subtree takes its key,
+  // which is where a walk from the root would arrive too; a key file's median-first lines mostly
+  // go right below the last line inserted.
+  std::vector<PathStep> path_;
   TreeNode* root_ = nullptr;
   TreeNode* current_ = nullptr;
   // Storage: nodes and the bytes of keys and data areas are carved from blocks the tree owns.
