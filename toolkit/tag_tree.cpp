@@ -67,9 +67,10 @@ int CompareWithKeyBlock(std::string_view key, const unsigned char* block) {
 }
 
 // CompareWithKeyBlock, decided on the prefixes where they differ. The prefix of the node's key
-// is the first kPrefixSize bytes of its zero-padded key block.
-int Compare(std::string_view key, std::uint64_t key_prefix, const TreeNode* node,
-            std::size_t data_size) {
+// is the first kPrefixSize bytes of its zero-padded key block. Inlined into every walk: a call
+// per step costs the finds about a tenth.
+[[gnu::always_inline]] inline int Compare(std::string_view key, std::uint64_t key_prefix,
+                                          const TreeNode* node, std::size_t data_size) {
   const unsigned char* block = KeyBlockOf(node, data_size);
   std::uint64_t node_prefix = byte_compare_detail::BigEndianWord(block + 1);
   if (key_prefix != node_prefix) return key_prefix < node_prefix ? -1 : 1;
