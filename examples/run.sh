@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs both programs on the sample files, in BUILD_DIR/examples-run/ (made afresh each time), with
-# the programs built in BUILD_DIR:
+# the programs built in BUILD_DIR (for Windows too: its .exe programs then run under wine):
 #
 #     examples/run.sh BUILD_DIR
 #
@@ -22,6 +22,11 @@ examples=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$(cd "$1" 2>/dev/null && pwd) || { echo "run.sh: no build directory $1" >&2; exit 2; }
 plover=$build/plover/plover
 kestrel=$build/kestrel/kestrel
+# A Windows build (plover.exe, kestrel.exe) runs under wine, or FTN_WINE where that names it.
+runner=()
+if [[ ! -e $plover && -e $plover.exe ]]; then
+  plover+=.exe kestrel+=.exe runner=("${FTN_WINE:-wine}")
+fi
 for program in "$plover" "$kestrel"; do
   if [[ ! -x $program ]]; then
     echo "run.sh: $program is missing: build first with cmake --build $1" >&2
@@ -47,7 +52,7 @@ run() {
   local key_file=$1 program=$2
   shift 2
   echo "\$ ${program##*/} $*"
-  "$program" "$@"
+  "${runner[@]}" "$program" "$@"
   local status=$?
   echo
   if [[ $status -ne 0 ]]; then

@@ -11,24 +11,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/name_tree.h"
 #include "platform/dos_name.h"
 #include "platform/file_system.h"
 #include "platform/text_file.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The tree's entries by path, "/" between parts; directories end in "/".
 constexpr const char* kTreeEntries[] = {
@@ -39,61 +35,8 @@ constexpr const char* kTreeEntries[] = {
 
 constexpr std::size_t kLongestName = 512;
 
-// The fixed tree in a fresh temporary directory, removed when the process ends normally.
-class Tree {
- public:
-  Tree() {
-    std::random_device random;
-    fs::path base = fs::temp_directory_path() / ("ftn-name-fuzz-" + std::to_string(random()));
-    FUZZ_CHECK(fs::create_directory(base));
-    base_ = base;
-    root_ = base / "tree";
-    fs::create_directory(root_);
-    WriteFile(base / "OUTSIDE.TXT", "outside");
-    for (std::string_view entry : kTreeEntries) {
-      if (entry.back() == '/') {
-        fs::create_directory(root_ / entry.substr(0, entry.size() - 1));
-      } else {
-        WriteFile(root_ / entry, entry);
-      }
-    }
-  }
-  ~Tree() {
-    std::error_code ignored;
-    fs::remove_all(base_, ignored);
-  }
-
-  std::string root() const { return root_.string(); }
-
-  // The entries of a directory of the tree ("" for its root), in byte order.
-  std::vector<std::string> Entries(const std::string& directory) const {
-    std::vector<std::string> names;
-    for (std::string_view entry : kTreeEntries) {
-      std::string_view path = entry.substr(0, entry.size() - (entry.back() == '/'));
-      if (!path.starts_with(directory)) continue;
-      std::string_view name = path.substr(directory.size());
-      if (!name.empty() && name.find('/') == std::string_view::npos) names.emplace_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  bool IsDirectory(const std::string& path) const {
-    if (path.empty()) return true;
-    return std::find(std::begin(kTreeEntries), std::end(kTreeEntries), path) !=
-           std::end(kTreeEntries);
-  }
-
- private:
-  static void WriteFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream file(path, std::ios::binary);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    FUZZ_CHECK(file.good());
-  }
-
-  fs::path base_;
-  fs::path root_;
-};
+using Tree = fuzz_support::NameTree;
+using fuzz_support::ReadWhole;
 
 // A relative name's parts with "." dropped and ".." taken back; none when it leaves the tree.
 // *dotted tells that it held either, which the host follows only after a directory.
@@ -153,17 +96,6 @@ bool ModelExists(const Tree& tree, std::string_view name, const std::vector<std:
   return false;
 }
 
-std::optional<std::string> ReadWhole(platform::FileSystem& fs, std::string_view name) {
-  std::unique_ptr<platform::File> file;
-  if (!fs.OpenRead(name, &file).ok()) return std::nullopt;
-  std::string bytes(64, '\0');
-  std::size_t got = 0;
-  FUZZ_CHECK(file->Read(bytes.data(), bytes.size(), &got).ok());
-  FUZZ_CHECK(file->Close().ok());
-  bytes.resize(got);
-  return bytes;
-}
-
 void CheckName(const Tree& tree, platform::FileSystem& fs, std::string_view name) {
   if (!platform::HasDrivePrefix(name)) {
     FUZZ_CHECK(platform::SameNameIgnoringCase(fs.ResolveName(name), name));
@@ -186,7 +118,7 @@ void CheckName(const Tree& tree, platform::FileSystem& fs, std::string_view name
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const Tree tree;
+  static const Tree tree(kTreeEntries);
   static const std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(tree.root());
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   CheckName(tree, *fs, bytes.substr(0, kLongestName));

@@ -29,7 +29,8 @@ bool InputsOf(const fs::path& argument, std::vector<fs::path>* inputs) {
     if (entry.is_regular_file(error)) files.push_back(entry.path());
   }
   if (error) {
-    std::fprintf(stderr, "cannot list %s: %s\n", argument.c_str(), error.message().c_str());
+    std::fprintf(stderr, "cannot list %s: %s\n", argument.string().c_str(),
+                 error.message().c_str());
     return false;
   }
   std::sort(files.begin(), files.end());
@@ -42,10 +43,10 @@ bool RunOne(const fs::path& input) {
   std::vector<char> bytes((std::istreambuf_iterator<char>(stream)),
                           std::istreambuf_iterator<char>());
   if (!stream.good() && !stream.eof()) {
-    std::fprintf(stderr, "cannot read %s\n", input.c_str());
+    std::fprintf(stderr, "cannot read %s\n", input.string().c_str());
     return false;
   }
-  std::fprintf(stderr, "running %s (%zu bytes)\n", input.c_str(), bytes.size());
+  std::fprintf(stderr, "running %s (%zu bytes)\n", input.string().c_str(), bytes.size());
   LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   return true;
 }

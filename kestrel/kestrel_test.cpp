@@ -16,6 +16,7 @@
 #include "platform/exit_status.h"
 #include "platform/file_system.h"
 #include "test_support/platform/faulty_file_system.h"
+#include "test_support/platform/host_only.h"
 #include "test_support/platform/temp_dir.h"
 #include "test_support/runs/line_ends.h"
 #include "test_support/runs/run_files.h"
@@ -329,6 +330,7 @@ TEST(KestrelMainTest, IndexesTheExampleAreasFileOfEveryProcessor) {
 
 // The areas file is the one spelled as typed; a name of any length is found and shown whole.
 TEST(KestrelMainTest, ReadsTheAreasFileSpelledAsTypedAtAnyLength) {
+  FTN_POSIX_ONLY("several spellings of one name in a directory");
   testing_support::TempDir dir;
   const std::string deep = "Fido/" + std::string(80, 'n');
   dir.MakeDirectory("Fido");
@@ -345,6 +347,7 @@ TEST(KestrelMainTest, ReadsTheAreasFileSpelledAsTypedAtAnyLength) {
 
 // The key file replaces the spelling its name resolves to, the upper-case one, and no other.
 TEST(KestrelMainTest, ReplacesOnlyTheKeyFileSpellingTheNameResolvesTo) {
+  FTN_POSIX_ONLY("several spellings of one name in a directory");
   testing_support::TempDir dir;
   dir.WriteFile("a.cfg", "h\r\n1 NEWTAG\r\n");
   dir.WriteFile("A.KEY", "exact");

@@ -40,7 +40,7 @@ void Console::MoveToColumn(int column) {
 void Console::SetColour(int colour) { PutColour(colour & 0x0F); }
 
 void Console::NoteWriteFailure(int error_number) {
-  if (write_error_ != 0 || error_number == EPIPE) return;
+  if (write_error_ != 0 || ReaderHasGone(error_number)) return;
   write_error_ = error_number != 0 ? error_number : EIO;
 }
 

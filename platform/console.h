@@ -128,6 +128,10 @@ bool ColourAllowed(const char* no_color, const char* term);
 // a failure other than a reader that has gone.
 std::unique_ptr<Console> NewHostConsole();
 
+// True when a failed write of a console stream, which left this errno value, only means that its
+// reader has gone (EPIPE on POSIX; on Windows the C runtime says EINVAL, and the host tells).
+bool ReaderHasGone(int error_number);
+
 enum class HostStream { kOutput, kError };
 // A plain console on standard output or standard error, for the texts that are not a run's own:
 // the help, the version line, a wrong option, a console that could not be written.

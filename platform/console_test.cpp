@@ -1,7 +1,11 @@
 #include "platform/console.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -199,6 +203,16 @@ TEST(TerminalConsole, ShowsWhatThePlainConsoleEmitsWithNoEscapeSequence) {
   }
 }
 
+// Whether standard output is a terminal, as the host tells it: Windows by the console mode.
+bool OutputIsTerminal() {
+#ifdef _WIN32
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+#else
+  return isatty(fileno(stdout)) == 1;
+#endif
+}
+
 TEST(HostConsole, ColourIsOffForANonEmptyNoColorAndWithoutATerminalType) {
   const struct {
     const char* no_color;
@@ -216,9 +230,10 @@ TEST(HostConsole, ColourIsOffForANonEmptyNoColorAndWithoutATerminalType) {
   }
   auto console = NewHostConsole();
   bool plain = dynamic_cast<PlainConsole*>(console.get()) != nullptr;
-  EXPECT_EQ(plain, isatty(fileno(stdout)) != 1);
+  EXPECT_EQ(plain, !OutputIsTerminal());
 }
 
+#ifndef _WIN32  // Windows has no /dev/full, and no pipe(2)
 // A stream that fails every write as a full disk does, and one whose reader has gone.
 TEST(PlainConsole, NotesAFailedWriteButNotAGoneReader) {
   std::FILE* full = std::fopen("/dev/full", "w");
@@ -245,6 +260,7 @@ TEST(PlainConsole, NotesAFailedWriteButNotAGoneReader) {
   }
   std::fclose(gone);
 }
+#endif
 
 TEST(HostClock, TellsTheLocalDateAndTimeInRange) {
   auto clock = NewHostClock();
@@ -254,8 +270,9 @@ TEST(HostClock, TellsTheLocalDateAndTimeInRange) {
     DosTime time = clock->TimeOfDay();
     std::time_t after = std::time(nullptr);
     if (before != after) continue;  // a second boundary passed: try again
-    std::tm local{};
-    ASSERT_NE(localtime_r(&before, &local), nullptr);
+    const std::tm* now = std::localtime(&before);
+    ASSERT_NE(now, nullptr);
+    std::tm local = *now;
     EXPECT_EQ(date.year, local.tm_year + 1900);
     EXPECT_EQ(date.month, local.tm_mon + 1);
     EXPECT_EQ(date.day, local.tm_mday);

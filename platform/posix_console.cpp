@@ -2,13 +2,14 @@
 // quiet run and for the texts that are not a run's own.
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include "platform/console.h"
-#include "platform/posix_interrupt.h"
+#include "platform/interrupt.h"
 #include "platform/quiet_console.h"
 
 namespace platform {
@@ -20,6 +21,8 @@ namespace {
 void SurviveGoneReaders() { std::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace
+
+bool ReaderHasGone(int error_number) { return error_number == EPIPE; }
 
 std::unique_ptr<Console> NewHostConsole() {
   SurviveGoneReaders();

@@ -17,7 +17,7 @@
 #include "platform/file_op.h"
 #include "platform/file_system.h"
 #include "platform/posix_file.h"
-#include "platform/posix_interrupt.h"
+#include "platform/interrupt.h"
 #include "platform/posix_names.h"
 
 namespace platform {

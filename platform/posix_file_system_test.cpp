@@ -1,3 +1,6 @@
+// The POSIX host file system's own behaviour: case variants on a case-sensitive tree, drive
+// letters that name nothing, hard links, times set from outside. What every host shares is in
+// host_file_system_test.cpp.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,36 +14,16 @@
 
 #include "platform/dos_name.h"
 #include "platform/file_system.h"
+#include "test_support/platform/host_files.h"
 #include "test_support/platform/temp_dir.h"
 
 namespace platform {
 namespace {
 
+using testing_support::ReadAll;
+using testing_support::StampOf;
 using testing_support::TempDir;
-
-// The whole content of a file opened through the file system; "" and a failure when it cannot.
-std::string ReadAll(FileSystem& fs, std::string_view name) {
-  std::unique_ptr<File> file;
-  Status status = fs.OpenRead(name, &file);
-  EXPECT_TRUE(status.ok()) << status.ErrorLine();
-  if (!status.ok()) return std::string();
-  std::string bytes(4096, '\0');
-  std::size_t got = 0;
-  EXPECT_TRUE(file->Read(bytes.data(), bytes.size(), &got).ok());
-  EXPECT_TRUE(file->Close().ok());
-  bytes.resize(got);
-  return bytes;
-}
-
-void WriteAll(FileSystem& fs, std::string_view name, std::string_view bytes) {
-  std::unique_ptr<File> file;
-  Status status = fs.Create(name, &file);
-  ASSERT_TRUE(status.ok()) << status.ErrorLine();
-  std::size_t written = 0;
-  ASSERT_TRUE(file->Write(bytes.data(), bytes.size(), &written).ok());
-  EXPECT_EQ(written, bytes.size());
-  ASSERT_TRUE(file->Close().ok());
-}
+using testing_support::WriteAll;
 
 TEST(HostNameResolution, FindsEachPartUnderItsHostSpelling) {
   TempDir dir;
@@ -160,26 +143,8 @@ TEST(HostNameResolution, DrivePrefixNamesNothing) {
   EXPECT_FALSE(fs->Exists("C:\\ECHOES.TXT"));
   EXPECT_FALSE(fs->Exists("C:*.*"));
   EXPECT_FALSE(fs->Erase("C:\\ECHOES.TXT").ok());
+  EXPECT_FALSE(fs->SameFile("C:ECHOES.TXT", "C:/echoes.txt"));
   EXPECT_EQ(file, nullptr);
-}
-
-// The host's calls end a name at a NUL byte, so such a name would reach the file named before it.
-TEST(HostNameResolution, NulByteNamesNothing) {
-  TempDir dir;
-  dir.WriteFile("ECHOES.TXT", "x");
-  auto fs = NewHostFileSystem(dir.path());
-  const std::string name("ECHOES.TXT\0.BAK", 15);
-  std::unique_ptr<File> file;
-  Status open = fs->OpenRead(name, &file);
-  EXPECT_EQ(open.code(), ENOENT);
-  EXPECT_EQ(open.reason(), "a name with a NUL byte names nothing on this host");
-  EXPECT_FALSE(fs->Exists(name));
-  EXPECT_FALSE(fs->Exists(std::string("\0", 1)));
-  EXPECT_FALSE(fs->Create(name, &file).ok());
-  EXPECT_FALSE(fs->Erase(name).ok());
-  EXPECT_FALSE(fs->Rename("ECHOES.TXT", name).ok());
-  EXPECT_EQ(file, nullptr);
-  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"ECHOES.TXT"});
 }
 
 TEST(HostFiles, CreateReplacesACaseVariantElseUsesTheSpelling) {
@@ -203,18 +168,6 @@ TEST(HostFiles, RenameReplacesTheTargetUnderItsHostSpelling) {
   Status missing = fs->Rename("GONE.TMP", "BACKBONE.KEY");
   EXPECT_EQ(missing.code(), ENOENT);
   EXPECT_EQ(missing.operation(), "rename");
-}
-
-TEST(HostFiles, RenameRefusesADirectoryAtEitherEnd) {
-  TempDir dir;
-  dir.MakeDirectory("OUT.KEY");
-  dir.WriteFile("OUT.KEY/kept", "kept");
-  dir.WriteFile("NEW.TMP", "new");
-  auto fs = NewHostFileSystem(dir.path());
-  EXPECT_EQ(fs->Rename("OUT.KEY", "OUT.KEY.1.TMP").code(), EISDIR);
-  EXPECT_EQ(fs->Rename("NEW.TMP", "OUT.KEY").code(), EISDIR);
-  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"NEW.TMP", "OUT.KEY"}));
-  EXPECT_EQ(dir.ReadFile("OUT.KEY/kept"), "kept");
 }
 
 TEST(HostFiles, EraseRemovesTheCaseVariantAndReportsAMissingFile) {
@@ -414,34 +367,6 @@ void SetLocalMtime(const std::string& path, int year, int month, int day, int ho
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
-DosStamp StampOf(FileSystem& fs, std::string_view name) {
-  std::unique_ptr<File> file;
-  EXPECT_TRUE(fs.OpenRead(name, &file).ok());
-  DosStamp stamp = 0;
-  if (file) {
-    EXPECT_TRUE(file->GetStamp(&stamp).ok());
-  }
-  return stamp;
-}
-
-TEST(HostStamps, RoundTripThroughAReadOnlyFile) {
-  TempDir dir;
-  dir.WriteFile("echoes.txt", "x");
-  auto fs = NewHostFileSystem(dir.path());
-  const DosDateTime cases[] = {
-      {1980, 1, 1, 0, 0, 0}, {1995, 8, 5, 9, 1, 44}, {1999, 12, 31, 23, 59, 58},
-      {2024, 2, 29, 12, 30, 0}, {2107, 12, 31, 23, 59, 58},
-  };
-  for (const DosDateTime& when : cases) {
-    SCOPED_TRACE(when.year);
-    std::unique_ptr<File> file;
-    ASSERT_TRUE(fs->OpenRead("ECHOES.TXT", &file).ok());
-    ASSERT_TRUE(file->SetStamp(PackStamp(when)).ok());
-    ASSERT_TRUE(file->Close().ok());
-    EXPECT_EQ(StampOf(*fs, "ECHOES.TXT"), PackStamp(when));
-  }
-}
-
 TEST(HostStamps, OddSecondsRoundDownAndOutOfRangeYearsClamp) {
   TempDir dir;
   dir.WriteFile("echoes.txt", "x");
@@ -453,16 +378,6 @@ TEST(HostStamps, OddSecondsRoundDownAndOutOfRangeYearsClamp) {
   EXPECT_EQ(StampOf(*fs, "ECHOES.TXT"), PackStamp({1980, 1, 1, 0, 0, 0}));
   SetLocalMtime(path, 2200, 6, 1, 12, 0, 0);
   EXPECT_EQ(StampOf(*fs, "ECHOES.TXT"), PackStamp({2107, 12, 31, 23, 59, 58}));
-}
-
-TEST(HostStamps, ADamagedStampIsRefused) {
-  TempDir dir;
-  auto fs = NewHostFileSystem(dir.path());
-  std::unique_ptr<File> file;
-  ASSERT_TRUE(fs->Create("ECHOES.TXT", &file).ok());
-  Status status = file->SetStamp(0);  // month 0, day 0
-  EXPECT_EQ(status.code(), EINVAL);
-  EXPECT_EQ(status.operation(), "set date");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/posix_interrupt.h"
+#include "platform/interrupt.h"
 
 #include <limits.h>
 #include <signal.h>

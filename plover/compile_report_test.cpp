@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "test_support/platform/faulty_file_system.h"
+#include "test_support/platform/host_only.h"
 #include "test_support/platform/temp_dir.h"
 #include "toolkit/date_text.h"
 
@@ -41,6 +42,7 @@ TEST(WriteCompileReportTest, ARemovedRawListIsNamedInTheDateLine) {
 
 // The date line gives the stamp of the raw list as typed, not of a case variant of its name.
 TEST(WriteCompileReportTest, TheDateIsTheTypedRawListsBesideACaseVariant) {
+  FTN_POSIX_ONLY("several spellings of one name in a directory");
   testing_support::TempDir dir;
   dir.WriteFile("raw.txt", "A\r\n");
   dir.WriteFile("RAW.TXT", "B\r\n");

@@ -212,6 +212,7 @@ TEST(CompileRunTest, ABusyDirectoryStopsTheRunAtOnce) {
   Lines lines = run.Lines();
   ASSERT_EQ(lines.size(), 2u) << run.transcript();
   EXPECT_EQ(lines[1].rfind("ERROR - ", 0), 0u) << lines[1];
+  lock.reset();  // what stands for the lock on the host goes with it
   ExpectOlderOutputsKept(run);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/exit_status.h"
 #include "plover/plover_testing.h"
 #include "test_support/platform/faulty_file_system.h"
+#include "test_support/platform/host_only.h"
 #include "test_support/runs/line_ends.h"
 
 namespace plover {
@@ -130,6 +131,7 @@ TEST(PloverMainTest, AMissingRawFileIsReportedWithoutTouchingAnyFile) {
 
 // The raw file is the one spelled as typed, though a case variant sorts first.
 TEST(PloverMainTest, ReadsTheRawFileSpelledAsTyped) {
+  FTN_POSIX_ONLY("several spellings of one name in a directory");
   PloverRun run;
   run.dir().MakeDirectory("Fido");
   run.dir().WriteFile("Fido/echoes.txt", "ECHO_A First\nECHO_B Second\nECHO_C Third\n");
@@ -143,6 +145,7 @@ TEST(PloverMainTest, ReadsTheRawFileSpelledAsTyped) {
 // Each output replaces the one spelling its name resolves to; every other spelling stays, and a
 // failed commit leaves every spelling as it was.
 TEST(PloverMainTest, ReplacesOnlyTheSpellingTheOutputNameResolvesTo) {
+  FTN_POSIX_ONLY("several spellings of one name in a directory");
   for (bool commit_fails : {false, true}) {
     SCOPED_TRACE(commit_fails ? "commit fails" : "commit succeeds");
     PloverRun run;

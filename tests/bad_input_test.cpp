@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "test_support/platform/temp_dir.h"
-#include "tests/posix_child.h"
+#include "tests/child.h"
 
 namespace {
 

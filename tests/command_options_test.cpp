@@ -15,7 +15,7 @@
 #include "plover/plover.h"
 #include "test_support/platform/temp_dir.h"
 #include "test_support/runs/run_files.h"
-#include "tests/posix_child.h"
+#include "tests/child.h"
 #include "tests/program_inputs.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "test_support/platform/temp_dir.h"
 #include "test_support/runs/fault_sweep.h"
 #include "test_support/runs/run_files.h"
-#include "tests/posix_child.h"
+#include "tests/child.h"
 #include "tests/program_inputs.h"
 
 namespace {

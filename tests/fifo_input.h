@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/posix_child.h"
+#include "tests/child.h"
 
 namespace program_testing {
 

@@ -12,7 +12,7 @@
 
 #include "test_support/platform/temp_dir.h"
 #include "tests/fifo_input.h"
-#include "tests/posix_child.h"
+#include "tests/child.h"
 #include "tests/program_inputs.h"
 
 namespace {

@@ -1,4 +1,5 @@
-#include "tests/posix_child.h"
+// Whole-program test support on POSIX: the child is started with fork and exec.
+#include "tests/child.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -54,9 +55,6 @@ void Pause() {
 }
 
 }  // namespace
-
-std::string PloverBinary() { return FTN_PLOVER_BINARY; }
-std::string KestrelBinary() { return FTN_KESTREL_BINARY; }
 
 Child::~Child() {
   if (pid_ <= 0 || Reaped()) return;
@@ -116,19 +114,6 @@ ChildResult Child::Wait(const std::function<void()>& meanwhile) {
   result.lines = testing_support::ConsoleLines(result.output);
   if (error_apart_) result.error = output_dir_.ReadFile(kErrorName);
   return result;
-}
-
-ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                     const std::string& directory, double time_limit_seconds,
-                     Child::Output output) {
-  Child child;
-  if (!child.Start(program, args, directory, time_limit_seconds, output)) return ChildResult{};
-  return child.Wait();
-}
-
-bool IsClearLastLine(const std::string& line) {
-  return line == "Finished sucessfully" || line.rfind("ERROR - ", 0) == 0 ||
-         line == "Program processing has terminated" || line.rfind("Syntax: ", 0) == 0;
 }
 
 }  // namespace program_testing

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "test_support/platform/temp_dir.h"
-#include "tests/posix_child.h"
+#include "tests/child.h"
 #include "tests/real_data.h"
 #include "toolkit/key_file.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "test_support/platform/temp_dir.h"
-#include "tests/posix_child.h"
+#include "tests/child.h"
 #include "tests/program_inputs.h"
 #include "tests/real_data.h"
 

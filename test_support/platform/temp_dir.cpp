@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdio>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,14 +13,21 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
+// A directory of a new random name is made, so that no other process shares it; on either host.
 TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "ftn_test_XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) {
-    ADD_FAILURE() << "cannot make a temporary directory";
+  static std::mt19937_64 random{std::random_device{}()};
+  std::error_code error;
+  fs::path base = fs::temp_directory_path(error);
+  for (int attempt = 0; attempt < 100 && !error; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ftn_test_%016llx",
+                  static_cast<unsigned long long>(random()));
+    if (fs::create_directory(base / name, error)) {
+      path_ = (base / name).string();
+      return;
+    }
   }
-  path_ = buffer.data();
+  ADD_FAILURE() << "cannot make a temporary directory: " << error.message();
 }
 
 TempDir::~TempDir() {

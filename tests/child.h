@@ -2,10 +2,12 @@
 //
 // A child runs in a directory of the test's choosing with its standard output and error going to a
 // file of its own (so a test can start several children at once without reading pipes), standard
-// input from /dev/null, and a time limit after which it is killed. Child owns the process: its
-// destructor kills and reaps a child that is still running.
-#ifndef TESTS_POSIX_CHILD_H_
-#define TESTS_POSIX_CHILD_H_
+// input from the null device, and a time limit after which it is killed. Child owns the process:
+// its destructor kills and reaps a child that is still running. POSIX starts it with fork and exec
+// (posix_child.cpp), Windows with CreateProcessW (win_child.cpp), where the output's CR LF line
+// ends are read as "\n" and the process id stands for the pid.
+#ifndef TESTS_CHILD_H_
+#define TESTS_CHILD_H_
 
 #include <sys/types.h>
 
@@ -65,10 +67,11 @@ class Child {
 
   testing_support::TempDir output_dir_;
   pid_t pid_ = -1;
+  void* process_ = nullptr;  // Windows: the process's handle, closed once it is reaped
   double started_ = 0;
   double time_limit_ = 0;
   bool ended_ = false;
-  int status_ = 0;  // waitpid's status once ended_
+  int status_ = 0;  // the child's status once ended_: waitpid's, or the exit code on Windows
   bool error_apart_ = false;  // standard error has a file of its own
   bool stdout_kept_ = true;   // standard output went to the output file
 };
@@ -84,4 +87,4 @@ bool IsClearLastLine(const std::string& line);
 
 }  // namespace program_testing
 
-#endif  // TESTS_POSIX_CHILD_H_
+#endif  // TESTS_CHILD_H_

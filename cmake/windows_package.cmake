@@ -1,0 +1,36 @@
+# Install rules and the ZIP package of the Windows build.
+#
+# `cpack -G ZIP` in a Windows build directory (see README.md) makes ftn-tools-<version>-win64.zip:
+# plover.exe and kestrel.exe (statically linked, no DLL beside them), the manual pages as plain
+# text, a README for Windows and the sample files in examples\. Texts have CR LF line ends.
+set(ftn_windows_readme ${CMAKE_BINARY_DIR}/package/README.txt)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/windows_readme.txt ${ftn_windows_readme} @ONLY
+               NEWLINE_STYLE CRLF)
+
+find_program(FTN_GROFF groff REQUIRED)
+set(ftn_text_pages)
+foreach(page ${CMAKE_SOURCE_DIR}/plover/plover.1 ${CMAKE_SOURCE_DIR}/kestrel/kestrel.1)
+  get_filename_component(name ${page} NAME_WE)
+  set(text ${CMAKE_BINARY_DIR}/package/${name}.txt)
+  add_custom_command(OUTPUT ${text}
+    COMMAND ${CMAKE_COMMAND} -DGROFF=${FTN_GROFF} -DPAGE=${page} -DOUTPUT=${text}
+            -P ${CMAKE_SOURCE_DIR}/cmake/text_page.cmake
+    DEPENDS ${page} ${CMAKE_SOURCE_DIR}/cmake/text_page.cmake
+    COMMENT "Rendering the manual page ${name} as text")
+  list(APPEND ftn_text_pages ${text})
+endforeach()
+add_custom_target(text_pages ALL DEPENDS ${ftn_text_pages})
+
+install(TARGETS plover kestrel RUNTIME DESTINATION .)
+install(FILES ${ftn_text_pages} ${ftn_windows_readme} DESTINATION .)
+file(GLOB ftn_samples ${CMAKE_SOURCE_DIR}/examples/*)
+list(FILTER ftn_samples EXCLUDE REGEX "(\\.sh|CMakeLists\\.txt|/\\.[^/]*)$")
+install(FILES ${ftn_samples} DESTINATION examples)
+
+set(CPACK_PACKAGE_NAME ftn-tools)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "FTN tools project")
+set(CPACK_PACKAGE_FILE_NAME ftn-tools-${PROJECT_VERSION}-win64)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR ZIP)
+include(CPack)
