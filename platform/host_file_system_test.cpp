@@ -115,6 +115,7 @@ TEST(HostPresence, FindsEntriesOfEveryKindAndWildcardsInTheLastPart) {
       {".HIDDEN", true},
       {"LOCKED.TXT", true},
       {"LISTS\\ECHOES.TXT", true},
+      {"lists\\echoes.txt", true},
       {"LISTS\\*.TXT", true},
       {"lists/ECH?ES.*", true},
       {"*", true},
@@ -129,6 +130,7 @@ TEST(HostPresence, FindsEntriesOfEveryKindAndWildcardsInTheLastPart) {
     SCOPED_TRACE(c.pattern);
     EXPECT_EQ(fs->Exists(c.pattern), c.present);
   }
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{".hidden", "lists", "locked.txt"}));
 }
 
 // One file under every spelling, a hard link and a directory included; on Windows by volume and
