@@ -53,6 +53,21 @@ TEST(HostNameResolution, CaseIsNativeAndEitherSeparatorWorks) {
   EXPECT_EQ(fs->ResolveName(""), "");
 }
 
+// An error line and a file's name give each part that exists in the host's own spelling.
+TEST(HostFiles, ErrorLinesAndFileNamesGiveTheHostSpelling) {
+  TempDir dir;
+  dir.MakeDirectory("ro");
+  dir.WriteFile("ro/Areas.bbs", "x");
+  auto fs = NewHostFileSystem(dir.path());
+  std::unique_ptr<File> file;
+  Status create = fs->Create("RO/GONE/SQUISH.KEY", &file);
+  EXPECT_EQ(create.code(), ENOENT);
+  EXPECT_EQ(create.file(), "ro/GONE/SQUISH.KEY");
+  EXPECT_EQ(fs->Rename("RO/AREAS.BBS", "ro/none/x").file(), "ro/Areas.bbs to ro/none/x");
+  ASSERT_TRUE(fs->OpenRead("RO/AREAS.BBS", &file).ok());
+  EXPECT_EQ(file->name(), "ro/Areas.bbs");
+}
+
 // Under wine too a drive letter is a real drive: the temporary directory lies on one.
 TEST(HostNameResolution, DriveLettersAreReal) {
   TempDir dir, elsewhere;
