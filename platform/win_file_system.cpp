@@ -81,7 +81,10 @@ class WindowsFileSystem : public FileSystem {
       handle = UniqueHandle(CreateFileW(host.path.c_str(), GENERIC_READ, kShareAll, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     }
-    if (!handle.valid()) return Failure(FileOp::kOpen, names_.Spelled(name), GetLastError());
+    if (!handle.valid()) {
+      DWORD error = GetLastError();  // before the spelling's own calls replace it
+      return Failure(FileOp::kOpen, names_.Spelled(name), error);
+    }
     *file = NewWindowsFile(std::move(handle), names_.Spelled(name));
     return Status::Ok();
   }
@@ -114,7 +117,8 @@ class WindowsFileSystem : public FileSystem {
     WindowsName host;
     if (const char* why = names_.Resolve(name, &host)) return Unresolved(FileOp::kErase, name, why);
     if (!DeleteFileW(host.path.c_str())) {
-      return Failure(FileOp::kErase, names_.Spelled(name), GetLastError());
+      DWORD error = GetLastError();
+      return Failure(FileOp::kErase, names_.Spelled(name), error);
     }
     KeepOnInterrupt(Narrow(host.path));
     return Status::Ok();
