@@ -3,7 +3,8 @@
 //
 // The certain overlap: the first run's input is a FIFO. The test opens it for writing only once
 // the run has it open for reading, which the runs do only after they hold the lock; the run then
-// waits in its read until the test feeds the FIFO. The second run is started meanwhile.
+// waits in its read until the test feeds the FIFO. The second run is started meanwhile. Windows
+// has no FIFO, so that test is POSIX only; the simultaneous starts run on both hosts.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -19,14 +20,15 @@
 
 #include "test_support/platform/temp_dir.h"
 #include "test_support/runs/run_files.h"
-#include "tests/fifo_input.h"
 #include "tests/child.h"
+#ifndef _WIN32
+#include "tests/fifo_input.h"
+#endif
 #include "tests/program_inputs.h"
 
 namespace {
 
 using program_testing::Child;
-using program_testing::FifoInput;
 using program_testing::ChildResult;
 using program_testing::NumberedTags;
 using program_testing::QMailAreas;
@@ -67,7 +69,9 @@ void ExpectFinished(const ChildResult& result) {
   EXPECT_EQ(result.lines.back(), "Finished sucessfully");
 }
 
+#ifndef _WIN32  // a FIFO as the first run's input
 TEST(ConcurrentRunsTest, ARunInsideItsLockedSectionStopsASecondRunAtOnce) {
+  using program_testing::FifoInput;
   const std::vector<std::string> tags = NumberedTags(12);
   const Program pairs[][2] = {{kCompile, kCompile}, {kCompile, kIndex}, {kIndex, kCompile}};
   for (const auto& pair : pairs) {
@@ -103,6 +107,7 @@ TEST(ConcurrentRunsTest, ARunInsideItsLockedSectionStopsASecondRunAtOnce) {
     EXPECT_EQ(dir.Entries(), expected);
   }
 }
+#endif
 
 TEST(ConcurrentRunsTest, SimultaneousStartsLeaveOnlyWholeKeyFiles) {
   const std::vector<std::string> tags = NumberedTags(20000);  // more than the sort keeps in memory
