@@ -11,6 +11,7 @@
 #include "platform/exit_status.h"
 #include "plover/plover_testing.h"
 #include "test_support/platform/faulty_file_system.h"
+#include "test_support/platform/host_reason.h"
 
 namespace plover {
 namespace {
@@ -73,7 +74,8 @@ TEST_F(ReaderRunTest, AMissingOrDamagedFileGivesOneErrorLineAndStatusOne) {
     std::vector<std::string> missing = command;
     missing[1] = "nothere";
     EXPECT_EQ(run_.Run(missing), platform::kExitFailure);
-    EXPECT_EQ(Output(), Lines{"ERROR - open failed for NOTHERE.KEY: No such file or directory"});
+    EXPECT_EQ(Output(), Lines{"ERROR - open failed for NOTHERE.KEY: " +
+                              testing_support::MissingFileReason()});
     EXPECT_FALSE(run_.dir().Has("out.txt"));
   }
 }

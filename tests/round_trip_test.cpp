@@ -23,6 +23,9 @@ using Lines = std::vector<std::string>;
 constexpr std::size_t kRecordSize = 197;
 constexpr std::size_t kDescriptionAt = 76;
 constexpr std::size_t kTagsPerLookup = 1000;
+// The tags of one lookup take at most this many bytes: a Windows command line holds at most
+// 32,767 characters.
+constexpr std::size_t kLookupTagBytes = 24000;
 
 ChildResult Plover(const testing_support::TempDir& dir, const Lines& args) {
   ChildResult result = program_testing::RunChild(program_testing::PloverBinary(), args, dir.path());
@@ -71,12 +74,15 @@ void ExpectLookupsFindEveryTag(const testing_support::TempDir& dir, const Lines&
   std::map<std::string, Lines> expected = ExpectedLookups(key_lines, records);
   Lines tags;
   for (const auto& [tag, lines] : expected) tags.push_back(tag);
-  for (std::size_t first = 0; first < tags.size(); first += kTagsPerLookup) {
+  for (std::size_t first = 0, next = 0; first < tags.size(); first = next) {
     Lines args = {"lookup", "first"};
     Lines output;
-    for (std::size_t i = first; i < std::min(tags.size(), first + kTagsPerLookup); ++i) {
-      args.push_back(tags[i]);
-      output.insert(output.end(), expected[tags[i]].begin(), expected[tags[i]].end());
+    std::size_t bytes = 0;
+    for (next = first; next < std::min(tags.size(), first + kTagsPerLookup); ++next) {
+      if (next > first && bytes + tags[next].size() + 3 > kLookupTagBytes) break;
+      bytes += tags[next].size() + 3;  // a blank and the quotes around it
+      args.push_back(tags[next]);
+      output.insert(output.end(), expected[tags[next]].begin(), expected[tags[next]].end());
     }
     ChildResult result = Plover(dir, args);
     EXPECT_EQ(result.exit_status, 0) << result.output;
