@@ -23,9 +23,8 @@ add_custom_target(text_pages ALL DEPENDS ${ftn_text_pages})
 
 install(TARGETS plover kestrel RUNTIME DESTINATION .)
 install(FILES ${ftn_text_pages} ${ftn_windows_readme} DESTINATION .)
-file(GLOB ftn_samples ${CMAKE_SOURCE_DIR}/examples/*)
-list(FILTER ftn_samples EXCLUDE REGEX "(\\.sh|CMakeLists\\.txt|/\\.[^/]*)$")
-install(FILES ${ftn_samples} DESTINATION examples)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples
+        PATTERN "*.sh" EXCLUDE PATTERN "CMakeLists.txt" EXCLUDE PATTERN ".*" EXCLUDE)
 
 set(CPACK_PACKAGE_NAME ftn-tools)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -9,6 +9,7 @@
 
 #include "kestrel/kestrel.h"
 #include "platform/file_system.h"
+#include "test_support/platform/host_reason.h"
 #include "test_support/platform/temp_dir.h"
 #include "test_support/runs/fault_sweep.h"
 #include "test_support/runs/run_files.h"
@@ -65,12 +66,21 @@ TEST(HuskyIndexTest, IndexesTheEchoAreasOfTheConfigAndItsIncludes) {
   EXPECT_TRUE(LeftOvers(dir.Entries()).empty());
 }
 
+// Sets (or, with "", clears) FIDOCONFIG for this process, on either host.
+bool SetFidoConfig(const char* value) {
+#ifdef _WIN32
+  return _putenv_s("FIDOCONFIG", value) == 0;
+#else
+  return *value != '\0' ? setenv("FIDOCONFIG", value, 1) == 0 : unsetenv("FIDOCONFIG") == 0;
+#endif
+}
+
 TEST(HuskyIndexTest, WithoutAFileReadsTheOneFidoConfigNames) {
   TempDir dir;
   LayFidoConfig(dir);
-  ASSERT_EQ(setenv("FIDOCONFIG", "fido/config", 1), 0);
+  ASSERT_TRUE(SetFidoConfig("fido/config"));
   ProgramRun run = RunIn(dir, {"index", "HUSKY"});
-  unsetenv("FIDOCONFIG");
+  SetFidoConfig("");
   EXPECT_EQ(run.exit_status, 0);
   std::vector<std::string> lines = AfterBanner(run);
   ASSERT_GE(lines.size(), 1u);
@@ -82,11 +92,11 @@ TEST(HuskyIndexTest, AFaultyConfigFailsAndKeepsTheOlderKeyFile) {
   const struct {
     const char* what;
     std::vector<std::string> areas;  // the included file's lines
-    const char* error;
+    std::string error;
   } cases[] = {
       {"a missing include", {"include /husky/cfg/msgbase.bland.cfg"},
-       "ERROR - open failed for /husky/cfg/msgbase.bland.cfg: No such file or directory "
-       "(included at fido/areas.cfg, line 1)"},
+       "ERROR - open failed for /husky/cfg/msgbase.bland.cfg: " +
+           testing_support::MissingDirectoryReason() + " (included at fido/areas.cfg, line 1)"},
       {"an include loop", {"EchoArea A /a", "include fido/areas.cfg"},
        "ERROR - include failed for fido/areas.cfg: an include loop (fido/areas.cfg, line 2 "
        "includes a file that includes it)"},

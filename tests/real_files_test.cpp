@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support/platform/host_reason.h"
 #include "test_support/platform/temp_dir.h"
 #include "tests/child.h"
 #include "tests/real_data.h"
@@ -239,8 +240,8 @@ TEST(RealFilesTest, AFidoconfigWhoseIncludesAreNotThereFailsNamingTheFirst) {
   EXPECT_EQ(result.exit_status, 1) << result.output;
   ASSERT_FALSE(result.lines.empty());
   EXPECT_EQ(result.lines.back(),
-            "ERROR - open failed for /husky/cfg/msgbase.bland.cfg: No such file or directory "
-            "(included at msgbase.cfg, line 47)");
+            "ERROR - open failed for /husky/cfg/msgbase.bland.cfg: " +
+                testing_support::MissingDirectoryReason() + " (included at msgbase.cfg, line 47)");
   EXPECT_EQ(dir.ReadFile("MSGBASE.KEY"), "OLDER\r\n");
 }
 

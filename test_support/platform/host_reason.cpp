@@ -19,4 +19,12 @@ std::string MissingFileReason() {
 #endif
 }
 
+std::string MissingDirectoryReason() {
+#ifdef _WIN32
+  return platform::HostFailure("open", "", ERROR_PATH_NOT_FOUND).reason();
+#else
+  return std::strerror(ENOENT);
+#endif
+}
+
 }  // namespace testing_support

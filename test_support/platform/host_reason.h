@@ -10,6 +10,9 @@ namespace testing_support {
 // Why a file that does not exist cannot be opened: "No such file or directory" on POSIX, the
 // system's message for a file that is not found on Windows.
 std::string MissingFileReason();
+// Why a file in a directory that does not exist cannot be opened: "No such file or directory" on
+// POSIX, the system's message for a path that is not found on Windows.
+std::string MissingDirectoryReason();
 
 }  // namespace testing_support
 

@@ -32,15 +32,11 @@ unzip -Z1 "$zip" | sort >"$work/contents"
 # The programs, their text pages, the README and every sample of examples/ (scripts aside).
 examples=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../examples" && pwd)
 {
-  printf 'ftn-tools-2.10-win64/%s\n' README.txt kestrel.exe kestrel.txt plover.exe plover.txt \
-    examples/
-  for sample in "$examples"/*; do
-    case ${sample##*/} in
-      *.sh | CMakeLists.txt) ;;
-      *) echo "ftn-tools-2.10-win64/examples/${sample##*/}" ;;
-    esac
-  done
-} | sort >"$work/expected"
+  printf '%s\n' README.txt kestrel.exe kestrel.txt plover.exe plover.txt examples/
+  (cd "$examples" && find . -mindepth 1 -type d -printf 'examples/%P/\n')
+  (cd "$examples" && find . -type f ! -name '*.sh' ! -name CMakeLists.txt ! -name '.*' \
+    -printf 'examples/%P\n')
+} | sed 's|^|ftn-tools-2.10-win64/|' | sort >"$work/expected"
 diff "$work/expected" "$work/contents" || fail "the package holds other files than these"
 
 unzip -q "$zip" -d "$work/root" || { echo "FAIL: cannot unpack the package"; exit 1; }
