@@ -57,6 +57,16 @@ platform::Status ReadFull(platform::File& file, char* buffer, std::size_t size,
   return platform::Status::Ok();
 }
 
+// Whether both lengths of a record are in range; decided without building a status, since
+// nearly every record passes.
+bool RecordLengthsFit(const char* record) {
+  auto tag_length = static_cast<unsigned char>(record[kTagLengthAt]);
+  auto description_length = static_cast<unsigned char>(record[kDescriptionLengthAt]);
+  return tag_length != 0 && tag_length <= toolkit::TagRecord::kCapacity &&
+         description_length != 0 && description_length <= kDescriptionCapacity;
+}
+
+// The damage report of a record whose lengths do not fit.
 platform::Status CheckRecordLengths(const std::string& name, const char* record,
                                     std::int64_t number) {
   auto tag_length = static_cast<unsigned char>(record[kTagLengthAt]);
@@ -216,8 +226,9 @@ platform::Status CompiledList::LoadDescriptionFile(platform::File& file,
          at += kDescriptionRecordSize, ++number) {
       if (number == static_cast<std::int64_t>(lines_.size())) return Damaged(name, too_many);
       const char* record = buffer.data() + at;
-      status = CheckRecordLengths(name, record, number);
-      if (status.ok() && filter.Keeps(TagOf(record))) status = KeepRecord(name, record, number);
+      if (!RecordLengthsFit(record)) return CheckRecordLengths(name, record, number);
+      if (!filter.Keeps(TagOf(record))) continue;
+      status = KeepRecord(name, record, number);
       if (!status.ok()) return status;
     }
     if (have % kDescriptionRecordSize != 0) {
