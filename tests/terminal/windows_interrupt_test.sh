@@ -31,8 +31,10 @@ mkdir "$run"
 printf 'older key\r\n' >"$run/BACKBONE.KEY"
 
 mkfifo "$work/keys"
+# script(1) runs the command with $SHELL; bash is named, since a shell that leaves at the Ctrl-C
+# while its child still runs (dash does) never prints the status.
 command="'$wine' '$plover' compile echoes.txt backbone; echo STATUS=\$?"
-(cd "$run" && script -qfc "$command" /dev/null <"$work/keys" >"$work/console" 2>&1) &
+(cd "$run" && SHELL=$BASH script -qfc "$command" /dev/null <"$work/keys" >"$work/console" 2>&1) &
 script_pid=$!
 exec 7>"$work/keys"
 for ((i = 0; i < 6000; i++)); do
