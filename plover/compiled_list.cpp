@@ -136,8 +136,6 @@ platform::Status CompiledList::LoadKeyFile(platform::File& file) {
     return Damaged(name, "the file is larger than a key file of 32767 tags");
   }
   toolkit::TreeInit(tree_, static_cast<std::int16_t>(sizeof(std::int32_t)));
-  // A line takes 3 bytes at least; reserved memory that no line uses is never touched.
-  lines_.reserve(std::min<std::uint64_t>(kMaxLines, size / 3 + 1));
   platform::IoBuffer buffer(kKeyBytesPerRead);
   std::size_t kept = 0;  // the bytes of an unfinished line, at the start of the buffer
   for (;;) {
@@ -160,51 +158,61 @@ platform::Status CompiledList::InsertKeyLines(const std::string& name, std::stri
     std::size_t feed = bytes.find('\n', at);
     std::size_t end = feed == std::string_view::npos ? bytes.size() : feed;
     if (end - at > toolkit::TagRecord::kCapacity + 1) {
-      return Damaged(name, LineText(lines_.size()) + " is longer than 75 characters");
+      return Damaged(name, LineText(line_count_) + " is longer than 75 characters");
     }
     if (feed == std::string_view::npos && (!at_end || at == bytes.size())) break;
     std::string_view line = bytes.substr(at, end - at);
     if (line.find('\x1a') != std::string_view::npos) {
-      return Damaged(name, LineText(lines_.size()) + " holds a byte 0x1A");
+      return Damaged(name, LineText(line_count_) + " holds a byte 0x1A");
     }
     if (feed == std::string_view::npos || line.empty() || line.find('\r') != line.size() - 1) {
-      return Damaged(name, LineText(lines_.size()) + " does not end with CR LF");
+      return Damaged(name, LineText(line_count_) + " does not end with CR LF");
     }
-    if (lines_.size() == kMaxLines) return Damaged(name, "the file has more than 32767 lines");
+    if (line_count_ == kMaxLines) return Damaged(name, "the file has more than 32767 lines");
     new (toolkit::TreeInsert(tree_, line.substr(0, line.size() - 1))) std::int32_t(-1);
-    lines_.push_back(tree_.current_key());
+    ++line_count_;
     at = feed + 1;
   }
   *used = at;
   return platform::Status::Ok();
 }
 
-// The lines are median-first exactly when placing each at its rank gives a sorted sequence.
+// The lines are median-first exactly when placing each at its rank gives a sorted sequence: when
+// each line, placed as ForEachBalanced places it, is not below the nearest line placed before it
+// at a lower rank nor above the nearest one at a higher rank. The ranges still to place are kept
+// with those two bounds; the tree holds its nodes in file order, so the check reads it once
+// through, and the line reported is the first in file order that is out of place.
 platform::Status CompiledList::CheckMedianFirst(const std::string& name) {
-  by_rank_.assign(lines_.size(), 0);
-  std::int32_t line_number = 0;
-  toolkit::ForEachBalanced(0, static_cast<std::int32_t>(lines_.size()) - 1, [&](std::int32_t rank) {
-    by_rank_[static_cast<std::size_t>(rank)] = line_number++;
-    return true;
-  });
-  for (std::size_t rank = 1; rank < by_rank_.size(); ++rank) {
-    std::size_t line = static_cast<std::size_t>(by_rank_[rank]);
-    if (lines_[line] < lines_[static_cast<std::size_t>(by_rank_[rank - 1])]) {
-      return Damaged(name, "the lines are not the sorted tags in median-first order (" +
-                               LineText(line) + ")");
-    }
-  }
-  return platform::Status::Ok();
-}
-
-std::int32_t CompiledList::LinesOf(std::string_view tag) const {
-  auto less = [this](std::int32_t line, std::string_view key) {
-    return lines_[static_cast<std::size_t>(line)] < key;
+  // No tag sorts below the empty one, so an empty floor bounds nothing; a ceiling without bytes
+  // (a null one, which no key in the tree is) stands for none.
+  struct Range {
+    std::int32_t low;
+    std::int32_t high;
+    std::string_view floor;
+    std::string_view ceiling;
   };
-  auto first = std::lower_bound(by_rank_.begin(), by_rank_.end(), tag, less);
-  auto end = first;
-  while (end != by_rank_.end() && lines_[static_cast<std::size_t>(*end)] == tag) ++end;
-  return static_cast<std::int32_t>(end - first);
+  std::vector<Range> ranges;
+  ranges.reserve(64);
+  if (line_count_ > 0) ranges.push_back({0, static_cast<std::int32_t>(line_count_) - 1, {}, {}});
+  std::size_t line = 0;
+  bool in_order = true;
+  toolkit::TreeForEachInserted(tree_, [&](std::string_view key, void*) {
+    if (!in_order || ranges.empty()) return;
+    const Range range = ranges.back();
+    ranges.pop_back();
+    if (key < range.floor || (range.ceiling.data() != nullptr && key > range.ceiling)) {
+      in_order = false;
+      return;
+    }
+    std::int32_t mid = toolkit::BalancedMiddle(range.low, range.high);
+    // The upper part goes on the stack first, so the lower part comes out next.
+    if (mid < range.high) ranges.push_back({mid + 1, range.high, key, range.ceiling});
+    if (range.low < mid) ranges.push_back({range.low, mid - 1, range.floor, key});
+    ++line;
+  });
+  if (in_order) return platform::Status::Ok();
+  return Damaged(name, "the lines are not the sorted tags in median-first order (" +
+                           LineText(line) + ")");
 }
 
 platform::Status CompiledList::LoadDescriptionFile(platform::File& file,
@@ -214,7 +222,7 @@ platform::Status CompiledList::LoadDescriptionFile(platform::File& file,
   platform::Status status = file.Size(&size);
   if (!status.ok()) return status;
   const char* too_many = "the file has more records than the key file has lines";
-  if (size / kDescriptionRecordSize > lines_.size()) return Damaged(name, too_many);
+  if (size / kDescriptionRecordSize > line_count_) return Damaged(name, too_many);
   const RecordFilter filter(only_tags);
   platform::IoBuffer buffer(kRecordsPerRead * kDescriptionRecordSize);
   std::int64_t number = 0;
@@ -224,7 +232,7 @@ platform::Status CompiledList::LoadDescriptionFile(platform::File& file,
     if (!status.ok()) return status;
     for (std::size_t at = 0; at + kDescriptionRecordSize <= have;
          at += kDescriptionRecordSize, ++number) {
-      if (number == static_cast<std::int64_t>(lines_.size())) return Damaged(name, too_many);
+      if (number == static_cast<std::int64_t>(line_count_)) return Damaged(name, too_many);
       const char* record = buffer.data() + at;
       if (!RecordLengthsFit(record)) return CheckRecordLengths(name, record, number);
       if (!filter.Keeps(TagOf(record))) continue;
@@ -251,7 +259,7 @@ platform::Status CompiledList::KeepRecord(const std::string& name, const char* r
     chains_.push_back(Chain{kept, kept, 0});
   }
   Chain& chain = chains_[static_cast<std::size_t>(*chain_number)];
-  if (chain.records > 0 && chain.records == LinesOf(tag)) {  // a tag found has a line at least
+  if (chain.records > 0 && chain.records == toolkit::TreeCount(tree_, tag)) {  // a tag found has a line at least
     return Damaged(name, RecordText(number) + " is one more record of its tag than the key " +
                              "file has lines of it");
   }
@@ -264,8 +272,7 @@ platform::Status CompiledList::KeepRecord(const std::string& name, const char* r
 }
 
 void CompiledList::Clear() {
-  lines_.clear();
-  by_rank_.clear();
+  line_count_ = 0;
   record_bytes_.clear();
   next_record_.clear();
   chains_.clear();

@@ -42,7 +42,7 @@ class CompiledList {
   // Leaves the list empty, as before the first Load.
   void Clear();
 
-  std::size_t tag_count() const { return lines_.size(); }
+  std::size_t tag_count() const { return line_count_; }
   // The records kept.
   std::size_t record_count() const { return next_record_.size(); }
   toolkit::TagTree& tree() { return tree_; }
@@ -72,10 +72,8 @@ class CompiledList {
   // the file every byte must belong to a whole line.
   platform::Status InsertKeyLines(const std::string& name, std::string_view bytes, bool at_end,
                                   std::size_t* used);
-  // Fills by_rank_ and checks that it is in tag order.
+  // Checks that the lines in the tree are the sorted tags in median-first order.
   platform::Status CheckMedianFirst(const std::string& name);
-  // How many lines of the key file hold the tag.
-  std::int32_t LinesOf(std::string_view tag) const;
   platform::Status LoadDescriptionFile(platform::File& file,
                                        const std::vector<std::string>* only_tags);
   // Keeps the record that is number `number` of the file, linked to its tag's entry.
@@ -89,8 +87,7 @@ class CompiledList {
     return *chain >= 0 ? chains_[static_cast<std::size_t>(*chain)].first : -1;
   }
 
-  std::vector<std::string_view> lines_;  // in file order, the tree's copies of the lines
-  std::vector<std::int32_t> by_rank_;    // the line of each place in tag order
+  std::size_t line_count_ = 0;
   std::string record_bytes_;               // the kept records, 197 bytes each
   std::vector<std::int32_t> next_record_;  // the next kept record of the same tag, -1 for none
   std::vector<Chain> chains_;
@@ -115,16 +112,17 @@ bool CompiledList::ForEachDescription(std::string_view tag, Visit visit) {
 
 template <typename Visit>
 void CompiledList::ForEachEcho(Visit visit) {
-  std::size_t rank = 0;
-  while (rank < by_rank_.size()) {
-    std::string_view tag = lines_[static_cast<std::size_t>(by_rank_[rank])];
-    std::int32_t record = FirstRecord(Find(tag));
-    for (; rank < by_rank_.size() && lines_[static_cast<std::size_t>(by_rank_[rank])] == tag;
-         ++rank) {
-      visit(tag, record >= 0 ? RecordDescription(record) : std::string_view());
-      if (record >= 0) record = next_record_[static_cast<std::size_t>(record)];
-    }
-  }
+  // Equal tags are neighbours in key order, the first inserted first: its node has the chain.
+  std::string_view tag;
+  std::int32_t record = -1;
+  bool first = true;
+  toolkit::TreeForEachInOrder(tree_, [&](std::string_view key, void* data) {
+    if (first || key != tag) record = FirstRecord(static_cast<const std::int32_t*>(data));
+    first = false;
+    tag = key;
+    visit(key, record >= 0 ? RecordDescription(record) : std::string_view());
+    if (record >= 0) record = next_record_[static_cast<std::size_t>(record)];
+  });
 }
 
 }  // namespace plover

@@ -143,10 +143,10 @@ TEST_F(CompiledListTest, DamagedFilesAreRefusedWithALineThatNamesTheFileAndTheFa
        "ERROR - read failed for OUT.KEY: line 1 is longer than 75 characters"},
       {"sorted, not median-first", "A\r\nB\r\nC\r\n", "",
        "ERROR - read failed for OUT.KEY: the lines are not the sorted tags in median-first order "
-       "(line 1)"},
+       "(line 2)"},
       {"one line out of place", "D\r\nB\r\nA\r\nC\r\nF\r\nG\r\nE\r\n", "",
        "ERROR - read failed for OUT.KEY: the lines are not the sorted tags in median-first order "
-       "(line 5)"},
+       "(line 6)"},
       {"short last record", kSevenTags, Record("A", "x") + Record("B", "y").substr(0, 196),
        "ERROR - read failed for OUT.RDM: the file ends inside record 1"},
       {"more records than lines", "A\r\n", Record("A", "x") + Record("A", "y"),

@@ -57,6 +57,11 @@ platform::Status BalanceKeyFile(platform::FileSystem& fs, std::string_view key_f
 platform::Status WriteBalanced(const TagList& tags, std::int32_t lo, std::int32_t hi,
                                platform::TextWriter& key_file);
 
+// The record that WriteBalanced writes first of the range low to high (low <= high).
+inline std::int32_t BalancedMiddle(std::int32_t low, std::int32_t high) {
+  return low + (high - low + 1) / 2;
+}
+
 // Calls visit(r) for the record numbers lo to hi in the order WriteBalanced writes them, without
 // recursion: an explicit stack of ranges never holds more ranges than the tree has levels. Stops
 // at the first visit that returns false; returns false then.
@@ -67,7 +72,7 @@ bool ForEachBalanced(std::int32_t lo, std::int32_t hi, Visit visit) {
   while (!ranges.empty()) {
     auto [low, high] = ranges.back();
     ranges.pop_back();
-    std::int32_t mid = low + (high - low + 1) / 2;
+    std::int32_t mid = BalancedMiddle(low, high);
     if (!visit(mid)) return false;
     // The upper part goes on the stack first, so the lower part comes out next.
     if (mid < high) ranges.emplace_back(mid + 1, high);

@@ -37,6 +37,11 @@ void* DataOf(TreeNode* node, std::size_t data_size) {
   return data_size > 0 ? reinterpret_cast<unsigned char*>(node) + sizeof(TreeNode) : &no_data;
 }
 
+// The bytes of a node with its data area and the key block of a key of `key_length` bytes.
+std::size_t NodeSize(std::size_t data_size, std::size_t key_length) {
+  return sizeof(TreeNode) + data_size + 1 + (key_length > kPrefixSize ? key_length : kPrefixSize);
+}
+
 std::string_view KeyOf(const TreeNode* node, std::size_t data_size) {
   const unsigned char* block = KeyBlockOf(node, data_size);
   return std::string_view(reinterpret_cast<const char*>(block + 1), block[0]);
@@ -101,6 +106,7 @@ void ForEachNode(const TreeNode* root, Visit visit) {
 void* TagTree::Carve(std::size_t size, std::size_t alignment) {
   void* at = CarveFromLastBlock(size, alignment);
   if (at != nullptr) return at;
+  if (!blocks_.empty()) block_ends_.push_back(block_used_);
   block_size_ = size + alignment > kBlockSize ? size + alignment : kBlockSize;
   blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(block_size_));
   block_used_ = 0;
@@ -148,13 +154,13 @@ TreeNode* TagTree::NewNode(std::string_view key) {
   static_assert(sizeof(TreeNode) % kDataAlignment == 0, "the data area follows the node aligned");
   if (key.size() > kMaxKeyLength) key = key.substr(0, kMaxKeyLength);
   auto data_size = static_cast<std::size_t>(data_size_);
-  std::size_t key_bytes = key.size() > kPrefixSize ? key.size() : kPrefixSize;
-  auto* place = static_cast<unsigned char*>(
-      Carve(sizeof(TreeNode) + data_size + 1 + key_bytes, kDataAlignment));
+  std::size_t size = NodeSize(data_size, key.size());
+  auto* place = static_cast<unsigned char*>(Carve(size, kDataAlignment));
   unsigned char* key_block = place + sizeof(TreeNode) + data_size;
   key_block[0] = static_cast<unsigned char>(key.size());
   if (!key.empty()) std::memcpy(key_block + 1, key.data(), key.size());
-  std::memset(key_block + 1 + key.size(), 0, key_bytes - key.size());
+  unsigned char* key_end = key_block + 1 + key.size();
+  std::memset(key_end, 0, static_cast<std::size_t>(place + size - key_end));
   return new (place) TreeNode{nullptr, nullptr};
 }
 
@@ -270,12 +276,59 @@ void* TreeFind(TagTree& tree, std::string_view key) {
 void TreeClear(TagTree& tree) {
   // Every node, key and data area lies in the tree's blocks, so releasing the blocks releases all.
   tree.blocks_.clear();
+  tree.block_ends_.clear();
   tree.path_.clear();
   tree.block_used_ = 0;
   tree.block_size_ = 0;
   tree.node_count_ = 0;
   tree.root_ = nullptr;
   tree.current_ = nullptr;
+}
+
+std::int32_t TreeCount(const TagTree& tree, std::string_view key) {
+  if (key.size() > kMaxKeyLength) key = key.substr(0, kMaxKeyLength);
+  std::uint64_t prefix = KeyPrefix(key);
+  std::int32_t count = 0;
+  for (const TreeNode* at = tree.root_; at != nullptr;) {
+    int order = Compare(key, prefix, at, static_cast<std::size_t>(tree.data_size_));
+    if (order == 0) ++count;
+    at = order < 0 ? at->left : at->right;
+  }
+  return count;
+}
+
+// Nodes lie in their blocks in the order carved, each at the first multiple of the alignment
+// after the one before, and a node that does not fit a block's rest starts the next block.
+void TreeForEachInserted(TagTree& tree, TreeVisitor visit, void* context) {
+  auto data_size = static_cast<std::size_t>(tree.data_size_);
+  for (std::size_t b = 0; b < tree.blocks_.size(); ++b) {
+    unsigned char* block = tree.blocks_[b].get();
+    auto base = reinterpret_cast<std::uintptr_t>(block);
+    std::size_t end = b < tree.block_ends_.size() ? tree.block_ends_[b] : tree.block_used_;
+    std::size_t at = 0;
+    for (;;) {
+      at = static_cast<std::size_t>((base + at + kDataAlignment - 1) / kDataAlignment *
+                                    kDataAlignment - base);
+      if (at >= end) break;
+      auto* node = reinterpret_cast<TreeNode*>(block + at);
+      std::string_view key = KeyOf(node, data_size);
+      visit(context, key, DataOf(node, data_size));
+      at += NodeSize(data_size, key.size());
+    }
+  }
+}
+
+void TreeForEachInOrder(TagTree& tree, TreeVisitor visit, void* context) {
+  auto data_size = static_cast<std::size_t>(tree.data_size_);
+  std::vector<TreeNode*> pending;  // the nodes whose left subtree is under way
+  TreeNode* at = tree.root_;
+  while (at != nullptr || !pending.empty()) {
+    for (; at != nullptr; at = at->left) pending.push_back(at);
+    TreeNode* node = pending.back();
+    pending.pop_back();
+    visit(context, KeyOf(node, data_size), DataOf(node, data_size));
+    at = node->right;
+  }
 }
 
 std::int16_t TreeEfficiency(const TagTree& tree) {

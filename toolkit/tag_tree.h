@@ -21,6 +21,9 @@ namespace toolkit {
 
 struct TreeNode;
 
+// A visit of one node: its key and its data area, with the context the caller passed along.
+using TreeVisitor = void (*)(void* context, std::string_view key, void* data);
+
 class TagTree {
  public:
   TagTree() = default;
@@ -44,6 +47,9 @@ class TagTree {
   friend void TreeFindEach(TagTree&, const std::string_view*, std::size_t, void**);
   friend void TreeClear(TagTree&);
   friend std::int16_t TreeEfficiency(const TagTree&);
+  friend std::int32_t TreeCount(const TagTree&, std::string_view);
+  friend void TreeForEachInserted(TagTree&, TreeVisitor, void*);
+  friend void TreeForEachInOrder(TagTree&, TreeVisitor, void*);
 
   // A node with a copy of the key (its first 255 bytes) and a data area of data_size_ bytes.
   TreeNode* NewNode(std::string_view key);
@@ -67,8 +73,10 @@ class TagTree {
   std::vector<PathStep> path_;
   TreeNode* root_ = nullptr;
   TreeNode* current_ = nullptr;
-  // Storage: nodes and the bytes of keys and data areas are carved from blocks the tree owns.
+  // Storage: nodes and the bytes of keys and data areas are carved from blocks the tree owns, in
+  // the order inserted; block_ends_ holds the bytes used of every block but the last.
   std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  std::vector<std::size_t> block_ends_;
   std::size_t block_used_ = 0;
   std::size_t block_size_ = 0;
 };
@@ -90,6 +98,26 @@ void TreeFindEach(TagTree& tree, const std::string_view* keys, std::size_t count
 void TreeClear(TagTree& tree);
 // The share of nodes with no child or two children, in whole percent truncated; 101 when empty.
 std::int16_t TreeEfficiency(const TagTree& tree);
+// How many nodes hold the key (its first 255 bytes). They all lie on the key's search path, since
+// an equal key goes right and each of them was placed at the end of that path.
+std::int32_t TreeCount(const TagTree& tree, std::string_view key);
+// Calls visit(context, key, data) for every node in the order inserted: a walk through storage.
+void TreeForEachInserted(TagTree& tree, TreeVisitor visit, void* context);
+// Calls visit(context, key, data) for every node in key order, equal keys in the order inserted,
+// with a stack of the nodes still to visit instead of recursion.
+void TreeForEachInOrder(TagTree& tree, TreeVisitor visit, void* context);
+
+// The same walks with any callable visit(key, data).
+template <typename Visit>
+void TreeForEachInserted(TagTree& tree, Visit visit) {
+  TreeForEachInserted(
+      tree, [](void* c, std::string_view k, void* d) { (*static_cast<Visit*>(c))(k, d); }, &visit);
+}
+template <typename Visit>
+void TreeForEachInOrder(TagTree& tree, Visit visit) {
+  TreeForEachInOrder(
+      tree, [](void* c, std::string_view k, void* d) { (*static_cast<Visit*>(c))(k, d); }, &visit);
+}
 
 }  // namespace toolkit
 

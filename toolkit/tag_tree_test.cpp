@@ -289,6 +289,64 @@ TEST(TagTreeTest, KeysSharingTheirFirstEightBytesAgreeWithAMultimapModel) {
   EXPECT_EQ(balanced.Height(), LeastHeight(static_cast<int>(distinct.size())));
 }
 
+// Both walks and the count against a multimap, over keys long and short enough that nodes fill
+// several storage blocks unevenly, and with a data area of no bytes, a few and many.
+TEST(TagTreeTest, WalksVisitEveryNodeOnceAndCountsAgreeWithAMultimapModel) {
+  for (std::int16_t data_size : {0, 4, 1000}) {
+    SCOPED_TRACE(data_size);
+    std::mt19937 random(static_cast<unsigned>(data_size) + 3);
+    TagTree tree;
+    TreeInit(tree, data_size);
+    std::vector<std::string> inserted;
+    std::multimap<std::string, int> model;
+    for (int i = 0; i < 1500; ++i) {
+      std::string key = random() % 9 == 0 ? std::string(200 + random() % 100, 'L')
+                                          : CollidingKey(random);
+      void* data = TreeInsert(tree, key);
+      if (data_size > 0) std::memcpy(data, &i, sizeof i);
+      key.resize(std::min<std::size_t>(key.size(), 255));
+      inserted.push_back(key);
+      model.emplace(key, i);
+    }
+    std::vector<std::string> walked;
+    TreeForEachInserted(tree, [&](std::string_view key, void*) { walked.emplace_back(key); });
+    EXPECT_TRUE(walked == inserted) << "not every node once in the order inserted";
+    std::vector<std::pair<std::string, int>> in_order;
+    int next = 0;  // with no data area, the order of equal keys is left to the counts below
+    TreeForEachInOrder(tree, [&](std::string_view key, void* data) {
+      int i = next++;
+      if (data_size > 0) std::memcpy(&i, data, sizeof i);
+      in_order.emplace_back(key, i);
+    });
+    ASSERT_EQ(in_order.size(), model.size());
+    auto expected = model.begin();
+    for (const auto& [key, i] : in_order) {
+      EXPECT_EQ(key, expected->first);
+      if (data_size > 0) {
+        EXPECT_EQ(i, expected->second) << "equal keys not in insertion order";
+      }
+      ++expected;
+    }
+    for (int i = 0; i < 300; ++i) {
+      std::string key = CollidingKey(random);
+      EXPECT_EQ(TreeCount(tree, key), static_cast<std::int32_t>(model.count(key)))
+          << testing::PrintToString(key);
+    }
+    EXPECT_EQ(TreeCount(tree, std::string(300, 'L')),
+              static_cast<std::int32_t>(model.count(std::string(255, 'L'))));
+  }
+}
+
+TEST(TagTreeTest, WalksOfAnEmptyTreeVisitNothing) {
+  TagTree tree;
+  TreeInit(tree, 4);
+  int visits = 0;
+  TreeForEachInserted(tree, [&](std::string_view, void*) { ++visits; });
+  TreeForEachInOrder(tree, [&](std::string_view, void*) { ++visits; });
+  EXPECT_EQ(visits, 0);
+  EXPECT_EQ(TreeCount(tree, ""), 0);
+}
+
 TEST(TagTreeTest, FindEachAnswersAsFindDoesKeyAfterKey) {
   std::mt19937 random(16);
   std::vector<std::string> keys;
