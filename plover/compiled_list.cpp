@@ -9,6 +9,7 @@
 
 #include "platform/io_buffer.h"
 #include "plover/raw_list.h"
+#include "toolkit/byte_compare.h"
 #include "toolkit/key_file.h"
 #include "toolkit/sort_engine.h"
 #include "toolkit/tag_record.h"
@@ -105,6 +106,14 @@ class RecordFilter {
   std::bitset<toolkit::TagRecord::kCapacity + 1> lengths_;
 };
 
+// The tag order, as the tree orders keys, inline rather than a library call per line.
+bool TagLess(std::string_view a, std::string_view b) {
+  const auto* a_bytes = reinterpret_cast<const unsigned char*>(a.data());
+  const auto* b_bytes = reinterpret_cast<const unsigned char*>(b.data());
+  int order = toolkit::CompareBytes(a_bytes, b_bytes, std::min(a.size(), b.size()));
+  return order != 0 ? order < 0 : a.size() < b.size();
+}
+
 platform::Status CloseBoth(platform::File& first, platform::File* second,
                            const platform::Status& status) {
   platform::Status closed = first.Close();
@@ -200,7 +209,8 @@ platform::Status CompiledList::CheckMedianFirst(const std::string& name) {
     if (!in_order || ranges.empty()) return;
     const Range range = ranges.back();
     ranges.pop_back();
-    if (key < range.floor || (range.ceiling.data() != nullptr && key > range.ceiling)) {
+    if (TagLess(key, range.floor) ||
+        (range.ceiling.data() != nullptr && TagLess(range.ceiling, key))) {
       in_order = false;
       return;
     }
