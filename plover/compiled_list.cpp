@@ -106,14 +106,6 @@ class RecordFilter {
   std::bitset<toolkit::TagRecord::kCapacity + 1> lengths_;
 };
 
-// The tag order, as the tree orders keys, inline rather than a library call per line.
-bool TagLess(std::string_view a, std::string_view b) {
-  const auto* a_bytes = reinterpret_cast<const unsigned char*>(a.data());
-  const auto* b_bytes = reinterpret_cast<const unsigned char*>(b.data());
-  int order = toolkit::CompareBytes(a_bytes, b_bytes, std::min(a.size(), b.size()));
-  return order != 0 ? order < 0 : a.size() < b.size();
-}
-
 platform::Status CloseBoth(platform::File& first, platform::File* second,
                            const platform::Status& status) {
   platform::Status closed = first.Close();
@@ -209,8 +201,8 @@ platform::Status CompiledList::CheckMedianFirst(const std::string& name) {
     if (!in_order || ranges.empty()) return;
     const Range range = ranges.back();
     ranges.pop_back();
-    if (TagLess(key, range.floor) ||
-        (range.ceiling.data() != nullptr && TagLess(range.ceiling, key))) {
+    if (toolkit::CompareTexts(key, range.floor) < 0 ||
+        (range.ceiling.data() != nullptr && toolkit::CompareTexts(key, range.ceiling) > 0)) {
       in_order = false;
       return;
     }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace toolkit {
 
@@ -43,6 +44,15 @@ inline int CompareBytes(const unsigned char* a, const unsigned char* b, std::siz
   // The last word overlaps bytes already found equal, so only the rest can differ in it.
   if (i < n) return CompareWords(BigEndianWord(a + n - 8), BigEndianWord(b + n - 8));
   return 0;
+}
+
+// The order of texts: unsigned bytes over the shorter length, then the shorter first. Below 0, 0 or
+// above 0 as a sorts before, with or after b.
+inline int CompareTexts(std::string_view a, std::string_view b) {
+  std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  int order = CompareBytes(reinterpret_cast<const unsigned char*>(a.data()),
+                           reinterpret_cast<const unsigned char*>(b.data()), common);
+  return order != 0 ? order : (a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0));
 }
 
 }  // namespace toolkit

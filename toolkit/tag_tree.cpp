@@ -59,27 +59,15 @@ std::uint64_t KeyPrefix(std::string_view key) {
   return prefix;
 }
 
-// The key order: unsigned bytes over the shorter length, then the shorter first. Below 0, 0 or
-// above 0 as the key sorts before, with or after the node's key.
-int CompareWithKeyBlock(std::string_view key, const unsigned char* block) {
-  const auto* mine = reinterpret_cast<const unsigned char*>(key.data());
-  const unsigned char* theirs = block + 1;
-  std::size_t my_length = key.size();
-  std::size_t their_length = block[0];
-  std::size_t common = my_length < their_length ? my_length : their_length;
-  int order = CompareBytes(mine, theirs, common);
-  return order != 0 ? order : static_cast<int>(my_length) - static_cast<int>(their_length);
-}
-
-// CompareWithKeyBlock, decided on the prefixes where they differ. The prefix of the node's key
-// is the first kPrefixSize bytes of its zero-padded key block. Inlined into every walk: a call
-// per step costs the finds about a tenth.
+// The key order (CompareTexts), decided on the prefixes where they differ. The prefix of the
+// node's key is the first kPrefixSize bytes of its zero-padded key block. Inlined into every walk:
+// a call per step costs the finds about a tenth.
 [[gnu::always_inline]] inline int Compare(std::string_view key, std::uint64_t key_prefix,
                                           const TreeNode* node, std::size_t data_size) {
   const unsigned char* block = KeyBlockOf(node, data_size);
   std::uint64_t node_prefix = byte_compare_detail::BigEndianWord(block + 1);
   if (key_prefix != node_prefix) return key_prefix < node_prefix ? -1 : 1;
-  return CompareWithKeyBlock(key, block);
+  return CompareTexts(key, KeyOf(node, data_size));
 }
 
 // Calls visit(node, level) for every node, the root at level 1, with a stack of the nodes still
