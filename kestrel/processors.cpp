@@ -65,7 +65,10 @@ std::string MessageBaseNames() {
 
 std::string ValidProcessorsLine() {
   std::string line = "Valid mail processors:";
-  for (const Processor& processor : kProcessors) line += " " + ArgumentForm(processor);
+  for (const Processor& processor : kProcessors) {
+    line += ' ';
+    line += ArgumentForm(processor);
+  }
   return line + " (BASE: " + MessageBaseNames() + ")";
 }
 
