@@ -1,4 +1,4 @@
-// The areas-file line parsers on the benchmark's generated lines: what the index run's extraction
+// The areas-file line parsers on the benchmark's generated lines: what the index's extraction
 // spends per line besides reading and writing.
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,6 @@ namespace {
 using LinesOf = std::vector<std::string> (*)(const std::vector<std::string>&);
 
 void ParseAll(benchmark::State& state, LinesOf lines_of, kestrel::LineParseFunction parse,
-              kestrel::MessageBaseKind message_base,
               kestrel::ParseDepth depth = kestrel::ParseDepth::kWholeRecord) {
   bench::Random random(0x46544E);
   std::vector<std::string> lines = lines_of(bench::DistinctTags(random, 32767));
@@ -22,7 +21,7 @@ void ParseAll(benchmark::State& state, LinesOf lines_of, kestrel::LineParseFunct
   toolkit::Text255 comment;
   for (auto _ : state) {
     for (const std::string& line : lines) {
-      parse(line, message_base, depth, &record, &comment);
+      parse(line, depth, &record, &comment);
       benchmark::DoNotOptimize(record.tag);
       kestrel::ReleaseAreaRecord(record);
     }
@@ -31,25 +30,23 @@ void ParseAll(benchmark::State& state, LinesOf lines_of, kestrel::LineParseFunct
 }
 
 void BM_ParseSquishLine(benchmark::State& state) {
-  ParseAll(state, bench::SquishLines, kestrel::ParseSquishLine, kestrel::MessageBaseKind::kNone);
+  ParseAll(state, bench::SquishLines, kestrel::ParseSquishLine);
 }
 void BM_ParseZMailHLine(benchmark::State& state) {
-  ParseAll(state, bench::AreasBbsLines, kestrel::ParseZMailHLine, kestrel::MessageBaseKind::kNone);
+  ParseAll(state, bench::AreasBbsLines, kestrel::ParseZMailHLine);
 }
 void BM_ParseJMailLine(benchmark::State& state) {
-  ParseAll(state, bench::JMailLines, kestrel::ParseJMailLine, kestrel::MessageBaseKind::kSquish);
+  ParseAll(state, bench::JMailLines, kestrel::ParseJMailSquishLine);
 }
-// Up to the tag, as the index run parses.
+// Up to the tag, as the index parses.
 void BM_ParseSquishTag(benchmark::State& state) {
-  ParseAll(state, bench::SquishLines, kestrel::ParseSquishLine, kestrel::MessageBaseKind::kNone,
-           kestrel::ParseDepth::kUpToTag);
+  ParseAll(state, bench::SquishLines, kestrel::ParseSquishLine, kestrel::ParseDepth::kUpToTag);
 }
 void BM_ParseZMailHTag(benchmark::State& state) {
-  ParseAll(state, bench::AreasBbsLines, kestrel::ParseZMailHLine, kestrel::MessageBaseKind::kNone,
-           kestrel::ParseDepth::kUpToTag);
+  ParseAll(state, bench::AreasBbsLines, kestrel::ParseZMailHLine, kestrel::ParseDepth::kUpToTag);
 }
 void BM_ParseJMailTag(benchmark::State& state) {
-  ParseAll(state, bench::JMailLines, kestrel::ParseJMailLine, kestrel::MessageBaseKind::kSquish,
+  ParseAll(state, bench::JMailLines, kestrel::ParseJMailSquishLine,
            kestrel::ParseDepth::kUpToTag);
 }
 

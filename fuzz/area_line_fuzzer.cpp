@@ -1,13 +1,15 @@
 // Fuzz target: the areas-file line parsers of every processor, JMail over each message base.
 //
 // Each line of the input, cut as the line reader cuts a text file, goes to every parser, into one
-// record per parser that is released after each area as the index run does it. A parse must agree
+// record per parser that is released after each area as a line source does it. A parse must agree
 // with its flag: no area leaves the record empty, an area leaves a set-up node list whose count is
 // what a walk finds and which is empty exactly when the no-nodes flag is set. Texts keep to their
 // capacities, record texts are upper case, marks are what the grammar allows, and releasing empties
 // the record. A plain model of the word positions (leading words, tag, options, node words up to
 // the first empty one) gives the tag, the node words, the Squish exclusions and the chain of
-// addresses. A parse up to the tag, as the index run makes it, agrees with the whole parse.
+// addresses. A parse up to the tag, as the index makes it, agrees with the whole parse. Over the
+// whole input as an areas file, each grammar's line source finds the areas that the lines as the
+// text reader reads them give, the first line and the blank lines left out, each at its line.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,11 +18,15 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/memory_file.h"
 #include "fuzz/text_model.h"
 #include "kestrel/address.h"
 #include "kestrel/area_record.h"
+#include "kestrel/area_source.h"
+#include "kestrel/line_areas.h"
 #include "kestrel/parsers/grammars.h"
 #include "kestrel/parsers/line_parser.h"
+#include "platform/text_file.h"
 #include "toolkit/short_string.h"
 #include "toolkit/text_util.h"
 
@@ -30,32 +36,30 @@ using fuzzing::IsUpperCase;
 using fuzzing::UpperModel;
 
 enum class MarkRule { kNone, kExclusion, kAheadOfAddress };
+// The message base a JMail parser reads its leading words by.
+enum class Base { kNone, kHudson, kSquish, kJam };
 // Which lines a grammar turns down before looking for an area.
 enum class LineRule { kSquishKeyword, kSemicolonFirst, kJMail };
 
 struct Grammar {
   kestrel::LineParseFunction parse;
-  kestrel::MessageBaseKind message_base;
+  Base base;
   MarkRule marks;
   LineRule lines;
   bool skips_leading_blanks;  // QEcho takes blanks off the front itself
 };
 
 constexpr Grammar kGrammars[] = {
-    {kestrel::ParseSquishLine, kestrel::MessageBaseKind::kNone, MarkRule::kExclusion,
-     LineRule::kSquishKeyword, false},
-    {kestrel::ParseQMailLine, kestrel::MessageBaseKind::kNone, MarkRule::kNone,
-     LineRule::kSemicolonFirst, false},
-    {kestrel::ParseQEchoLine, kestrel::MessageBaseKind::kNone, MarkRule::kNone,
-     LineRule::kSemicolonFirst, true},
-    {kestrel::ParseZMailHLine, kestrel::MessageBaseKind::kNone, MarkRule::kAheadOfAddress,
-     LineRule::kSemicolonFirst, false},
-    {kestrel::ParseJMailLine, kestrel::MessageBaseKind::kHudson, MarkRule::kAheadOfAddress,
-     LineRule::kJMail, false},
-    {kestrel::ParseJMailLine, kestrel::MessageBaseKind::kSquish, MarkRule::kAheadOfAddress,
-     LineRule::kJMail, false},
-    {kestrel::ParseJMailLine, kestrel::MessageBaseKind::kJam, MarkRule::kAheadOfAddress,
-     LineRule::kJMail, false},
+    {kestrel::ParseSquishLine, Base::kNone, MarkRule::kExclusion, LineRule::kSquishKeyword, false},
+    {kestrel::ParseQMailLine, Base::kNone, MarkRule::kNone, LineRule::kSemicolonFirst, false},
+    {kestrel::ParseQEchoLine, Base::kNone, MarkRule::kNone, LineRule::kSemicolonFirst, true},
+    {kestrel::ParseZMailHLine, Base::kNone, MarkRule::kAheadOfAddress, LineRule::kSemicolonFirst,
+     false},
+    {kestrel::ParseJMailHudsonLine, Base::kHudson, MarkRule::kAheadOfAddress, LineRule::kJMail,
+     false},
+    {kestrel::ParseJMailSquishLine, Base::kSquish, MarkRule::kAheadOfAddress, LineRule::kJMail,
+     false},
+    {kestrel::ParseJMailJamLine, Base::kJam, MarkRule::kAheadOfAddress, LineRule::kJMail, false},
 };
 
 bool IsEmptyState(kestrel::AreaRecord& record) {
@@ -112,9 +116,8 @@ std::vector<std::string> ModelWords(std::string_view text) {
 std::size_t TagPosition(const Grammar& grammar, const std::string& first) {
   if (grammar.lines != LineRule::kJMail) return 1;
   char lead = first.empty() ? '\0' : first[0];
-  if (grammar.message_base == kestrel::MessageBaseKind::kSquish && (lead == '$' || lead == '#'))
-    return 1;
-  if (grammar.message_base == kestrel::MessageBaseKind::kJam && lead == '$') return 1;
+  if (grammar.base == Base::kSquish && (lead == '$' || lead == '#')) return 1;
+  if (grammar.base == Base::kJam && lead == '$') return 1;
   return first == "O" ? 2 : 1;
 }
 
@@ -225,10 +228,10 @@ void CheckComment(const Grammar& grammar, std::string_view line, LineKind kind,
 // A parse up to the tag against the whole parse of the same line: the same decision, comment, tag
 // and fields before the tag (Squish's path follows it), nothing after it, no node list set up.
 void CheckUpToTag(const Grammar& grammar, bool is_area, const toolkit::Text255& comment,
-                  const kestrel::AreaRecord& whole, const kestrel::LineParser& parser,
-                  std::string_view line, kestrel::AreaRecord& record) {
+                  const kestrel::AreaRecord& whole, std::string_view line,
+                  kestrel::AreaRecord& record) {
   toolkit::Text255 tag_comment("left from before");
-  FUZZ_CHECK(parser.Parse(line, kestrel::ParseDepth::kUpToTag, &record, &tag_comment) == is_area);
+  FUZZ_CHECK(grammar.parse(line, kestrel::ParseDepth::kUpToTag, &record, &tag_comment) == is_area);
   FUZZ_CHECK(tag_comment == comment);
   if (!is_area) return;
   FUZZ_CHECK(record.tag.view() == whole.tag.view() && record.board == whole.board);
@@ -240,18 +243,59 @@ void CheckUpToTag(const Grammar& grammar, bool is_area, const toolkit::Text255& 
 
 void ParseOneLine(const Grammar& grammar, std::string_view line, kestrel::AreaRecord& record,
                   kestrel::AreaRecord& up_to_tag) {
-  kestrel::LineParser parser(grammar.parse, grammar.message_base);
   toolkit::Text255 comment("left from before");
-  bool is_area = parser.Parse(line, kestrel::ParseDepth::kWholeRecord, &record, &comment);
+  bool is_area = grammar.parse(line, kestrel::ParseDepth::kWholeRecord, &record, &comment);
   LineKind kind = KindOf(grammar, line);
   FUZZ_CHECK(is_area == (kind == LineKind::kArea));
   CheckComment(grammar, line, kind, comment);
-  CheckUpToTag(grammar, is_area, comment, record, parser, line, up_to_tag);
+  CheckUpToTag(grammar, is_area, comment, record, line, up_to_tag);
   if (kind == LineKind::kArea) {
     CheckArea(grammar, line, record);
     kestrel::ReleaseAreaRecord(record);
   }
   FUZZ_CHECK(IsEmptyState(record) && IsEmptyState(up_to_tag));
+}
+
+// The empty test, plainly: the text compares not above a single blank.
+bool IsBlankModel(std::string_view text) {
+  return text.empty() || static_cast<unsigned char>(text[0]) < 0x20 || text == " ";
+}
+
+// "LINE TAG" for each area of the file as the model finds it: every line after the first that is
+// not blank, as read or without its leading blanks, and that the grammar takes.
+std::vector<std::string> ModelAreas(const Grammar& grammar, std::string_view bytes, bool* ok) {
+  std::vector<std::string> areas;
+  platform::TextReader reader(fuzzing::NewMemoryFile(bytes, bytes.size() + 1));
+  kestrel::AreaRecord record;
+  toolkit::Text255 comment;
+  std::string_view line;
+  for (long number = 1; reader.ReadLine(&line); ++number) {
+    if (number == 1 || IsBlankModel(line)) continue;
+    line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
+    if (IsBlankModel(line)) continue;
+    if (!grammar.parse(line, kestrel::ParseDepth::kUpToTag, &record, &comment)) continue;
+    areas.push_back(std::to_string(number) + " " + record.tag.str());
+    kestrel::ReleaseAreaRecord(record);
+  }
+  *ok = reader.status().ok();
+  return areas;
+}
+
+void CheckLineSource(const Grammar& grammar, std::string_view bytes) {
+  fuzzing::MemoryFileSystem fs(3);
+  fs.AddFile("areas", bytes);
+  std::vector<std::string> areas;
+  platform::Status status = kestrel::ReadAreaLines(
+      {grammar.parse, kestrel::HeaderRule::kFirstLine},
+      {.fs = fs, .file = "areas", .depth = kestrel::ParseDepth::kUpToTag},
+      [&areas](const kestrel::AreaRecord& record, const kestrel::AreaPlace& place) {
+        FUZZ_CHECK(place.file == "areas" && ListIsEmpty(record.nodes));
+        areas.push_back(std::to_string(place.line_number) + " " + record.tag.str());
+        return platform::Status::Ok();
+      });
+  bool ok = false;
+  FUZZ_CHECK(areas == ModelAreas(grammar, bytes, &ok));
+  FUZZ_CHECK(status.ok() == ok);
 }
 
 }  // namespace
@@ -264,6 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : fuzzing::ModelLines(bytes)) {
       ParseOneLine(grammar, line, record, up_to_tag);
     }
+    CheckLineSource(grammar, bytes);
   }
   return 0;
 }

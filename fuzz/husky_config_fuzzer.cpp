@@ -6,7 +6,9 @@
 // lines handed on must be the same however short the file system's reads are; each is non-empty,
 // without blanks at its ends or line-end bytes, within the line capacity, and no directive. No
 // file is opened twice and a failure is one "ERROR - " line. The areas are the EchoArea lines of
-// what the preprocessor hands on, as a plain model reads their tags.
+// what the preprocessor hands on, as a plain model reads their tags, each placed in a file that
+// was opened.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,8 +18,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/memory_file.h"
 #include "fuzz/text_model.h"
-#include "kestrel/parsers/husky.h"
-#include "kestrel/parsers/husky_config.h"
+#include "kestrel/husky_areas.h"
+#include "kestrel/husky_config.h"
 #include "kestrel/parsers/husky_lines.h"
 
 namespace {
@@ -99,9 +101,12 @@ void CheckAreas(std::string_view bytes, const Outcome& outcome) {
   fuzzing::MemoryFileSystem fs;
   AddFiles(bytes, &fs);
   std::vector<std::string> tags;
-  platform::Status status =
-      kestrel::ReadHuskyAreas(fs, "0", nullptr, [&tags](const kestrel::AreaRecord& record) {
-        FUZZ_CHECK(ListIsEmpty(record.nodes));
+  platform::Status status = kestrel::ReadHuskyAreas(
+      {.fs = fs, .file = "0"},
+      [&](const kestrel::AreaRecord& record, const kestrel::AreaPlace& place) {
+        FUZZ_CHECK(ListIsEmpty(record.nodes) && place.line_number >= 1);
+        FUZZ_CHECK(std::find(outcome.opened.begin(), outcome.opened.end(), place.file) !=
+                   outcome.opened.end());
         tags.push_back(record.tag.str());
         return platform::Status::Ok();
       });

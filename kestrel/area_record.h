@@ -1,8 +1,8 @@
 // The area record that a line parser fills from one area line, and its node items.
 //
-// The record owns its node list from the parse of a line until ReleaseAreaRecord, which the index
-// run calls after it has taken the tag; one record serves every line, so the storage in use does
-// not grow with the number of lines. Empty state: flag clear, every text empty, node list without
+// The record owns its node list from the parse of a line until ReleaseAreaRecord, which the area
+// source calls once the taker has had the record; one record serves every line, so the storage in
+// use does not grow with the number of lines. Empty state: flag clear, every text empty, node list without
 // nodes and not set up.
 #ifndef KESTREL_AREA_RECORD_H_
 #define KESTREL_AREA_RECORD_H_
@@ -31,7 +31,7 @@ struct AreaRecord {
   BoardText board;        // message board, or the kind of message base that holds the area
   PathText path;          // message path of the area
   OptionsText options;    // Squish option words
-  toolkit::TagRecord tag;          // the echo tag; the only field the index run reads
+  toolkit::TagRecord tag;          // the echo tag; the only field the index reads
   ItemList<NodeItem> nodes;
 };
 

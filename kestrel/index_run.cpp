@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "kestrel/area_record.h"
-#include "kestrel/parsers/husky.h"
+#include "kestrel/area_source.h"
 #include "platform/dos_name.h"
 #include "platform/text_file.h"
 #include "toolkit/input_guard.h"
@@ -22,11 +22,6 @@ namespace {
 
 constexpr std::size_t kKeyBaseNameLength = 8;
 constexpr long kProgressStep = 5;
-
-std::string_view WithoutLeadingBlanks(std::string_view line) {
-  std::size_t start = line.find_first_not_of(' ');
-  return start == std::string_view::npos ? std::string_view() : line.substr(start);
-}
 
 // The sort's input: every line of the tag work file as a tag record, taken from the tags the
 // extraction wrote there (a tag holds no CR, LF or 0x1A, so each is its line). The work file is
@@ -51,9 +46,7 @@ class Indexer {
  private:
   bool Prepare();
   bool Extract();
-  platform::Status ExtractLines(platform::TextReader& areas, platform::TextWriter& work);
-  platform::Status ExtractFidoConfig(platform::TextWriter& work);
-  platform::Status TakeLine(std::string_view line, platform::TextWriter& work);
+  platform::Status ExtractAreas(platform::TextWriter& work);
   platform::Status TakeArea(const AreaRecord& record, platform::TextWriter& work);
   bool Sort();
   platform::Status FeedSort(toolkit::SortEngine& engine);
@@ -63,8 +56,6 @@ class Indexer {
   platform::Console& console_;
   platform::FileSystem& fs_;
   toolkit::KeyFileRun run_;
-  AreaRecord record_;  // one record, reused for every line
-  toolkit::Text255 comment_;    // filled by some parsers, never read here
   // Counted wide: figures must stay right past the 32,767 tags that the sort refuses.
   long tag_count_ = 0;
   // What the run wrote to the tag work file, kept so that the sort need not read it back.
@@ -97,17 +88,11 @@ bool Indexer::Prepare() {
 bool Indexer::Extract() {
   console_.Write("  -- Extracting echo tags...[");
   extraction_column_ = console_.Column();
-  std::unique_ptr<platform::TextReader> areas;
-  if (!job_.fidoconfig &&
-      !run_.Check(platform::TextReader::Open(fs_, job_.areas_file_path, &areas))) {
-    return false;
-  }
   std::unique_ptr<platform::TextWriter> work;
   if (!run_.Check(platform::TextWriter::Create(fs_, kTagWorkFileName, &work))) return false;
-  platform::Status status = areas ? ExtractLines(*areas, *work) : ExtractFidoConfig(*work);
-  platform::Status areas_closed = areas ? areas->Close() : platform::Status::Ok();
+  platform::Status status = ExtractAreas(*work);
   platform::Status work_closed = work->Close();
-  if (status.ok()) status = areas_closed.ok() ? work_closed : areas_closed;
+  if (status.ok()) status = work_closed;
   if (!status.ok()) {
     (void)fs_.Erase(kTagWorkFileName);  // best effort: the failure above is the one reported
     return run_.Fail(status);
@@ -117,46 +102,24 @@ bool Indexer::Extract() {
   return true;
 }
 
-platform::Status Indexer::ExtractLines(platform::TextReader& areas, platform::TextWriter& work) {
+// An included file, like the areas file, must be none of the files the run writes.
+platform::Status Indexer::ExtractAreas(platform::TextWriter& work) {
   toolkit::ReserveSortedTags(extracted_tags_);
-  std::string_view line;
-  // The first line is never an area, whatever it holds.
-  if (!areas.ReadLine(&line)) return areas.status();
-  while (areas.ReadLine(&line)) {
-    platform::Status status = TakeLine(line, work);
-    if (!status.ok()) return status;
-  }
-  return areas.status();
-}
-
-platform::Status Indexer::ExtractFidoConfig(platform::TextWriter& work) {
-  toolkit::ReserveSortedTags(extracted_tags_);
-  // An included file, like the areas file, must be none of the files the run writes.
   std::string key_file_name = KeyFileName(job_.areas_file_path);
-  auto guard = [&](std::string_view name) {
-    return toolkit::GuardInput(fs_, name, "included file",
-                               {{key_file_name, "key file"},
-                                {kTagWorkFileName, "tag work file"},
-                                {toolkit::kSortWorkFileName, "sort work file"},
-                                {toolkit::kBalanceWorkFileName, "balancing work file"}});
-  };
-  return ReadHuskyAreas(
-      fs_, job_.areas_file_path, job_.environment,
-      [&](const AreaRecord& record) { return TakeArea(record, work); }, guard);
-}
-
-// Skips lines that are empty as read or after their leading blanks; an area line's tag goes to
-// the tag work file. The line is parsed up to its tag, the only field the run takes.
-platform::Status Indexer::TakeLine(std::string_view line, platform::TextWriter& work) {
-  if (toolkit::IsEmptyText(line)) return platform::Status::Ok();
-  line = WithoutLeadingBlanks(line);
-  if (toolkit::IsEmptyText(line)) return platform::Status::Ok();
-  platform::Status status;
-  if (job_.line_parser.Parse(line, ParseDepth::kUpToTag, &record_, &comment_)) {
-    status = TakeArea(record_, work);
-  }
-  ReleaseAreaRecord(record_);
-  return status;
+  AreaInput input{.fs = fs_,
+                  .file = job_.areas_file_path,
+                  .depth = ParseDepth::kUpToTag,
+                  .environment = job_.environment,
+                  .guard = [&](std::string_view name) {
+                    return toolkit::GuardInput(
+                        fs_, name, "included file",
+                        {{key_file_name, "key file"},
+                         {kTagWorkFileName, "tag work file"},
+                         {toolkit::kSortWorkFileName, "sort work file"},
+                         {toolkit::kBalanceWorkFileName, "balancing work file"}});
+                  }};
+  return job_.processor.source()(
+      input, [&](const AreaRecord& record, const AreaPlace&) { return TakeArea(record, work); });
 }
 
 platform::Status Indexer::TakeArea(const AreaRecord& record, platform::TextWriter& work) {

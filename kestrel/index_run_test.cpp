@@ -23,7 +23,6 @@ using testing_support::DosText;
 using testing_support::ExpectedKeyFile;
 using testing_support::LeftOvers;
 
-constexpr std::int16_t kQMail = 5;
 // Three tag records in memory: the sort pages the rest through its work file.
 constexpr std::int32_t kSpillingMemory = 2536;
 constexpr const char* kOlderKeyFile = "OLDER\r\n";
@@ -57,8 +56,7 @@ struct IndexResult {
 
 IndexResult Index(platform::FileSystem& fs, std::string_view areas_file_name,
                   std::int32_t memory = toolkit::kSortMemory) {
-  IndexJob job{areas_file_name, areas_file_name, InstallLineParser(kQMail, MessageBaseKind::kNone),
-               memory};
+  IndexJob job{areas_file_name, areas_file_name, NameProcessor("QMAIL"), memory};
   std::string text;
   IndexResult result;
   {

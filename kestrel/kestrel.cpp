@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "kestrel/index_command.h"
 #include "kestrel/index_run.h"
 #include "kestrel/processors.h"
 #include "platform/exit_status.h"
@@ -45,9 +46,8 @@ int KestrelMain(const std::vector<std::string>& args, platform::Console& console
   }
   IndexJob job{.areas_file_name = settings.areas_file_name,
                .areas_file_path = settings.areas_file_path,
-               .line_parser = settings.line_parser,
+               .processor = settings.processor,
                .sort_memory = sort_memory,
-               .fidoconfig = settings.processor_code == kHuskyProcessor,
                .areas_file_source = settings.areas_file_source};
   return IndexRun(job, console, fs) ? platform::kExitSuccess : platform::kExitFailure;
 }

@@ -1,63 +1,52 @@
-// The indexer's command line "INDEX {Mail Processor} {Areas file name}", the processor table, the
-// message base table and the line parser installed from them.
+// The processor rows: one for each mail processor argument, with the mail processor's title, its
+// message-base rule, the area source that reads its files, and where its file comes from when the
+// command line names none. Adding a processor is a row here and the source file of its grammar.
 //
-// The tables are constants searched in order; a name matches only as a whole word of the same
-// length. Both JMail versions share code 3 and one parser, which also takes the message base kind
-// named after a "," in the processor argument. HUSKY (code 6) has no line parser: its fidoconfig
-// files are read by their own preprocessor, and its areas file may be left out of the command line.
+// Rows are constants searched in order; a name matches only as a whole word of the same length.
+// A row with message bases needs one of them after a "," in the processor argument, and that
+// base's source reads the areas; any other row ignores what follows a ",".
 #ifndef KESTREL_PROCESSORS_H_
 #define KESTREL_PROCESSORS_H_
 
-#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "kestrel/parsers/line_parser.h"
+#include "kestrel/area_source.h"
 #include "platform/console.h"
-#include "platform/environment.h"
-#include "toolkit/short_string.h"
 
 namespace kestrel {
 
-// Processor codes: 0 none, 1 ZMailH 1.25, 2 QEcho, 3 JMail 2.10 or 2.80, 4 Squish 1.0, 5 QMail,
-// 6 the husky tossers' fidoconfig.
-inline constexpr std::int16_t kNoProcessor = 0;
-inline constexpr std::int16_t kJMailProcessor = 3;
-inline constexpr std::int16_t kHuskyProcessor = 6;
-
-using ProcessorArgument = toolkit::ShortString<30>;
-
-enum class KestrelCommand : std::uint8_t { kNone, kIndex };
-
-// What the command line sets for the run; read-only once the parser is installed.
-struct RunSettings {
-  KestrelCommand command = KestrelCommand::kNone;
-  std::int16_t processor_code = kNoProcessor;
-  MessageBaseKind message_base = MessageBaseKind::kNone;  // stays none unless the code is 3
-  std::string areas_file_name;                            // upper case, whole, for the console
-  std::string areas_file_path;                            // as typed, for the host to resolve
-  // For HUSKY without an areas file: where the file name came from, said on the Indexing line.
-  std::string_view areas_file_source;
-  LineParser line_parser;                                 // none for codes 0 and 6
+// A message base that a processor may keep its areas in, and the source that reads them then.
+struct MessageBase {
+  std::string_view name;  // upper case, as the argument names it after ","
+  AreaSource source;
 };
 
-// The processor code of a name such as "SQUISH_10" (upper case), or 0.
-std::int16_t FindProcessor(std::string_view name);
-// The message base kind of "HUDSON", "SQUISH" or "JAM" (upper case), or none.
-MessageBaseKind FindMessageBase(std::string_view name);
-// The line parser of a processor code, carrying the message base kind; none for code 0.
-LineParser InstallLineParser(std::int16_t processor_code, MessageBaseKind message_base);
+struct Processor {
+  std::string_view name;   // the processor argument's first word, upper case
+  std::string_view title;  // the mail processor's own name, for the help
+  AreaSource source;       // null for a row with message bases
+  std::span<const MessageBase> message_bases;
+  DefaultFileRule default_file = nullptr;  // null: the command line must name the file
+};
 
-// Reads the arguments (after the program name) and installs the line parser. A first argument that
-// is not the command word "INDEX" (any letter case) prints the line that says so. With three or
-// more arguments and a processor (or JMail message base) not in the tables, the command stays none
-// and "ERR - Invalid Mail Processor" is printed, followed by the valid processor arguments.
-// "INDEX HUSKY" alone reads the file that FIDOCONFIG names in the environment, else
-// /etc/fido/config.
-RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Console& console,
-                            const platform::EnvironmentLookup& environment =
-                                platform::HostEnvironmentVariable);
+// The processor that a processor argument names: its row, and for a row with message bases the
+// one named after the ",".
+struct NamedProcessor {
+  const Processor* row = nullptr;
+  const MessageBase* message_base = nullptr;
+
+  // True when there is a row, and a message base where the row needs one.
+  bool valid() const;
+  // The source that reads the areas; only for a valid processor.
+  AreaSource source() const;
+};
+
+// The processor of an argument such as "jmail_280,jam", cut to 30 characters and upper-cased: its
+// first word names the row, its second the message base. An unknown name gives no row, an unknown
+// or missing base no base.
+NamedProcessor NameProcessor(std::string_view argument);
 
 // "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE ... (BASE: HUDSON, SQUISH or JAM)"
 std::string ValidProcessorsLine();

@@ -6,86 +6,55 @@
 #include <string>
 #include <vector>
 
+#include "test_support/platform/memory_file_system.h"
+
 namespace kestrel {
 
 namespace {
 
-const std::string kInvalid =
-    "ERR - Invalid Mail Processor\n"
-    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY"
-    " (BASE: HUDSON, SQUISH or JAM)\n";
-
-struct CommandCase {
-  std::vector<std::string> args;
-  bool index;
-  int code;
-  MessageBaseKind message_base;
-  std::string console;  // what the command line itself prints
-};
-
-TEST(ReadCommandLineTest, LooksUpProcessorAndMessageBase) {
-  using K = MessageBaseKind;
+TEST(NameProcessorTest, LooksUpTheRowAndTheMessageBaseItNeeds) {
   const std::string pad17(17, ' '), pad18(18, ' ');
-  const CommandCase cases[] = {
-      {{"index", "squish_10", "c:\\squish\\squish.cfg"}, true, 4, K::kNone, ""},
-      {{"INDEX", "ZMAILH_125", "A"}, true, 1, K::kNone, ""},
-      {{"Index", "qecho", "A"}, true, 2, K::kNone, ""},
-      {{"index", "qmail", "A"}, true, 5, K::kNone, ""},
-      {{"index", "JMAIL_210,HUDSON", "A"}, true, 3, K::kHudson, ""},
-      {{"index", "jmail_280,squish", "A"}, true, 3, K::kSquish, ""},
-      {{"index", "JMAIL_210,jam", "A"}, true, 3, K::kJam, ""},
-      {{"index", "JMAIL_280", "A"}, false, 3, K::kNone, kInvalid},
-      {{"index", "JMAIL_280,MSG", "A"}, false, 3, K::kNone, kInvalid},
-      {{"index", "SQUISH_10,HUDSON", "A"}, true, 4, K::kNone, ""},
-      {{"index", "QMAIL,", "A"}, true, 5, K::kNone, ""},
-      {{"index", ",QMAIL", "A"}, false, 0, K::kNone, kInvalid},
-      {{"index", "ZMAILH_1250", "A"}, false, 0, K::kNone, kInvalid},
-      {{"index", "ZMAILH", "A"}, false, 0, K::kNone, kInvalid},
-      {{"index", "squish_10"}, false, 0, K::kNone, ""},
-      {{"index", "husky", "/etc/fido/config"}, true, 6, K::kNone, ""},
-      {{"index", "HUSKY,JAM", "config"}, true, 6, K::kNone, ""},
-      {{"index", "husky"}, true, 6, K::kNone, ""},
-      {{"index", "husky,squish"}, true, 6, K::kNone, ""},
-      {{"index", "huskyx"}, false, 0, K::kNone, ""},
-      {{}, false, 0, K::kNone, ""},
-      {{"compile", "squish_10", "A"}, false, 0, K::kNone,
-       "ERR - Unknown command COMPILE: the command word is INDEX\n"},
-      {{"index", "qmail", "A", "extra", "words"}, true, 5, K::kNone, ""},
-      // The processor argument is cut to 30 characters before it is split.
-      {{"index", "JMAIL_210" + pad17 + ",JAM", "A"}, true, 3, K::kJam, ""},
-      {{"index", "JMAIL_210" + pad18 + ",JAM", "A"}, false, 3, K::kNone, kInvalid},
+  const struct {
+    std::string argument;
+    const char* row;   // "" for none
+    const char* base;  // "" for none
+    bool valid;
+  } cases[] = {
+      {"squish_10", "SQUISH_10", "", true},
+      {"ZMAILH_125", "ZMAILH_125", "", true},
+      {"qecho", "QECHO", "", true},
+      {"QMAIL", "QMAIL", "", true},
+      {"JMAIL_210,HUDSON", "JMAIL_210", "HUDSON", true},
+      {"jmail_280,squish", "JMAIL_280", "SQUISH", true},
+      {"JMAIL_210,jam", "JMAIL_210", "JAM", true},
+      {"JMAIL_280", "JMAIL_280", "", false},
+      {"JMAIL_280,MSG", "JMAIL_280", "", false},
+      {"SQUISH_10,HUDSON", "SQUISH_10", "", true},  // a row without bases ignores it
+      {"QMAIL,", "QMAIL", "", true},
+      {",QMAIL", "", "", false},
+      {"ZMAILH_1250", "", "", false},
+      {"ZMAILH", "", "", false},
+      {"husky", "HUSKY", "", true},
+      {"HUSKY,JAM", "HUSKY", "", true},
+      {"huskyx", "", "", false},
+      // The argument is cut to 30 characters before it is split.
+      {"JMAIL_210" + pad17 + ",JAM", "JMAIL_210", "JAM", true},
+      {"JMAIL_210" + pad18 + ",JAM", "JMAIL_210", "", false},
   };
-  for (const CommandCase& c : cases) {
-    std::string trace;
-    for (const std::string& arg : c.args) trace += "[" + arg + "]";
-    SCOPED_TRACE(trace);
-    std::string console_text;
-    platform::PlainConsole console(&console_text);
-    RunSettings settings = ReadCommandLine(c.args, console);
-    EXPECT_EQ(settings.command == KestrelCommand::kIndex, c.index);
-    EXPECT_EQ(settings.processor_code, c.code);
-    EXPECT_EQ(settings.message_base, c.message_base);
-    EXPECT_EQ(settings.line_parser.installed(), c.code != 0 && c.code != kHuskyProcessor);
-    EXPECT_EQ(settings.line_parser.message_base(), c.message_base);
-    EXPECT_EQ(console_text, c.console);
+  for (const auto& c : cases) {
+    SCOPED_TRACE("[" + c.argument + "]");
+    NamedProcessor named = NameProcessor(c.argument);
+    EXPECT_EQ(named.row != nullptr ? named.row->name : "", c.row);
+    EXPECT_EQ(named.message_base != nullptr ? named.message_base->name : "", c.base);
+    EXPECT_EQ(named.valid(), c.valid);
+    if (named.valid()) {
+      EXPECT_NE(named.source(), nullptr);
+    }
   }
 }
 
-// The console shows the name upper-cased, the host gets it as typed; neither is cut.
-TEST(ReadCommandLineTest, KeepsTheAreasFileNameAsTypedAndUpperCasedWhole) {
-  std::string console_text;
-  platform::PlainConsole console(&console_text);
-  RunSettings settings = ReadCommandLine({"index", "qmail", "c:\\squish\\Squish.cfg"}, console);
-  EXPECT_EQ(settings.areas_file_name, "C:\\SQUISH\\SQUISH.CFG");
-  EXPECT_EQ(settings.areas_file_path, "c:\\squish\\Squish.cfg");
-  std::string long_name = std::string(300, 'd') + "/areas.bbs";
-  settings = ReadCommandLine({"index", "qmail", long_name}, console);
-  EXPECT_EQ(settings.areas_file_name, std::string(300, 'D') + "/AREAS.BBS");
-  EXPECT_EQ(settings.areas_file_path, long_name);
-}
-
-// Every processor argument that the list and the help name is one the command line accepts.
-TEST(ValidProcessorsLineTest, NamesOnlyArgumentsThatTheCommandLineAccepts) {
+// Every processor argument that the list and the help name is one that names a processor.
+TEST(ValidProcessorsLineTest, NamesOnlyArgumentsThatNameAProcessor) {
   std::string line = ValidProcessorsLine();
   const std::string head = "Valid mail processors: ";
   ASSERT_EQ(line.rfind(head, 0), 0u) << line;
@@ -105,45 +74,57 @@ TEST(ValidProcessorsLineTest, NamesOnlyArgumentsThatTheCommandLineAccepts) {
       arguments = {name + "HUDSON", name + "SQUISH", name + "JAM"};
     }
     for (const std::string& argument : arguments) {
-      std::string console_text;
-      platform::PlainConsole console(&console_text);
-      EXPECT_EQ(ReadCommandLine({"index", argument, "A"}, console).command, KestrelCommand::kIndex)
-          << argument;
+      EXPECT_TRUE(NameProcessor(argument).valid()) << argument;
     }
   }
   EXPECT_EQ(named, 7);
 }
 
-TEST(ReadCommandLineTest, HuskyWithoutAFileReadsFidoConfigElseEtcFidoConfig) {
-  std::string console_text;
-  platform::PlainConsole console(&console_text);
-  auto none = [](std::string_view, std::string*) { return false; };
-  RunSettings settings = ReadCommandLine({"index", "husky"}, console, none);
-  EXPECT_EQ(settings.areas_file_name, "/ETC/FIDO/CONFIG");
-  EXPECT_EQ(settings.areas_file_path, "/etc/fido/config");
-  EXPECT_EQ(settings.areas_file_source, " (the default)");
-  auto fidoconfig = [](std::string_view name, std::string* value) {
-    *value = "/home/fido/hpt.cfg";
-    return name == "FIDOCONFIG";
+// Each processor's source over a file that holds the processor's line for the area GARDENING
+// twice: a header line is never an area, the record is whole, and JMail's leading words are read
+// by the message base named.
+TEST(ProcessorRowsTest, EachSourceReadsTheAreaLinesOfItsProcessor) {
+  const struct {
+    const char* argument;
+    const char* line;
+    std::vector<std::string> areas;  // "TAG line N, board B, N nodes"
+  } cases[] = {
+      {"SQUISH_10", "EchoArea GARDENING C:\\SQUISH\\GARDEN -$ 1:234/5 6 7",
+       {"GARDENING line 2, board , 3 nodes"}},
+      {"QMAIL", "C:\\MAIL\\GARDEN GARDENING 1:234/5 2:345/6 7",
+       {"GARDENING line 2, board , 3 nodes"}},
+      {"QECHO", "1 GARDENING 1:234/5 6 7", {"GARDENING line 2, board 1, 3 nodes"}},
+      {"ZMAILH_125", "12 GARDENING 1:234/5 R6 !W7", {"GARDENING line 2, board 12, 3 nodes"}},
+      {"JMAIL_210,HUDSON", "12 GARDENING 1:234/5 6 ; ask first",
+       {"GARDENING line 2, board 12, 2 nodes"}},
+      {"JMAIL_280,SQUISH", "$D:\\MAIL\\GARDEN GARDENING 1:234/5 R6",
+       {"GARDENING line 2, board $, 2 nodes"}},
+      {"JMAIL_280,JAM", "D:\\JAM\\GARDEN GARDENING 1:234/5 !W7",
+       {"GARDENING line 2, board D:\\JAM\\GARDEN, 2 nodes"}},
+      {"JMAIL_210,HUDSON", "$D:\\MAIL\\GARDEN GARDENING",
+       {"GARDENING line 2, board $D:\\MAIL\\GARDEN, 0 nodes"}},
+      {"HUSKY", "EchoArea GARDENING /var/spool/fido/garden -b Squish 1:234/6",
+       {"GARDENING line 1, board , 0 nodes", "GARDENING line 2, board , 0 nodes"}},
   };
-  settings = ReadCommandLine({"index", "husky"}, console, fidoconfig);
-  EXPECT_EQ(settings.areas_file_name, "/HOME/FIDO/HPT.CFG");
-  EXPECT_EQ(settings.areas_file_path, "/home/fido/hpt.cfg");
-  EXPECT_EQ(settings.areas_file_source, " (from FIDOCONFIG)");
-  settings = ReadCommandLine({"index", "husky", "my.cfg"}, console, fidoconfig);
-  EXPECT_EQ(settings.areas_file_name, "MY.CFG");
-  EXPECT_EQ(settings.areas_file_source, "");
-  EXPECT_EQ(console_text, "");
-}
-
-TEST(InstallLineParserTest, InstallsAParserForEveryCodeInTheTable) {
-  for (std::int16_t code = 1; code <= 5; ++code) {
-    SCOPED_TRACE(code);
-    EXPECT_TRUE(InstallLineParser(code, MessageBaseKind::kNone).installed());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    testing_support::MemoryFileSystem fs;
+    fs.WriteFile("areas", std::string(c.line) + "\r\n" + c.line + "\r\n");
+    NamedProcessor named = NameProcessor(c.argument);
+    ASSERT_TRUE(named.valid());
+    std::vector<std::string> areas;
+    platform::Status status =
+        named.source()({.fs = fs, .file = "areas"}, [&](const AreaRecord& record,
+                                                         const AreaPlace& place) {
+          EXPECT_EQ(place.file, "areas");
+          areas.push_back(record.tag.str() + " line " + std::to_string(place.line_number) +
+                          ", board " + record.board.str() + ", " +
+                          std::to_string(record.nodes.count()) + " nodes");
+          return platform::Status::Ok();
+        });
+    EXPECT_TRUE(status.ok()) << status.ErrorLine();
+    EXPECT_EQ(areas, c.areas);
   }
-  EXPECT_FALSE(InstallLineParser(0, MessageBaseKind::kNone).installed());
-  EXPECT_FALSE(InstallLineParser(kHuskyProcessor, MessageBaseKind::kNone).installed());
-  EXPECT_FALSE(InstallLineParser(7, MessageBaseKind::kNone).installed());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The line rules of fidoconfig files, the configuration of the husky tossers: words, comments,
-// continuations, variables and the expressions of conditionals. Pure functions on text, and the
-// variable table; the reading of files and includes is husky_config's.
+// continuations and the expressions of conditionals. Pure functions on text; the variables are
+// husky_variables', the reading of files and includes husky_config's.
 //
 // Blanks and tabs both separate words; keywords and variable names match in any letter case
 // (SameInAnyCase).
@@ -12,10 +12,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
-
-#include "platform/environment.h"
 
 namespace kestrel {
 
@@ -86,29 +82,6 @@ enum class ConditionResult { kTrue, kFalse, kNoOperator };
 // platform::WildcardMatch), each side without its blanks and enclosing quotes. As the tosser
 // evaluates them, "=~" is true when A does not match the pattern and "!~" when it does.
 ConditionResult EvaluateCondition(std::string_view expression);
-
-// The variables of one configuration run: those that "set" gives, names in any letter case,
-// before the environment's, whose names match exactly. [OS] is "UNIX" and [module] "hpt" unless
-// set otherwise.
-class HuskyVariables {
- public:
-  explicit HuskyVariables(platform::EnvironmentLookup environment);
-
-  // Sets the variable; an empty value removes it.
-  void Set(std::string_view name, std::string_view value);
-  // True, with *value set, when the name has a value here or in the environment.
-  bool Find(std::string_view name, std::string* value) const;
-  // Appends the text to *out with every "[NAME]" replaced by its value or by nothing, "[#]" by
-  // "#" and "[[]" by "["; a "[" without a later "]" stays. *out is kept within the line capacity.
-  void Expand(std::string_view text, std::string* out) const;
-
- private:
-  // The value that "set" gave the name, or null.
-  const std::string* SetValue(std::string_view name) const;
-
-  std::vector<std::pair<std::string, std::string>> values_;
-  platform::EnvironmentLookup environment_;
-};
 
 }  // namespace kestrel
 

@@ -1,7 +1,8 @@
 // JMail 2.10 and 2.80 area lines: one or two leading words that place the area in the message
-// base, read by the run's message base kind, then the tag and the nodes with their marks. A ";"
+// base, read as that kind of base reads them, then the tag and the nodes with their marks. A ";"
 // first on the line makes a comment line; a later one starts the trailing comment.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "kestrel/parsers/grammars.h"
@@ -10,6 +11,8 @@
 namespace kestrel {
 
 namespace {
+
+enum class MessageBaseKind : std::uint8_t { kHudson, kSquish, kJam };
 
 // Board and path from a first word beginning with "$" or "#": the character is the board, the
 // text after it the path.
@@ -51,8 +54,6 @@ void ReadLeadingWords(WordSplitter& words, std::string_view working_line,
         record->board = first;
       }
       break;
-    case MessageBaseKind::kNone:
-      break;
   }
 }
 
@@ -62,8 +63,6 @@ int TagWordAtTheLatest(std::string_view text) {
   std::size_t start = text.find_first_not_of(' ');
   return start != std::string_view::npos && (text[start] == 'O' || text[start] == 'o') ? 3 : 2;
 }
-
-}  // namespace
 
 bool ParseJMailLine(std::string_view line, MessageBaseKind message_base, ParseDepth depth,
                     AreaRecord* record, toolkit::Text255* comment) {
@@ -83,6 +82,23 @@ bool ParseJMailLine(std::string_view line, MessageBaseKind message_base, ParseDe
   if (depth == ParseDepth::kUpToTag) return true;
   ReadNodeWords(words, working, words.NextWordView(working), NodeMarks::kAheadOfAddress, record);
   return true;
+}
+
+}  // namespace
+
+bool ParseJMailHudsonLine(std::string_view line, ParseDepth depth, AreaRecord* record,
+                          toolkit::Text255* comment) {
+  return ParseJMailLine(line, MessageBaseKind::kHudson, depth, record, comment);
+}
+
+bool ParseJMailSquishLine(std::string_view line, ParseDepth depth, AreaRecord* record,
+                          toolkit::Text255* comment) {
+  return ParseJMailLine(line, MessageBaseKind::kSquish, depth, record, comment);
+}
+
+bool ParseJMailJamLine(std::string_view line, ParseDepth depth, AreaRecord* record,
+                       toolkit::Text255* comment) {
+  return ParseJMailLine(line, MessageBaseKind::kJam, depth, record, comment);
 }
 
 }  // namespace kestrel

@@ -15,13 +15,17 @@ using parser_testing::NotAnArea;
 using parser_testing::ParseWith;
 
 struct JMailCase {
-  MessageBaseKind message_base;
+  LineParseFunction parse;  // the parser of one message base
   AreaCase area;
 };
 
-constexpr MessageBaseKind kHudson = MessageBaseKind::kHudson;
-constexpr MessageBaseKind kSquish = MessageBaseKind::kSquish;
-constexpr MessageBaseKind kJam = MessageBaseKind::kJam;
+constexpr LineParseFunction kHudson = ParseJMailHudsonLine;
+constexpr LineParseFunction kSquish = ParseJMailSquishLine;
+constexpr LineParseFunction kJam = ParseJMailJamLine;
+
+std::string BaseName(LineParseFunction parse) {
+  return parse == kHudson ? "Hudson" : parse == kSquish ? "Squish" : "JAM";
+}
 
 TEST(JMailLineTest, ReadsLeadingWordsByMessageBase) {
   const std::string long_word(60, 'B');
@@ -70,14 +74,13 @@ TEST(JMailLineTest, ReadsLeadingWordsByMessageBase) {
        {"$" + long_word + " TAG", false, "$", std::string(50, 'B'), "", "TAG", {}, true, ""}},
   };
   for (const JMailCase& c : cases) {
-    SCOPED_TRACE("kind " + std::to_string(static_cast<int>(c.message_base)) + " line \"" +
-                 c.area.line + "\"");
-    ExpectParsed(ParseWith(ParseJMailLine, c.area.line, c.message_base), c.area);
+    SCOPED_TRACE(BaseName(c.parse) + " line \"" + c.area.line + "\"");
+    ExpectParsed(ParseWith(c.parse, c.area.line), c.area);
   }
 }
 
 TEST(JMailLineTest, CommentIsClearedOnEveryAreaLine) {
-  parser_testing::Parsed parsed = ParseWith(ParseJMailLine, "12 TAG", kHudson);
+  parser_testing::Parsed parsed = ParseWith(kHudson, "12 TAG");
   EXPECT_EQ(parsed.comment, "");  // ParseWith starts from a stale comment
 }
 

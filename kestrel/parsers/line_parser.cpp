@@ -7,15 +7,6 @@
 
 namespace kestrel {
 
-bool LineParser::Parse(std::string_view line, ParseDepth depth, AreaRecord* record,
-                       toolkit::Text255* comment) const {
-  if (parse_ == nullptr) {
-    comment->Clear();
-    return false;
-  }
-  return parse_(line, message_base_, depth, record, comment);
-}
-
 toolkit::Text255 BeginUpperCaseWords(WordSplitter& words, std::string_view text) {
   char upper[toolkit::Text255::kCapacity];
   return words.BeginWords(

@@ -1,5 +1,5 @@
-// The shape every areas-file line parser has, the installed parser, and the pieces of node-list
-// reading that several grammars share.
+// The shape every areas-file line parser has, and the pieces of node-list reading that several
+// grammars share.
 //
 // A line parser takes one line (it works on its own copy of the first 255 characters) and returns
 // true when the line defines an echo area; it then puts the area record into its empty state and
@@ -9,7 +9,6 @@
 #ifndef KESTREL_PARSERS_LINE_PARSER_H_
 #define KESTREL_PARSERS_LINE_PARSER_H_
 
-#include <cstdint>
 #include <string_view>
 
 #include "kestrel/area_record.h"
@@ -18,38 +17,13 @@
 
 namespace kestrel {
 
-// The message base JMail keeps its areas in; one value for the whole run, none for the other
-// processors.
-enum class MessageBaseKind : std::uint8_t { kNone = 0, kHudson = 1, kSquish = 2, kJam = 3 };
-
-// How much of an area line a parse reads. kUpToTag, all that the index run needs, stops after the
+// How much of an area line a parse reads. kUpToTag, all that the index needs, stops after the
 // tag: the decision, the comment, the tag and the fields before it are those of kWholeRecord, the
 // fields after it stay empty and the node list is not set up.
 enum class ParseDepth : bool { kWholeRecord, kUpToTag };
 
-using LineParseFunction = bool (*)(std::string_view line, MessageBaseKind message_base,
-                                   ParseDepth depth, AreaRecord* record,
+using LineParseFunction = bool (*)(std::string_view line, ParseDepth depth, AreaRecord* record,
                                    toolkit::Text255* comment);
-
-// The parser installed for a run: the grammar's function and the run's message base kind. A
-// default-constructed value has none installed.
-class LineParser {
- public:
-  LineParser() = default;
-  LineParser(LineParseFunction parse, MessageBaseKind message_base)
-      : parse_(parse), message_base_(message_base) {}
-
-  bool installed() const { return parse_ != nullptr; }
-  MessageBaseKind message_base() const { return message_base_; }
-  // Parses one line with the installed grammar; true when it defines an area. With none installed
-  // no line does.
-  bool Parse(std::string_view line, ParseDepth depth, AreaRecord* record,
-             toolkit::Text255* comment) const;
-
- private:
-  LineParseFunction parse_ = nullptr;
-  MessageBaseKind message_base_ = MessageBaseKind::kNone;
-};
 
 // The working line (WordSplitter::BeginWords) of the text upper-cased, as every grammar reads it.
 // A parse up to the tag, whose tag is word `tag_word` at the latest, takes only the text of the

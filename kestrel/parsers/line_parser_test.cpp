@@ -5,7 +5,6 @@
 #include <string>
 
 #include "kestrel/parsers/grammars.h"
-#include "kestrel/parsers/parser_testing.h"
 
 namespace kestrel {
 
@@ -30,28 +29,9 @@ TEST(SplitNodeMarkTest, MarkEndsAtAllAnAddressCharacterOrTheLastCharacter) {
   }
 }
 
-TEST(LineParserTest, NoneInstalledMakesEveryLineNoArea) {
-  LineParser none;
-  EXPECT_FALSE(none.installed());
-  AreaRecord record;
-  toolkit::Text255 comment("old");
-  EXPECT_FALSE(none.Parse("ECHOAREA TAG PATH", ParseDepth::kWholeRecord, &record, &comment));
-  EXPECT_TRUE(comment.empty());
-}
-
-TEST(LineParserTest, HandsTheRunsMessageBaseKindToTheGrammar) {
-  LineParser jam(ParseJMailLine, MessageBaseKind::kJam);
-  EXPECT_TRUE(jam.installed());
-  EXPECT_EQ(jam.message_base(), MessageBaseKind::kJam);
-  parser_testing::Parsed parsed =
-      parser_testing::ParseWith(ParseJMailLine, "#BOARD TAG", MessageBaseKind::kSquish);
-  EXPECT_EQ(parsed.board, "#");
-  parsed = parser_testing::ParseWith(ParseJMailLine, "#BOARD TAG", MessageBaseKind::kJam);
-  EXPECT_EQ(parsed.board, "#BOARD");
-}
-
 TEST(LineParserTest, EmptyLineIsNoAreaAndLeavesTheRecordAlone) {
-  // Every grammar but JMail's makes its own empty test; the index run never hands such lines over.
+  // Every grammar but JMail's makes its own empty test; the line source never hands such lines
+  // over.
   const LineParseFunction parsers[] = {ParseSquishLine, ParseQMailLine, ParseQEchoLine,
                                        ParseZMailHLine};
   for (LineParseFunction parse : parsers) {
@@ -61,7 +41,7 @@ TEST(LineParserTest, EmptyLineIsNoAreaAndLeavesTheRecordAlone) {
       record.tag = "KEPT";
       toolkit::Text255 comment("old");
       for (ParseDepth depth : {ParseDepth::kWholeRecord, ParseDepth::kUpToTag}) {
-        EXPECT_FALSE(parse(line, MessageBaseKind::kNone, depth, &record, &comment));
+        EXPECT_FALSE(parse(line, depth, &record, &comment));
         EXPECT_EQ(record.tag.view(), "KEPT");
         EXPECT_TRUE(comment.empty());
       }
@@ -72,10 +52,9 @@ TEST(LineParserTest, EmptyLineIsNoAreaAndLeavesTheRecordAlone) {
 TEST(LineParserTest, ReusedRecordHoldsOnlyTheLatestLine) {
   AreaRecord record;
   toolkit::Text255 comment;
-  LineParser zmailh(ParseZMailHLine, MessageBaseKind::kNone);
-  zmailh.Parse("1 FIRST 1:2/3 4 5", ParseDepth::kWholeRecord, &record, &comment);
+  ParseZMailHLine("1 FIRST 1:2/3 4 5", ParseDepth::kWholeRecord, &record, &comment);
   EXPECT_EQ(record.nodes.count(), 3);
-  zmailh.Parse("2 SECOND", ParseDepth::kWholeRecord, &record, &comment);
+  ParseZMailHLine("2 SECOND", ParseDepth::kWholeRecord, &record, &comment);
   EXPECT_EQ(record.tag.view(), "SECOND");
   EXPECT_TRUE(ListIsEmpty(record.nodes));
   EXPECT_TRUE(record.no_nodes);

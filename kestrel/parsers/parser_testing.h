@@ -61,12 +61,11 @@ inline void ExpectSameParse(const Parsed& parsed, const Parsed& expected) {
 
 // Parses the line with the depth given, the record in the state the previous line left it
 // (empty).
-inline Parsed ParseTo(ParseDepth depth, LineParseFunction parse, const std::string& line,
-                      MessageBaseKind message_base) {
+inline Parsed ParseTo(ParseDepth depth, LineParseFunction parse, const std::string& line) {
   AreaRecord record;
   toolkit::Text255 comment("stale comment");
   Parsed parsed;
-  parsed.not_an_area = !LineParser(parse, message_base).Parse(line, depth, &record, &comment);
+  parsed.not_an_area = !parse(line, depth, &record, &comment);
   if (depth == ParseDepth::kUpToTag) {
     EXPECT_EQ(record.nodes.item_size(), 0);  // not set up
   }
@@ -82,13 +81,12 @@ inline Parsed ParseTo(ParseDepth depth, LineParseFunction parse, const std::stri
   return parsed;
 }
 
-// Parses the line whole, and checks that a parse up to the tag, as the index run makes it, agrees:
+// Parses the line whole, and checks that a parse up to the tag, as the index makes it, agrees:
 // the same decision, comment, tag and fields before the tag (all but Squish's path and options),
 // and nothing after it.
-inline Parsed ParseWith(LineParseFunction parse, const std::string& line,
-                        MessageBaseKind message_base = MessageBaseKind::kNone) {
-  Parsed whole = ParseTo(ParseDepth::kWholeRecord, parse, line, message_base);
-  Parsed up_to_tag = ParseTo(ParseDepth::kUpToTag, parse, line, message_base);
+inline Parsed ParseWith(LineParseFunction parse, const std::string& line) {
+  Parsed whole = ParseTo(ParseDepth::kWholeRecord, parse, line);
+  Parsed up_to_tag = ParseTo(ParseDepth::kUpToTag, parse, line);
   Parsed expected = whole;
   if (!whole.not_an_area) {
     if (parse == ParseSquishLine) expected.path.clear();

@@ -5,12 +5,12 @@
 
 namespace kestrel {
 
-bool ParseQMailLine(std::string_view line, MessageBaseKind, ParseDepth depth, AreaRecord* record,
+bool ParseQMailLine(std::string_view line, ParseDepth depth, AreaRecord* record,
                     toolkit::Text255* comment) {
   return ParseLeadWordLine(line, &AreaRecord::path, NodeMarks::kNone, depth, record, comment);
 }
 
-bool ParseQEchoLine(std::string_view line, MessageBaseKind, ParseDepth depth, AreaRecord* record,
+bool ParseQEchoLine(std::string_view line, ParseDepth depth, AreaRecord* record,
                     toolkit::Text255* comment) {
   std::size_t start = line.find_first_not_of(' ');
   line.remove_prefix(start == std::string_view::npos ? line.size() : start);

@@ -26,7 +26,7 @@ TEST(QMailLineTest, ReadsPathTagAndNodes) {
       {"P TAG 1:2/3 ;4 5", false, "", "P", "", "TAG", {"1:2/3", "1:2/0", "1:2/5"}, false, ""},
       {"P TAG 1:2/3, 4", false, "", "P", "", "TAG", {"1:2/3"}, false, ""},
       {"P TAG R6", false, "", "P", "", "TAG", {"0:0/0"}, false, ""},  // no marks for QMail
-      // Leading blanks are not removed here (the index run removes them first).
+      // Leading blanks are not removed here (the line source removes them first).
       {"  ; X", false, "", ";", "", "X", {}, true, ""},
       {std::string(60, 'p') + " " + std::string(80, 't'), false, "", std::string(50, 'P'), "",
        std::string(75, 'T'), {}, true, ""},

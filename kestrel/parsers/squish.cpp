@@ -48,7 +48,7 @@ void MarkExcludedNodes(ItemList<Address>& exclusions, ItemList<NodeItem>& nodes)
 
 }  // namespace
 
-bool ParseSquishLine(std::string_view line, MessageBaseKind, ParseDepth depth, AreaRecord* record,
+bool ParseSquishLine(std::string_view line, ParseDepth depth, AreaRecord* record,
                      toolkit::Text255* comment) {
   comment->Clear();
   std::string_view text = line.substr(0, toolkit::Text255::kCapacity);

@@ -3,7 +3,7 @@
 
 namespace kestrel {
 
-bool ParseZMailHLine(std::string_view line, MessageBaseKind, ParseDepth depth, AreaRecord* record,
+bool ParseZMailHLine(std::string_view line, ParseDepth depth, AreaRecord* record,
                      toolkit::Text255* comment) {
   return ParseLeadWordLine(line, &AreaRecord::board, NodeMarks::kAheadOfAddress, depth, record,
                            comment);

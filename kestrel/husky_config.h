@@ -3,12 +3,13 @@
 // the branches of conditionals chosen and the directives (include, set, CommentChar and the
 // conditionals) carried out.
 //
-// It is the one parser that opens files, always through the platform FileSystem. The open files
-// form an explicit stack, at most 32 includes deep; every file may be read once per run. Text in
-// backquotes is never run: it stays as text. Lines end at CR LF, CR or LF as the text reader reads
-// them; a physical or joined line keeps its first 4,096 characters.
-#ifndef KESTREL_PARSERS_HUSKY_CONFIG_H_
-#define KESTREL_PARSERS_HUSKY_CONFIG_H_
+// It opens the files itself, always through the platform FileSystem, and reads the environment
+// for the variables that no "set" gives; the line rules it applies are those of
+// parsers/husky_lines. The open files form an explicit stack, at most 32 includes deep; every file
+// may be read once per run. Text in backquotes is never run: it stays as text. Lines end as the
+// text reader reads them; a physical or joined line keeps its first 4,096 characters.
+#ifndef KESTREL_HUSKY_CONFIG_H_
+#define KESTREL_HUSKY_CONFIG_H_
 
 #include <cstddef>
 #include <deque>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kestrel/husky_variables.h"
 #include "kestrel/parsers/husky_lines.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
@@ -119,4 +121,4 @@ class HuskyConfigReader {
 
 }  // namespace kestrel
 
-#endif  // KESTREL_PARSERS_HUSKY_CONFIG_H_
+#endif  // KESTREL_HUSKY_CONFIG_H_

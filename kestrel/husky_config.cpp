@@ -1,4 +1,4 @@
-#include "kestrel/parsers/husky_config.h"
+#include "kestrel/husky_config.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,0 +1,36 @@
+#include "kestrel/husky_areas.h"
+
+#include <string>
+
+#include "kestrel/husky_config.h"
+#include "kestrel/parsers/husky.h"
+
+namespace kestrel {
+
+DefaultFile DefaultFidoConfig(const platform::EnvironmentLookup& environment) {
+  std::string name;
+  if (environment && environment(kFidoConfigVariable, &name) && !name.empty()) {
+    return {name, " (from FIDOCONFIG)"};
+  }
+  return {std::string(kDefaultFidoConfig), " (the default)"};
+}
+
+platform::Status ReadHuskyAreas(const AreaInput& input, const AreaTaker& take) {
+  HuskyConfigReader config(input.fs, input.file, input.environment, input.guard);
+  AreaRecord record;
+  HuskyLine line;
+  while (config.Next(&line)) {
+    HuskyLineKind kind = ParseHuskyLine(line.text, &record);
+    if (kind == HuskyLineKind::kNoTag) {
+      return platform::Status::Error("parse", LinePlace(line.file, line.line_number),
+                                     "EchoArea without a tag");
+    }
+    if (kind != HuskyLineKind::kArea) continue;
+    platform::Status taken = take(record, {line.file, line.line_number});
+    ReleaseAreaRecord(record);
+    if (!taken.ok()) return taken;
+  }
+  return config.status();
+}
+
+}  // namespace kestrel

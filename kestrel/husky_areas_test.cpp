@@ -1,0 +1,71 @@
+#include "kestrel/husky_areas.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_support/platform/memory_file_system.h"
+
+namespace kestrel {
+namespace {
+
+// The areas of the "config" among the files, each as "TAG file:line", and the error line.
+std::vector<std::string> ReadAreas(const std::map<std::string, std::string>& files,
+                                   std::string* error) {
+  testing_support::MemoryFileSystem fs;
+  for (const auto& [name, bytes] : files) fs.WriteFile(name, bytes);
+  std::vector<std::string> areas;
+  platform::Status status = ReadHuskyAreas(
+      {.fs = fs, .file = "config"}, [&](const AreaRecord& record, const AreaPlace& place) {
+        areas.push_back(record.tag.str() + " " + std::string(place.file) + ":" +
+                        std::to_string(place.line_number));
+        return platform::Status::Ok();
+      });
+  *error = status.ErrorLine();
+  return areas;
+}
+
+// The first line is an area too, and a continued line stands at its first physical line.
+TEST(HuskyAreasTest, AreasKeepTheOrderAndPlaceOfTheirLinesIncludesInPlace) {
+  std::string error;
+  std::vector<std::string> areas = ReadAreas(
+      {{"config", "EchoArea b /b\r\ninclude more\r\nEchoArea a /a \\\r\n -b Squish\r\n"
+                  "EchoArea B /b2\r\n"},
+       {"more", "NetmailArea N /n\r\n\r\nEchoArea z /z\r\n"}},
+      &error);
+  EXPECT_EQ(areas, (std::vector<std::string>{"B config:1", "Z more:3", "A config:3",
+                                             "B config:5"}));
+  EXPECT_EQ(error, "");
+}
+
+TEST(HuskyAreasTest, AnEchoAreaWithoutATagFailsNamingFileAndLine) {
+  std::string error;
+  std::vector<std::string> areas =
+      ReadAreas({{"config", "EchoArea A /a\r\ninclude more\r\n"}, {"more", "\r\n  EchoArea  \r\n"}},
+                &error);
+  EXPECT_EQ(areas, std::vector<std::string>{"A config:1"});
+  EXPECT_EQ(error, "ERROR - parse failed for more, line 2: EchoArea without a tag");
+}
+
+TEST(HuskyAreasTest, TheDefaultConfigurationIsFidoConfigElseEtcFidoConfig) {
+  DefaultFile file = DefaultFidoConfig(nullptr);
+  EXPECT_EQ(file.name, "/etc/fido/config");
+  EXPECT_EQ(file.origin, " (the default)");
+  auto environment = [](std::string_view name, std::string* value) {
+    *value = name == "FIDOCONFIG" ? "/home/fido/config" : "";
+    return true;
+  };
+  file = DefaultFidoConfig(environment);
+  EXPECT_EQ(file.name, "/home/fido/config");
+  EXPECT_EQ(file.origin, " (from FIDOCONFIG)");
+  auto empty = [](std::string_view, std::string* value) {
+    value->clear();
+    return true;
+  };
+  EXPECT_EQ(DefaultFidoConfig(empty).name, "/etc/fido/config");
+}
+
+}  // namespace
+}  // namespace kestrel

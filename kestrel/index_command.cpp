@@ -1,0 +1,51 @@
+#include "kestrel/index_command.h"
+
+#include "platform/dos_name.h"
+#include "toolkit/program_options.h"
+#include "toolkit/text_util.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr std::string_view kIndexWord = "INDEX";
+
+// "INDEX PROCESSOR" without an areas file, for a processor whose row gives a default file.
+bool ReadDefaultFile(const std::vector<std::string>& args,
+                     const platform::EnvironmentLookup& environment, RunSettings* settings) {
+  if (args.size() != 2) return false;
+  NamedProcessor processor = NameProcessor(args[1]);
+  if (!processor.valid() || processor.row->default_file == nullptr) return false;
+  DefaultFile file = processor.row->default_file(environment);
+  settings->command = KestrelCommand::kIndex;
+  settings->processor = processor;
+  settings->areas_file_path = file.name;
+  settings->areas_file_name = platform::UpperCaseName(file.name);
+  settings->areas_file_source = file.origin;
+  return true;
+}
+
+}  // namespace
+
+RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Console& console,
+                            const platform::EnvironmentLookup& environment) {
+  RunSettings settings;
+  if (!args.empty() && toolkit::UpperCase(args[0]).view() != kIndexWord) {
+    console.WriteLine(toolkit::UnknownCommandLine(args[0], kIndexWord));
+    return settings;
+  }
+  if (ReadDefaultFile(args, environment, &settings)) return settings;
+  if (args.size() < 3) return settings;
+  settings.command = KestrelCommand::kIndex;
+  settings.processor = NameProcessor(args[1]);
+  settings.areas_file_path = args[2];
+  settings.areas_file_name = platform::UpperCaseName(args[2]);
+  if (!settings.processor.valid()) {
+    settings.command = KestrelCommand::kNone;
+    console.WriteLine("ERR - Invalid Mail Processor");
+    console.WriteLine(ValidProcessorsLine());
+  }
+  return settings;
+}
+
+}  // namespace kestrel

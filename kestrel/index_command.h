@@ -1,0 +1,42 @@
+// The indexer's command line "INDEX {Mail Processor} {Areas file name}": the processor it names
+// (processors.h) and the areas file, or, for a processor whose row says so, the file read when the
+// command line names none.
+#ifndef KESTREL_INDEX_COMMAND_H_
+#define KESTREL_INDEX_COMMAND_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kestrel/processors.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+
+namespace kestrel {
+
+enum class KestrelCommand : std::uint8_t { kNone, kIndex };
+
+// What the command line sets for the run.
+struct RunSettings {
+  KestrelCommand command = KestrelCommand::kNone;
+  NamedProcessor processor;     // valid when the command is index
+  std::string areas_file_name;  // upper case, whole, for the console
+  std::string areas_file_path;  // as typed, for the host to resolve
+  // For a file the command line left out: where its name came from, said on the Indexing line.
+  std::string_view areas_file_source;
+};
+
+// Reads the arguments (after the program name). A first argument that is not the command word
+// "INDEX" (any letter case) prints the line that says so. With three or more arguments and a
+// processor (or message base) that no row has, the command stays none and "ERR - Invalid Mail
+// Processor" is printed, followed by the valid processor arguments. "INDEX PROCESSOR" alone, for a
+// processor whose row gives a default file, reads that file; `environment` is what the row's rule
+// reads.
+RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Console& console,
+                            const platform::EnvironmentLookup& environment =
+                                platform::HostEnvironmentVariable);
+
+}  // namespace kestrel
+
+#endif  // KESTREL_INDEX_COMMAND_H_

@@ -1,0 +1,129 @@
+#include "kestrel/line_areas.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "kestrel/parsers/grammars.h"
+#include "platform/file_op.h"
+#include "test_support/platform/faulty_file_system.h"
+#include "test_support/platform/memory_file_system.h"
+
+namespace kestrel {
+
+namespace {
+
+// A grammar that takes every line it is given as an area whose tag is the line, but a line that
+// begins with ";".
+bool TagIsTheLine(std::string_view line, ParseDepth, AreaRecord* record, toolkit::Text255*) {
+  if (line.starts_with(';')) return false;
+  ReleaseAreaRecord(*record);
+  record->tag = line;
+  return true;
+}
+
+struct Taken {
+  std::vector<std::string> areas;  // "TAG@LINE"
+  platform::Status status;
+};
+
+// Reads the file "areas" of the file system; the taker fails at area `fail_at` (from 1; 0 never).
+Taken Read(platform::FileSystem& fs, const LineGrammar& grammar, int fail_at = 0,
+           ParseDepth depth = ParseDepth::kUpToTag) {
+  Taken taken;
+  taken.status = ReadAreaLines(
+      grammar, {.fs = fs, .file = "areas", .depth = depth},
+      [&](const AreaRecord& record, const AreaPlace& place) {
+        EXPECT_EQ(place.file, "areas");
+        taken.areas.push_back(record.tag.str() + "@" + std::to_string(place.line_number));
+        if (static_cast<int>(taken.areas.size()) == fail_at) {
+          return platform::Status::Error("write", "KESTREL.WRK", "No space left on device");
+        }
+        return platform::Status::Ok();
+      });
+  return taken;
+}
+
+// A line that is empty by the empty test as read (a tab first too), or once its leading blanks
+// are removed, is blank; the others reach the grammar without their leading blanks.
+TEST(LineAreasTest, HeaderAndBlankLinesNeverReachTheGrammarAreasStandAtTheirLines) {
+  const std::string file = "HEAD\r\nA\r\n\r\n   \r\n\tTABBED\r\n  LEAD\r\n;no\nB";
+  const struct {
+    HeaderRule header;
+    std::string bytes;
+    std::vector<std::string> areas;
+  } cases[] = {
+      {HeaderRule::kFirstLine, file, {"A@2", "LEAD@6", "B@8"}},
+      {HeaderRule::kNone, file, {"HEAD@1", "A@2", "LEAD@6", "B@8"}},
+      {HeaderRule::kFirstLine, "", {}},
+      {HeaderRule::kFirstLine, "ONLY\r\n", {}},
+      {HeaderRule::kNone, "ONLY\r\n", {"ONLY@1"}},
+      {HeaderRule::kFirstLine, "\r\nA\r\n", {"A@2"}},  // an empty first line is the header
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    testing_support::MemoryFileSystem fs;
+    fs.WriteFile("areas", c.bytes);
+    Taken taken = Read(fs, {TagIsTheLine, c.header});
+    EXPECT_TRUE(taken.status.ok()) << taken.status.ErrorLine();
+    EXPECT_EQ(taken.areas, c.areas);
+  }
+}
+
+TEST(LineAreasTest, TheGrammarParsesToTheDepthAsked) {
+  testing_support::MemoryFileSystem fs;
+  fs.WriteFile("areas", "header\r\n1 TAG 1:234/5 6 7\r\n");
+  for (ParseDepth depth : {ParseDepth::kWholeRecord, ParseDepth::kUpToTag}) {
+    int nodes = -1;
+    platform::Status status = ReadAreaLines(
+        {ParseZMailHLine, HeaderRule::kFirstLine}, {.fs = fs, .file = "areas", .depth = depth},
+        [&](const AreaRecord& record, const AreaPlace&) {
+          nodes = record.nodes.count();
+          return platform::Status::Ok();
+        });
+    EXPECT_TRUE(status.ok());
+    EXPECT_EQ(nodes, depth == ParseDepth::kWholeRecord ? 3 : 0);
+  }
+}
+
+// Reading stops at the first failure, which is returned; the file is closed whatever failed
+// after its open.
+TEST(LineAreasTest, TheFirstFailureStopsTheReadAndIsReturned) {
+  const struct {
+    const char* what;
+    platform::FileOp failing;  // kSearch: none
+    int fail_at;               // the area whose taking fails, 0 for none
+    std::vector<std::string> areas;
+    const char* error;
+  } cases[] = {
+      {"the open", platform::FileOp::kOpen, 0, {},
+       "ERROR - open failed for areas: Input/output error"},
+      {"a read", platform::FileOp::kRead, 0, {},
+       "ERROR - read failed for areas: Input/output error"},
+      {"the close", platform::FileOp::kClose, 0, {"A@2", "B@3", "C@4"},
+       "ERROR - close failed for areas: Input/output error"},
+      {"the taker", platform::FileOp::kSearch, 2, {"A@2", "B@3"},
+       "ERROR - write failed for KESTREL.WRK: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::MemoryFileSystem dir;
+    dir.WriteFile("areas", "header\r\nA\r\nB\r\nC\r\n");
+    platform::FaultyFileSystem fs(dir);
+    if (c.failing != platform::FileOp::kSearch) fs.FailEvery(c.failing, "areas", EIO);
+    Taken taken = Read(fs, {TagIsTheLine, HeaderRule::kFirstLine}, c.fail_at);
+    EXPECT_EQ(taken.areas, c.areas);
+    EXPECT_EQ(taken.status.ErrorLine(), c.error);
+    int closes = 0;
+    for (const platform::FileOpRecord& record : fs.log()) {
+      closes += record.op == platform::FileOp::kClose;
+    }
+    EXPECT_EQ(closes, c.failing == platform::FileOp::kOpen ? 0 : 1);
+  }
+}
+
+}  // namespace
+
+}  // namespace kestrel
