@@ -53,7 +53,7 @@ TEST(IndexFaultSweepTest, EveryFailedOrShortFileOperationFailsCleanly) {
     };
     subject.older_outputs = {{c.key, "OLDER\r\n"}};
     subject.run = [&c](platform::FileSystem& fs) {
-      return testing_support::RunProgramMain(KestrelMain, {"index", "qmail", c.areas}, fs,
+      return testing_support::RunProgramMain(KestrelFace(), {"index", "qmail", c.areas}, fs,
                                              c.sort_memory);
     };
     subject.not_found_line = "ERROR -  Areas file name not found";

@@ -56,7 +56,7 @@ TEST(CompileFaultSweepTest, EveryFailedOrShortFileOperationFailsCleanly) {
                              {"BACKBONE.RDM", std::string(197, 'r')},
                              {"BACKBONE.RPT", "old report\r\n"}};
     subject.run = [&c](platform::FileSystem& fs) {
-      return testing_support::RunProgramMain(PloverMain, {"compile", c.raw, "backbone"}, fs,
+      return testing_support::RunProgramMain(PloverFace(), {"compile", c.raw, "backbone"}, fs,
                                              c.sort_memory);
     };
     subject.not_found_line = "ERROR -  Raw file name not found";

@@ -6,9 +6,6 @@
 #define PLOVER_PLOVER_H_
 
 #include <cstdint>
-#include <string>
-#include <vector>
-
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -17,15 +14,15 @@
 
 namespace plover {
 
-// Runs the program on its arguments (without the program name) and returns the exit status:
-// success, failure of the run, or usage when the syntax line was printed. `sort_memory` is the
-// sort engine's memory figure; tests pass small figures to make the sort page through its work
-// file.
-int PloverMain(const std::vector<std::string>& args, platform::Console& console,
+// Runs the program on its command line, its options read (toolkit::ReadOptions), and returns the
+// exit status: success, failure of the run, or usage when the syntax line was printed.
+// `sort_memory` is the sort engine's memory figure; tests pass small figures to make the sort
+// page through its work file.
+int PloverMain(const toolkit::CommandLine& line, platform::Console& console,
                platform::FileSystem& fs, platform::Clock& clock,
                std::int32_t sort_memory = toolkit::kSortMemory);
 
-// The compiler's name, version, help lines and run, for RunProgram.
+// The compiler's name, banner, help lines, options and run, for RunProgram.
 const toolkit::ProgramFace& PloverFace();
 
 }  // namespace plover

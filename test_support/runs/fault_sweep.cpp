@@ -247,31 +247,6 @@ DirectoryFiles FilesOf(const TempDir& dir) {
   return files;
 }
 
-std::vector<std::string> ConsoleLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
-ProgramRun RunProgramMain(ProgramMain main, const std::vector<std::string>& args,
-                          platform::FileSystem& fs, std::int32_t sort_memory) {
-  std::string text;
-  ProgramRun run;
-  {
-    platform::PlainConsole console(&text);
-    platform::FixedClock clock({1995, 8, 5, 6}, {9, 5, 7, 0});
-    run.exit_status = main(args, console, fs, clock, sort_memory);
-  }
-  run.lines = ConsoleLines(text);
-  return run;
-}
-
 std::size_t RunFaultSweep(const SweepSubject& subject) {
   const CleanRun clean = RecordCleanRun(subject);
   std::size_t cases = 0;

@@ -30,10 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/file_system.h"
 #include "test_support/platform/temp_dir.h"
+#include "test_support/runs/program_run.h"
 
 namespace testing_support {
 
@@ -44,24 +43,6 @@ DirectoryFiles FilesOf(const TempDir& dir);
 
 // Fails the test for each file that is missing, left behind or different, by name (not bytes).
 void ExpectSameFiles(const DirectoryFiles& actual, const DirectoryFiles& expected);
-
-// The console text cut into its lines, without their "\n".
-std::vector<std::string> ConsoleLines(const std::string& text);
-
-// What one run of a program printed and returned.
-struct ProgramRun {
-  int exit_status = -1;
-  std::vector<std::string> lines;  // every console line, the banner included
-};
-
-// A program's main function: PloverMain or KestrelMain.
-using ProgramMain = int (*)(const std::vector<std::string>& args, platform::Console& console,
-                            platform::FileSystem& fs, platform::Clock& clock,
-                            std::int32_t sort_memory);
-
-// Runs the main function once on a plain console, with the clock at Sat 5 Aug 1995 09:05:07.
-ProgramRun RunProgramMain(ProgramMain main, const std::vector<std::string>& args,
-                          platform::FileSystem& fs, std::int32_t sort_memory);
 
 struct SweepSubject {
   // Writes the run's inputs into a fresh directory.
