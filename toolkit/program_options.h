@@ -1,4 +1,6 @@
-// The options of both programs, in the GNU style, and the start of a program on the host with them.
+// The options of both programs, in the GNU style; what each program tells of itself (its banner,
+// help and version line, from one ProgramFace and the project's one version); and the start of a
+// program on the host with them.
 //
 // -h/--help, -V/--version and -q/--quiet may stand anywhere on the command line, before or after
 // the command word. A long option may be cut to any start of its name (--vers), short ones may be
