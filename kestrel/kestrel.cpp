@@ -1,5 +1,6 @@
 #include "kestrel/kestrel.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "kestrel/index_run.h"
@@ -23,8 +24,7 @@ void PrintAbout(platform::Console& console) {
   PrintProcessorHelp(console);
 }
 
-}  // namespace
-
+// The run on a command line whose options are read.
 int KestrelMain(const toolkit::CommandLine& line, platform::Console& console,
                 platform::FileSystem& fs, platform::Clock&, std::int32_t sort_memory) {
   toolkit::PrintBanner(KestrelFace(), console);
@@ -41,6 +41,8 @@ int KestrelMain(const toolkit::CommandLine& line, platform::Console& console,
                .areas_file_source = settings.areas_file_source};
   return IndexRun(job, console, fs) ? platform::kExitSuccess : platform::kExitFailure;
 }
+
+}  // namespace
 
 // FTN_PROGRAM_NAME is the name that the build gives the program (ftn_add_program).
 const toolkit::ProgramFace& KestrelFace() {

@@ -93,7 +93,8 @@ TEST(KestrelMainTest, PrintsBannerAndEveryStageOfAnIndex) {
   platform::PlainConsole console(&text);
   std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
   platform::FixedClock clock({}, {});
-  EXPECT_EQ(KestrelMain({.args = {"index", "qmail", "areas.bbs"}}, console, *fs, clock),
+  EXPECT_EQ(KestrelFace().run({.args = {"index", "qmail", "areas.bbs"}}, console, *fs, clock,
+                              toolkit::kSortMemory),
             platform::kExitSuccess);
   std::vector<std::string> lines = ConsoleLines(text);
   ASSERT_EQ(lines.size(), kBannerLines + 10);

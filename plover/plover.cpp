@@ -1,7 +1,10 @@
 #include "plover/plover.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos_name.h"
 #include "platform/exit_status.h"
@@ -129,8 +132,7 @@ int ReaderMain(const std::string& command, const toolkit::CommandLine& line,
   return WrongCommandLine(console, kListSyntax, problem);
 }
 
-}  // namespace
-
+// The run on a command line whose options are read.
 int PloverMain(const toolkit::CommandLine& line, platform::Console& console,
                platform::FileSystem& fs, platform::Clock& clock, std::int32_t sort_memory) {
   const std::vector<std::string>& args = line.args;
@@ -148,6 +150,8 @@ int PloverMain(const toolkit::CommandLine& line, platform::Console& console,
   bool finished = CompileRun(settings, console, fs, clock);
   return finished ? platform::kExitSuccess : platform::kExitFailure;
 }
+
+}  // namespace
 
 // FTN_PROGRAM_NAME is the name that the build gives the program (ftn_add_program).
 const toolkit::ProgramFace& PloverFace() {

@@ -35,7 +35,7 @@ TEST(PloverMainTest, PrintsTheBannerInLightGrey) {
   PloverRun run;
   {
     ColourConsole console(&text);
-    PloverMain({}, console, run.fs(), clock);
+    PloverFace().run({}, console, run.fs(), clock, toolkit::kSortMemory);
     EXPECT_EQ(console.colours, std::vector<int>{platform::kLightGrey});
   }
   Lines lines = plover_testing::SplitLines(text);

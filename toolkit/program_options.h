@@ -62,6 +62,10 @@ struct ProgramFace {
   // The command lines after the options: "compile RAW-FILE-NAME SHORT-NAME", one for each command.
   std::span<const std::string_view> command_lines;
   void (*print_about)(platform::Console& console);  // the help's lines on the command
+  // Runs the program's job on a command line whose options are read, and returns the exit
+  // status: success, failure of the run, or usage when the syntax line was printed. `sort_memory`
+  // is the sort engine's memory figure (kSortMemory; tests pass small figures to make the sort
+  // page through its work file).
   int (*run)(const CommandLine& line, platform::Console& console, platform::FileSystem& fs,
              platform::Clock& clock, std::int32_t sort_memory);
   std::span<const ValueOption> value_options;  // the program's own options that take a value
