@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/memory_file.h"
 #include "plover/compiled_list.h"
+#include "test_support/platform/memory_file_system.h"
 #include "toolkit/tag_tree.h"
 
 namespace {
@@ -52,13 +52,18 @@ void CheckLoaded(plover::CompiledList& list, std::string_view key) {
 
 // Loads the files with reads of at most `chunk` bytes; returns the error line, empty when loaded.
 std::string Load(std::string_view key, const std::string_view* descriptions, std::size_t chunk) {
-  fuzzing::MemoryFile key_file("FUZZ.KEY", key, chunk);
-  std::unique_ptr<fuzzing::MemoryFile> description_file;
+  testing_support::MemoryFileSystem fs;
+  fs.SetReadChunk(chunk);
+  fs.WriteFile("FUZZ.KEY", key);
+  std::unique_ptr<platform::File> key_file;
+  std::unique_ptr<platform::File> description_file;
+  FUZZ_CHECK(fs.OpenRead("FUZZ.KEY", &key_file).ok());
   if (descriptions != nullptr) {
-    description_file = std::make_unique<fuzzing::MemoryFile>("FUZZ.RDM", *descriptions, chunk);
+    fs.WriteFile("FUZZ.RDM", *descriptions);
+    FUZZ_CHECK(fs.OpenRead("FUZZ.RDM", &description_file).ok());
   }
   plover::CompiledList list;
-  platform::Status status = list.Load(key_file, description_file.get());
+  platform::Status status = list.Load(*key_file, description_file.get());
   if (status.ok()) {
     CheckLoaded(list, key);
   } else {

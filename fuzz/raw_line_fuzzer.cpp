@@ -8,15 +8,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/memory_file.h"
 #include "fuzz/text_model.h"
 #include "platform/text_file.h"
 #include "plover/raw_list.h"
+#include "test_support/platform/memory_file_system.h"
 
 namespace {
 
@@ -35,7 +37,12 @@ constexpr ReaderShape kShapes[] = {
 };
 
 std::vector<std::string> ReadLines(std::string_view bytes, ReaderShape shape) {
-  platform::TextReader reader(fuzzing::NewMemoryFile(bytes, shape.chunk), shape.buffer_size);
+  testing_support::MemoryFileSystem fs;
+  fs.WriteFile("FUZZ.TXT", bytes);
+  fs.SetReadChunk(shape.chunk);
+  std::unique_ptr<platform::File> file;
+  FUZZ_CHECK(fs.OpenRead("FUZZ.TXT", &file).ok());
+  platform::TextReader reader(std::move(file), shape.buffer_size);
   std::vector<std::string> lines;
   std::string_view line;
   while (!reader.AtEnd()) {

@@ -1,5 +1,6 @@
 #include "kestrel/kestrel.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "kestrel/index_command.h"
@@ -11,20 +12,11 @@ namespace kestrel {
 
 namespace {
 
-constexpr const char* kBanner[] = {
-    "",
-    "Kestrel 2.10 Gamma-1",
+constexpr std::string_view kBannerLines[] = {
     "Areas-file indexer for FidoNet-style (FTN) bulletin board systems.",
     "Reads the areas file of your mail processor and writes a balanced",
     "key file of its echo tags beside it.",
-    "Freeware: you may use, copy and pass it on free of charge.",
-    "It comes with no warranty of any kind; use it at your own risk.",
-    "",
 };
-
-void PrintBanner(platform::Console& console) {
-  for (const char* line : kBanner) console.WriteLine(line);
-}
 
 void PrintAbout(platform::Console& console) {
   console.WriteLine("Reads the areas file of a mail processor and writes the key file of its echo");
@@ -33,13 +25,11 @@ void PrintAbout(platform::Console& console) {
   PrintProcessorHelp(console);
 }
 
-}  // namespace
-
-int KestrelMain(const std::vector<std::string>& args, platform::Console& console,
+// The run on a command line whose options are read.
+int KestrelMain(const toolkit::CommandLine& line, platform::Console& console,
                 platform::FileSystem& fs, platform::Clock&, std::int32_t sort_memory) {
-  console.SetColour(platform::kLightGrey);
-  PrintBanner(console);
-  RunSettings settings = ReadCommandLine(args, console);
+  toolkit::PrintBanner(KestrelFace(), console);
+  RunSettings settings = ReadCommandLine(line.args, console);
   if (settings.command != KestrelCommand::kIndex) {
     console.WriteLine("Syntax: KESTREL INDEX {Mail Processor} {Areas file name}");
     return platform::kExitUsage;
@@ -52,11 +42,14 @@ int KestrelMain(const std::vector<std::string>& args, platform::Console& console
   return IndexRun(job, console, fs) ? platform::kExitSuccess : platform::kExitFailure;
 }
 
+}  // namespace
+
+// FTN_PROGRAM_NAME is the name that the build gives the program (ftn_add_program).
 const toolkit::ProgramFace& KestrelFace() {
   static constexpr std::string_view kCommandLines[] = {"index MAIL-PROCESSOR AREAS-FILE-NAME",
                                                        "index HUSKY [FIDOCONFIG-FILE]"};
-  static const toolkit::ProgramFace face = {"kestrel",   "2.10 Gamma-1", kCommandLines,
-                                            PrintAbout, KestrelMain,    {}};
+  static const toolkit::ProgramFace face = {FTN_PROGRAM_NAME, kBannerLines, kCommandLines,
+                                            PrintAbout,       KestrelMain,  {}};
   return face;
 }
 

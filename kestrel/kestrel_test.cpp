@@ -43,14 +43,11 @@ struct KestrelRun {
 };
 
 KestrelRun RunKestrel(platform::FileSystem& fs, const std::vector<std::string>& args) {
-  std::string text;
+  testing_support::ProgramRun program_run =
+      testing_support::RunProgramMain(KestrelFace(), args, fs, toolkit::kSortMemory);
   KestrelRun run;
-  {
-    platform::PlainConsole console(&text);
-    platform::FixedClock clock({1995, 8, 5, 6}, {9, 5, 7, 0});
-    run.status = KestrelMain(args, console, fs, clock);
-  }
-  std::vector<std::string> lines = ConsoleLines(text);
+  run.status = program_run.exit_status;
+  const std::vector<std::string>& lines = program_run.lines;
   EXPECT_GE(lines.size(), kBannerLines);
   if (lines.size() >= kBannerLines) {
     EXPECT_EQ(lines[1], "Kestrel 2.10 Gamma-1");
@@ -96,7 +93,8 @@ TEST(KestrelMainTest, PrintsBannerAndEveryStageOfAnIndex) {
   platform::PlainConsole console(&text);
   std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
   platform::FixedClock clock({}, {});
-  EXPECT_EQ(KestrelMain({"index", "qmail", "areas.bbs"}, console, *fs, clock),
+  EXPECT_EQ(KestrelFace().run({.args = {"index", "qmail", "areas.bbs"}}, console, *fs, clock,
+                              toolkit::kSortMemory),
             platform::kExitSuccess);
   std::vector<std::string> lines = ConsoleLines(text);
   ASSERT_EQ(lines.size(), kBannerLines + 10);

@@ -183,10 +183,6 @@ TEST_F(ReaderRunTest, AWrongCommandLinePrintsTheCommandsSyntaxLineAndTouchesNoFi
       {{"lookup", "lists/backbone", "c_echo"}, {lookup, path}},
       {{"list"}, {list}},
       {{"list", "backbone", "other"}, {list}},
-      {{"list", "backbone", "-o"}, {list}},
-      {{"list", "backbone", "-o", ""}, {list}},
-      {{"list", "backbone", "--output="}, {list}},
-      {{"list", "backbone", "-x"}, {list}},
       {{"list", "-o", "out.txt"}, {list}},
       {{"list", "c:backbone"}, {list, path}},
   };

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "kestrel/kestrel.h"
-#include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/file_system.h"
 #include "plover/plover.h"
 #include "test_support/platform/temp_dir.h"
+#include "test_support/runs/program_run.h"
 #include "test_support/runs/run_files.h"
+#include "toolkit/sort_engine.h"
 #include "tests/child.h"
 #include "tests/program_inputs.h"
 
@@ -262,18 +262,13 @@ TEST(CommandOptionsTest, ACommandLineWithoutOptionsPrintsWhatTheRunPrints) {
       LayInputs(child_dir);
       LayInputs(direct_dir);
       ChildResult result = RunApart(program, args, child_dir);
-      std::string direct;
-      int status = 0;
-      {
-        platform::PlainConsole console(&direct);
-        std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(direct_dir.path());
-        platform::FixedClock clock({1995, 8, 5, 6}, {9, 5, 7, 0});
-        bool is_plover = program.name == std::string("plover");
-        status = is_plover ? plover::PloverMain(args, console, *fs, clock)
-                           : kestrel::KestrelMain(args, console, *fs, clock);
-      }
-      EXPECT_EQ(result.exit_status, status);
-      EXPECT_EQ(result.output, direct);
+      std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(direct_dir.path());
+      bool is_plover = program.name == std::string("plover");
+      testing_support::ProgramRun direct = testing_support::RunProgramMain(
+          is_plover ? plover::PloverFace() : kestrel::KestrelFace(), args, *fs,
+          toolkit::kSortMemory);
+      EXPECT_EQ(result.exit_status, direct.exit_status);
+      EXPECT_EQ(result.output, direct.text);
       EXPECT_EQ(result.error, "");
     }
   }

@@ -26,6 +26,11 @@ constexpr Option kOptions[] = {
     {'q', "quiet", &ProgramOptions::quiet},
 };
 
+constexpr const char* kTermsOfUse[] = {
+    "Freeware: you may use, copy and pass it on free of charge.",
+    "It comes with no warranty of any kind; use it at your own risk.",
+};
+
 constexpr const char* kOptionsHelp[] = {
     "Options:",
     "  -h, --help     print this help and exit",
@@ -92,7 +97,7 @@ const ValueOption* MatchValueOption(std::string_view text, std::span<const Value
   return nullptr;
 }
 
-// A value option at args[*at]: adds "-x" and its value to the arguments, or notes a missing
+// A value option at args[*at]: adds its letter and value to the values, or notes a missing
 // value. False when args[*at] is none of the value options.
 bool ReadValueOption(const std::vector<std::string>& args,
                      std::span<const ValueOption> value_options, std::size_t* at,
@@ -105,8 +110,7 @@ bool ReadValueOption(const std::vector<std::string>& args,
     NoteProblem(options, "option -" + std::string(1, option->letter) + " needs a value");
     return true;
   }
-  options->args.push_back("-" + std::string(1, option->letter));
-  options->args.emplace_back(*value);
+  options->line.values.emplace_back(option->letter, *value);
   return true;
 }
 
@@ -124,6 +128,14 @@ int EndWithConsole(platform::Console& console, int status) {
 
 }  // namespace
 
+const std::string* CommandLine::Value(char letter) const {
+  const std::string* value = nullptr;
+  for (const auto& [given, text] : values) {
+    if (given == letter) value = &text;
+  }
+  return value;
+}
+
 ProgramOptions ReadOptions(const std::vector<std::string>& args,
                            std::span<const ValueOption> value_options) {
   ProgramOptions options;
@@ -132,7 +144,7 @@ ProgramOptions ReadOptions(const std::vector<std::string>& args,
     const std::string& arg = args[at];
     std::string_view text = arg;
     if (options_ended || text.size() < 2 || text[0] != '-') {
-      options.args.push_back(arg);
+      options.line.args.push_back(arg);
     } else if (text == "--") {
       options_ended = true;
     } else if (ReadValueOption(args, value_options, &at, &options)) {
@@ -144,6 +156,19 @@ ProgramOptions ReadOptions(const std::vector<std::string>& args,
     }
   }
   return options;
+}
+
+std::string_view ProgramVersion() { return FTN_VERSION; }
+
+void PrintBanner(const ProgramFace& face, platform::Console& console) {
+  console.SetColour(platform::kLightGrey);
+  console.WriteLine("");
+  std::string title(face.name);
+  UpperCaseInto(title, title.data(), 1);  // "plover" gives "Plover"
+  console.WriteLine(title + " " + std::string(ProgramVersion()));
+  for (std::string_view line : face.banner_lines) console.WriteLine(line);
+  for (const char* line : kTermsOfUse) console.WriteLine(line);
+  console.WriteLine("");
 }
 
 void PrintHelp(const ProgramFace& face, platform::Console& console) {
@@ -159,7 +184,12 @@ void PrintHelp(const ProgramFace& face, platform::Console& console) {
 }
 
 std::string VersionLine(const ProgramFace& face) {
-  return std::string(face.name) + " " + std::string(face.version);
+  return std::string(face.name) + " " + std::string(ProgramVersion());
+}
+
+std::string OptionProblemLine(const ProgramFace& face, std::string_view problem) {
+  std::string name(face.name);
+  return name + ": " + std::string(problem) + "; " + name + " --help lists the options";
 }
 
 std::string UnknownCommandLine(std::string_view word, std::string_view command) {
@@ -177,8 +207,7 @@ int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
   if (!options.problem.empty()) {
     std::unique_ptr<platform::Console> error =
         platform::NewPlainHostConsole(platform::HostStream::kError);
-    std::string name(face.name);
-    error->WriteLine(name + ": " + options.problem + "; " + name + " --help lists the options");
+    error->WriteLine(OptionProblemLine(face, options.problem));
     return platform::kExitUsage;
   }
   if (options.help || options.version) {
@@ -194,7 +223,7 @@ int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
   std::unique_ptr<platform::Console> console = options.quiet
                                                    ? platform::NewQuietHostConsole(FailureStarts())
                                                    : platform::NewHostConsole();
-  int status = face.run(options.args, *console, fs, clock, kSortMemory);
+  int status = face.run(options.line, *console, fs, clock, kSortMemory);
   return EndWithConsole(*console, status);
 }
 

@@ -10,11 +10,14 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+using Values = std::vector<std::pair<char, std::string>>;
+
 struct OptionsCase {
   Args args;
   std::string flags;  // the options set: "h", "V", "q" in this order
   Args rest;          // the arguments that are not options
   std::string problem;
+  Values values = {};  // the value options given
 };
 
 std::string Flags(const ProgramOptions& options) {
@@ -57,24 +60,26 @@ TEST(ReadOptionsTest, TakesTheOptionsAnywhereAndKeepsTheArgumentsInOrder) {
     SCOPED_TRACE(trace);
     ProgramOptions options = ReadOptions(c.args);
     EXPECT_EQ(Flags(options), c.flags);
-    EXPECT_EQ(options.args, c.rest);
+    EXPECT_EQ(options.line.args, c.rest);
     EXPECT_EQ(options.problem, c.problem);
   }
 }
 
-TEST(ReadOptionsTest, HandsAValueOptionToTheProgramAsTheOptionAndItsValue) {
+TEST(ReadOptionsTest, HandsAValueOptionToTheProgramApartFromTheArguments) {
   const ValueOption output[] = {{'o', "output"}};
-  const Args list = {"list", "backbone", "-o", "out.txt"};
+  const Args list = {"list", "backbone"};
+  const Values out = {{'o', "out.txt"}};
   const OptionsCase cases[] = {
-      {{"list", "backbone", "-o", "out.txt"}, "", list, ""},
-      {{"list", "backbone", "-oout.txt"}, "", list, ""},
-      {{"list", "-q", "backbone", "--output", "out.txt"}, "q", list, ""},
-      {{"list", "backbone", "--output=out.txt"}, "", list, ""},
-      {{"list", "backbone", "--out=out.txt", "-q"}, "q", list, ""},
-      {{"list", "-o", "-q", "backbone"}, "", {"list", "-o", "-q", "backbone"}, ""},
-      {{"list", "backbone", "-o"}, "", {"list", "backbone"}, "option -o needs a value"},
-      {{"list", "backbone", "--output="}, "", {"list", "backbone"}, "option -o needs a value"},
-      {{"list", "--", "-o"}, "", {"list", "-o"}, ""},
+      {{"list", "backbone", "-o", "out.txt"}, "", list, "", out},
+      {{"list", "backbone", "-oout.txt"}, "", list, "", out},
+      {{"list", "-q", "backbone", "--output", "out.txt"}, "q", list, "", out},
+      {{"list", "backbone", "--output=out.txt"}, "", list, "", out},
+      {{"list", "backbone", "--out=out.txt", "-q"}, "q", list, "", out},
+      {{"list", "-o", "-q", "backbone"}, "", list, "", {{'o', "-q"}}},
+      {{"list", "-o", "a", "backbone", "--output=b"}, "", list, "", {{'o', "a"}, {'o', "b"}}},
+      {{"list", "backbone", "-o"}, "", list, "option -o needs a value"},
+      {{"list", "backbone", "--output="}, "", list, "option -o needs a value"},
+      {{"list", "--", "-o", "out.txt"}, "", {"list", "-o", "out.txt"}, ""},
   };
   for (const OptionsCase& c : cases) {
     std::string trace;
@@ -82,21 +87,43 @@ TEST(ReadOptionsTest, HandsAValueOptionToTheProgramAsTheOptionAndItsValue) {
     SCOPED_TRACE(trace);
     ProgramOptions options = ReadOptions(c.args, output);
     EXPECT_EQ(Flags(options), c.flags);
-    EXPECT_EQ(options.args, c.rest);
+    EXPECT_EQ(options.line.args, c.rest);
     EXPECT_EQ(options.problem, c.problem);
+    EXPECT_EQ(options.line.values, c.values);
+    const std::string* value = options.line.Value('o');
+    if (c.values.empty()) {
+      EXPECT_EQ(value, nullptr);
+    } else {
+      EXPECT_TRUE(value != nullptr && *value == c.values.back().second);  // the last one given
+    }
   }
   EXPECT_EQ(ReadOptions({"-o", "x"}).problem, "unknown option -o");
 }
 
 void PrintAbout(platform::Console& console) { console.WriteLine("About the command."); }
-int RunNothing(const std::vector<std::string>&, platform::Console&, platform::FileSystem&,
-               platform::Clock&, std::int32_t) {
+int RunNothing(const CommandLine&, platform::Console&, platform::FileSystem&, platform::Clock&,
+               std::int32_t) {
   return 0;
 }
 
+const std::string_view kHeronLines[] = {"Flies from one pond to the next.", "Lands on one."};
+const std::string_view kHeronCommands[] = {"fly FROM TO", "land AT"};
+const ProgramFace kHeron = {"heron", kHeronLines, kHeronCommands, PrintAbout, RunNothing, {}};
+
+TEST(PrintBannerTest, GivesTheTitleWithTheVersionTheProgramsLinesAndTheTerms) {
+  std::string text;
+  {
+    platform::PlainConsole console(&text);
+    PrintBanner(kHeron, console);
+  }
+  EXPECT_EQ(text, "\nHeron " + std::string(ProgramVersion()) +
+                      "\nFlies from one pond to the next.\nLands on one.\n"
+                      "Freeware: you may use, copy and pass it on free of charge.\n"
+                      "It comes with no warranty of any kind; use it at your own risk.\n\n");
+}
+
 TEST(PrintHelpTest, GivesTheCommandLineTheOptionsTheStatusesAndTheManualPage) {
-  const std::string_view command_lines[] = {"fly FROM TO", "land AT"};
-  const ProgramFace face = {"heron", "1.0", command_lines, PrintAbout, RunNothing, {}};
+  const ProgramFace& face = kHeron;
   std::string text;
   {
     platform::PlainConsole console(&text);
@@ -113,7 +140,9 @@ TEST(PrintHelpTest, GivesTheCommandLineTheOptionsTheStatusesAndTheManualPage) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
   EXPECT_TRUE(text.ends_with("\nFull manual: man heron\n")) << text;
-  EXPECT_EQ(VersionLine(face), "heron 1.0");
+  EXPECT_EQ(VersionLine(face), "heron " + std::string(ProgramVersion()));
+  EXPECT_EQ(OptionProblemLine(face, "unknown option -x"),
+            "heron: unknown option -x; heron --help lists the options");
 }
 
 TEST(UnknownCommandLineTest, ShowsTheWordAsTheProgramSeesIt) {

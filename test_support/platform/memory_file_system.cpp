@@ -32,8 +32,8 @@ std::string ParentOf(const std::string& path) {
 class MemoryFile : public platform::File {
  public:
   MemoryFile(std::shared_ptr<MemoryFileSystem::Node> node, std::string name,
-             const platform::DosStamp* now)
-      : node_(std::move(node)), name_(std::move(name)), now_(now) {}
+             const MemoryFileSystem::FileSettings* settings)
+      : node_(std::move(node)), name_(std::move(name)), settings_(settings) {}
 
   const std::string& name() const override { return name_; }
 
@@ -48,7 +48,8 @@ class MemoryFile : public platform::File {
     if (closed_) return Failure(FileOp::kRead, name_, EBADF);
     const std::string& bytes = node_->bytes;
     if (offset >= bytes.size()) return Status::Ok();
-    *transferred = std::min<std::size_t>(size, bytes.size() - static_cast<std::size_t>(offset));
+    *transferred = std::min({size, settings_->read_chunk,
+                             bytes.size() - static_cast<std::size_t>(offset)});
     std::memcpy(buffer, bytes.data() + offset, *transferred);
     return Status::Ok();
   }
@@ -65,7 +66,7 @@ class MemoryFile : public platform::File {
     auto at = static_cast<std::size_t>(offset);
     if (bytes.size() < at + size) bytes.resize(at + size, '\0');
     if (size > 0) std::memcpy(bytes.data() + at, buffer, size);
-    node_->stamp = *now_;
+    node_->stamp = settings_->now;
     *transferred = size;
     return Status::Ok();
   }
@@ -92,7 +93,7 @@ class MemoryFile : public platform::File {
  private:
   std::shared_ptr<MemoryFileSystem::Node> node_;
   std::string name_;
-  const platform::DosStamp* now_;
+  const MemoryFileSystem::FileSettings* settings_;
   std::uint64_t position_ = 0;
   bool closed_ = false;
 };
@@ -174,7 +175,7 @@ Status MemoryFileSystem::OpenRead(std::string_view name, std::unique_ptr<platfor
   std::shared_ptr<Node> node = Find(resolved.path);
   if (node == nullptr) return Failure(FileOp::kOpen, resolved.spelled, ENOENT);
   if (node->directory) return Failure(FileOp::kOpen, resolved.spelled, EISDIR);
-  *file = std::make_unique<MemoryFile>(node, resolved.spelled, &now_);
+  *file = std::make_unique<MemoryFile>(node, resolved.spelled, &settings_);
   return Status::Ok();
 }
 
@@ -191,8 +192,8 @@ Status MemoryFileSystem::Create(std::string_view name, std::unique_ptr<platform:
     entries_[resolved.path] = node;
   }
   node->bytes.clear();  // an older file is truncated in place, as O_TRUNC does
-  node->stamp = now_;
-  *file = std::make_unique<MemoryFile>(node, shown, &now_);
+  node->stamp = settings_.now;
+  *file = std::make_unique<MemoryFile>(node, shown, &settings_);
   return Status::Ok();
 }
 
@@ -276,7 +277,7 @@ void MemoryFileSystem::WriteFile(std::string_view name, std::string_view bytes) 
   std::shared_ptr<Node>& node = entries_[std::string(name)];
   if (node == nullptr) node = std::make_shared<Node>();
   node->bytes = std::string(bytes);  // in place, so a file that is open sees the new bytes
-  node->stamp = now_;
+  node->stamp = settings_.now;
 }
 
 std::string MemoryFileSystem::ReadFile(std::string_view name) const {

@@ -141,5 +141,27 @@ TEST(MemoryFileSystem, AnOpenFileKeepsItsBytesAfterAnEraseAndStampsStay) {
   EXPECT_EQ(stamp, 99u);
 }
 
+// Reads hand over at most the chunk, however much they ask for, in order and at an offset.
+TEST(MemoryFileSystem, ReadsAreAsShortAsTheChunkSet) {
+  MemoryFileSystem fs;
+  fs.WriteFile("A.TXT", "abcdefg");
+  fs.SetReadChunk(3);
+  std::unique_ptr<platform::File> file;
+  ASSERT_TRUE(fs.OpenRead("A.TXT", &file).ok());
+  char buffer[8];
+  std::vector<std::string> reads;
+  for (std::size_t got = 1; got > 0;) {
+    ASSERT_TRUE(file->Read(buffer, sizeof buffer, &got).ok());
+    reads.emplace_back(buffer, got);
+  }
+  EXPECT_EQ(reads, (Names{"abc", "def", "g", ""}));
+  std::size_t got = 0;
+  ASSERT_TRUE(file->ReadAt(1, buffer, sizeof buffer, &got).ok());
+  EXPECT_EQ(std::string(buffer, got), "bcd");
+  fs.SetReadChunk(0);  // at least one byte
+  ASSERT_TRUE(file->ReadAt(1, buffer, sizeof buffer, &got).ok());
+  EXPECT_EQ(std::string(buffer, got), "b");
+}
+
 }  // namespace
 }  // namespace testing_support
