@@ -21,6 +21,7 @@
 #include "kestrel/husky_areas.h"
 #include "kestrel/husky_config.h"
 #include "kestrel/parsers/husky_lines.h"
+#include "toolkit/failure_report.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ Outcome Preprocess(std::string_view bytes, std::size_t chunk) {
     FUZZ_CHECK(line.line_number >= 1);
     outcome.lines.emplace_back(line.text);
   }
-  outcome.error = reader.status().ErrorLine();
+  outcome.error = toolkit::ErrorLine(reader.status());
   outcome.opened = fs.opened();
   return outcome;
 }
@@ -113,9 +114,9 @@ void CheckAreas(std::string_view bytes, const Outcome& outcome) {
   bool tagless = false;
   FUZZ_CHECK(tags == ModelTags(outcome.lines, &tagless));
   if (tagless) {
-    FUZZ_CHECK(status.ErrorLine().find(": EchoArea without a tag") != std::string::npos);
+    FUZZ_CHECK(toolkit::ErrorLine(status).find(": EchoArea without a tag") != std::string::npos);
   } else {
-    FUZZ_CHECK(status.ErrorLine() == outcome.error);
+    FUZZ_CHECK(toolkit::ErrorLine(status) == outcome.error);
   }
 }
 

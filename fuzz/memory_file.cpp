@@ -1,7 +1,6 @@
 #include "fuzz/memory_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace fuzzing {
@@ -11,7 +10,8 @@ constexpr char kReadOnly[] = "the in-memory file is read-only";
 constexpr char kReadOnlySystem[] = "the in-memory file system is read-only";
 
 platform::Status RefusedChange(platform::FileOp op, std::string_view name) {
-  return platform::Status::Error(platform::FileOpName(op), name, kReadOnlySystem, EROFS);
+  return platform::Status::Failure(platform::StatusKind::kHostError, platform::FileOpName(op), name,
+                                   kReadOnlySystem);
 }
 
 }  // namespace
@@ -34,7 +34,8 @@ platform::Status MemoryFile::ReadAt(std::uint64_t offset, void* buffer, std::siz
 }
 
 platform::Status MemoryFile::Refused(platform::FileOp op) const {
-  return platform::Status::Error(platform::FileOpName(op), name_, kReadOnly, EBADF);
+  return platform::Status::Failure(platform::StatusKind::kHostError, platform::FileOpName(op),
+                                   name_, kReadOnly);
 }
 
 platform::Status MemoryFile::Write(const void*, std::size_t, std::size_t* transferred) {
@@ -70,7 +71,7 @@ platform::Status MemoryFileSystem::OpenRead(std::string_view name,
                                             std::unique_ptr<platform::File>* file) {
   auto found = files_.find(name);
   if (found == files_.end()) {
-    return platform::Status::FromErrno(platform::FileOpName(platform::FileOp::kOpen), name, ENOENT);
+    return platform::Status::NoSuchFile(platform::FileOpName(platform::FileOp::kOpen), name);
   }
   opened_.emplace_back(name);
   *file = std::make_unique<MemoryFile>(std::string(name), found->second, chunk_);

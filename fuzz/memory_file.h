@@ -49,8 +49,8 @@ class MemoryFile : public platform::File {
 // A MemoryFile as the unique_ptr that the readers take.
 std::unique_ptr<platform::File> NewMemoryFile(std::string_view bytes, std::size_t chunk);
 
-// Files by exact name. Opening a name not held fails with ENOENT; two names are the same file when
-// they are spelled alike and held. Everything that would change a file is refused with EROFS.
+// Files by exact name. Opening a name not held fails as a missing file does; two names are the
+// same file when they are spelled alike and held. Everything that would change a file is refused.
 class MemoryFileSystem : public platform::FileSystem {
  public:
   explicit MemoryFileSystem(std::size_t chunk = 4096) : chunk_(chunk) {}

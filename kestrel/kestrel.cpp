@@ -41,7 +41,7 @@ int KestrelMain(const std::vector<std::string>& args, platform::Console& console
   PrintBanner(console);
   RunSettings settings = ReadCommandLine(args, console);
   if (settings.command != KestrelCommand::kIndex) {
-    console.WriteLine("Syntax: KESTREL INDEX {Mail Processor} {Areas file name}");
+    console.WriteFailureLine("Syntax: KESTREL INDEX {Mail Processor} {Areas file name}");
     return platform::kExitUsage;
   }
   IndexJob job{.areas_file_name = settings.areas_file_name,
@@ -49,7 +49,7 @@ int KestrelMain(const std::vector<std::string>& args, platform::Console& console
                .processor = settings.processor,
                .sort_memory = sort_memory,
                .areas_file_source = settings.areas_file_source};
-  return IndexRun(job, console, fs) ? platform::kExitSuccess : platform::kExitFailure;
+  return IndexRun(job, console, fs);
 }
 
 const toolkit::ProgramFace& KestrelFace() {

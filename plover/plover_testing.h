@@ -33,12 +33,14 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
 
 class PloverRun {
  public:
-  // Runs PloverMain in the scratch directory, through `fs` when given (a wrapper of fs()).
-  int Run(const std::vector<std::string>& args, platform::FileSystem* fs = nullptr) {
+  // Runs PloverMain in the scratch directory, through `fs` when given (a wrapper of fs()), with
+  // the sort's memory figure given.
+  int Run(const std::vector<std::string>& args, platform::FileSystem* fs = nullptr,
+          std::int32_t sort_memory = toolkit::kSortMemory) {
     transcript_.clear();
     platform::FixedClock clock({1995, 8, 5, 6}, {9, 5, 7, 0});
     platform::PlainConsole console(&transcript_);
-    return PloverMain(args, console, fs != nullptr ? *fs : *fs_, clock);
+    return PloverMain(args, console, fs != nullptr ? *fs : *fs_, clock, sort_memory);
   }
 
   // The console lines after the banner.

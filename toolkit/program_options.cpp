@@ -7,6 +7,7 @@
 #include "platform/exit_status.h"
 #include "platform/quiet_console.h"
 #include "platform/status.h"
+#include "toolkit/failure_report.h"
 #include "toolkit/sort_engine.h"
 #include "toolkit/text_util.h"
 
@@ -117,8 +118,8 @@ int EndWithConsole(platform::Console& console, int status) {
   if (console.write_error() == 0) return status;
   std::unique_ptr<platform::Console> error =
       platform::NewPlainHostConsole(platform::HostStream::kError);
-  error->WriteLine(
-      platform::Status::FromErrno("write", "standard output", console.write_error()).ErrorLine());
+  error->WriteFailureLine(
+      ErrorLine(platform::Status::FromErrno("write", "standard output", console.write_error())));
   return status == platform::kExitSuccess ? platform::kExitFailure : status;
 }
 
@@ -167,10 +168,6 @@ std::string UnknownCommandLine(std::string_view word, std::string_view command) 
          std::string(command);
 }
 
-std::vector<platform::FailureStart> FailureStarts() {
-  return {{"ERROR - "}, {"ERR - "}, {"Syntax: "}, {kSortFailureHeading, true}};
-}
-
 int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
                platform::FileSystem& fs, platform::Clock& clock) {
   ProgramOptions options = ReadOptions(args, face.value_options);
@@ -178,7 +175,8 @@ int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
     std::unique_ptr<platform::Console> error =
         platform::NewPlainHostConsole(platform::HostStream::kError);
     std::string name(face.name);
-    error->WriteLine(name + ": " + options.problem + "; " + name + " --help lists the options");
+    error->WriteFailureLine(name + ": " + options.problem + "; " + name +
+                            " --help lists the options");
     return platform::kExitUsage;
   }
   if (options.help || options.version) {
@@ -191,9 +189,8 @@ int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
     }
     return EndWithConsole(*out, platform::kExitSuccess);
   }
-  std::unique_ptr<platform::Console> console = options.quiet
-                                                   ? platform::NewQuietHostConsole(FailureStarts())
-                                                   : platform::NewHostConsole();
+  std::unique_ptr<platform::Console> console =
+      options.quiet ? platform::NewQuietHostConsole() : platform::NewHostConsole();
   int status = face.run(options.args, *console, fs, clock, kSortMemory);
   return EndWithConsole(*console, status);
 }
