@@ -14,6 +14,7 @@
 #include "fuzz/fuzz_check.h"
 #include "plover/compiled_list.h"
 #include "test_support/platform/memory_file_system.h"
+#include "toolkit/failure_report.h"
 #include "toolkit/tag_tree.h"
 
 namespace {
@@ -70,7 +71,7 @@ std::string Load(std::string_view key, const std::string_view* descriptions, std
     FUZZ_CHECK(list.tag_count() == 0 && list.record_count() == 0);
     FUZZ_CHECK(list.tree().node_count() == 0);
   }
-  return status.ok() ? std::string() : status.ErrorLine();
+  return status.ok() ? std::string() : toolkit::ErrorLine(status);
 }
 
 }  // namespace

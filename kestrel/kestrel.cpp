@@ -31,7 +31,7 @@ int KestrelMain(const toolkit::CommandLine& line, platform::Console& console,
   toolkit::PrintBanner(KestrelFace(), console);
   RunSettings settings = ReadCommandLine(line.args, console);
   if (settings.command != KestrelCommand::kIndex) {
-    console.WriteLine("Syntax: KESTREL INDEX {Mail Processor} {Areas file name}");
+    console.WriteFailureLine("Syntax: KESTREL INDEX {Mail Processor} {Areas file name}");
     return platform::kExitUsage;
   }
   IndexJob job{.areas_file_name = settings.areas_file_name,
@@ -39,7 +39,7 @@ int KestrelMain(const toolkit::CommandLine& line, platform::Console& console,
                .processor = settings.processor,
                .sort_memory = sort_memory,
                .areas_file_source = settings.areas_file_source};
-  return IndexRun(job, console, fs) ? platform::kExitSuccess : platform::kExitFailure;
+  return IndexRun(job, console, fs);
 }
 
 }  // namespace

@@ -42,9 +42,10 @@ struct KestrelRun {
   std::vector<std::string> lines;  // the console after the banner
 };
 
-KestrelRun RunKestrel(platform::FileSystem& fs, const std::vector<std::string>& args) {
+KestrelRun RunKestrel(platform::FileSystem& fs, const std::vector<std::string>& args,
+                      std::int32_t sort_memory = toolkit::kSortMemory) {
   testing_support::ProgramRun program_run =
-      testing_support::RunProgramMain(KestrelFace(), args, fs, toolkit::kSortMemory);
+      testing_support::RunProgramMain(KestrelFace(), args, fs, sort_memory);
   KestrelRun run;
   run.status = program_run.exit_status;
   const std::vector<std::string>& lines = program_run.lines;
@@ -56,9 +57,10 @@ KestrelRun RunKestrel(platform::FileSystem& fs, const std::vector<std::string>& 
   return run;
 }
 
-KestrelRun RunKestrel(const testing_support::TempDir& dir, const std::vector<std::string>& args) {
+KestrelRun RunKestrel(const testing_support::TempDir& dir, const std::vector<std::string>& args,
+                      std::int32_t sort_memory = toolkit::kSortMemory) {
   std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
-  return RunKestrel(*fs, args);
+  return RunKestrel(*fs, args, sort_memory);
 }
 
 // A QMail areas file: a header line, then one area line per tag.
@@ -246,9 +248,7 @@ TEST(KestrelMainTest, SortRefusedForMemoryKeepsTheTagWorkFile) {
   testing_support::TempDir dir;
   dir.WriteFile("areas.bbs", QMailAreas({"ONE", "TWO"}));
   dir.WriteFile("AREAS.KEY", "OLDER\r\n");
-  toolkit::SetSortBufferFailureForTesting(1);
-  KestrelRun run = RunKestrel(dir, {"index", "qmail", "areas.bbs"});
-  toolkit::SetSortBufferFailureForTesting(0);
+  KestrelRun run = RunKestrel(dir, {"index", "qmail", "areas.bbs"}, /*sort_memory=*/0);
   EXPECT_EQ(run.status, platform::kExitFailure);
   ASSERT_GE(run.lines.size(), 3u);
   EXPECT_EQ(run.lines[run.lines.size() - 3],

@@ -33,7 +33,8 @@ Status Failure(FileOp op, std::string_view name, int error_number) {
 
 // The failure of a name that resolves to nothing; `shown` is how the error line names the files.
 Status UnresolvedFailure(FileOp op, std::string_view shown, std::string_view name) {
-  return Status::Error(FileOpName(op), shown, HasDrivePrefix(name) ? kNoDrives : kNulByte, ENOENT);
+  return Status::Failure(StatusKind::kNotFound, FileOpName(op), shown,
+                         HasDrivePrefix(name) ? kNoDrives : kNulByte);
 }
 
 // Holds flock(2) on an open directory; closing the descriptor releases it.
@@ -128,7 +129,7 @@ class PosixFileSystem : public FileSystem {
       result = flock(fd.get(), LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result != 0 && errno == EWOULDBLOCK) {
-      return Status::Error(FileOpName(FileOp::kLock), DirectoryText(), kBusy, EWOULDBLOCK);
+      return Status::Failure(StatusKind::kBusy, FileOpName(FileOp::kLock), DirectoryText(), kBusy);
     }
     if (result != 0) return Failure(FileOp::kLock, DirectoryText(), errno);
     *lock = std::make_unique<PosixDirectoryLock>(std::move(fd));

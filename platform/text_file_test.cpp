@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -131,7 +132,7 @@ TEST(TextReader, OpenReportsAMissingFile) {
   FileSystem* fs = &dir;
   std::unique_ptr<TextReader> reader;
   Status status = TextReader::Open(*fs, "ECHOES.TXT", &reader);
-  EXPECT_EQ(status.ErrorLine(), "ERROR - open failed for ECHOES.TXT: No such file or directory");
+  EXPECT_EQ(status.Message(), "open failed for ECHOES.TXT: No such file or directory");
   EXPECT_EQ(reader, nullptr);
 }
 
@@ -238,7 +239,7 @@ TEST(TextReader, AReadFailureEndsTheFileAndIsKept) {
   EXPECT_EQ(line, "one");
   EXPECT_FALSE(reader.ReadLine(&line));  // "two" lies across the failed read
   EXPECT_TRUE(reader.AtEnd());
-  EXPECT_EQ(reader.status().ErrorLine(), "ERROR - read failed for input.txt: Input/output error");
+  EXPECT_EQ(reader.status().Message(), "read failed for input.txt: Input/output error");
   EXPECT_EQ(reader.Close().operation(), "read");
 }
 
@@ -275,7 +276,7 @@ TEST(TextWriter, EveryFailedOperationIsReportedNeverSuccess) {
       Status status = WriteSession(fs);
       EXPECT_FALSE(status.ok());
       EXPECT_EQ(status.file(), "OUT.TXT");
-      EXPECT_EQ(status.code(), short_write ? ENOSPC : EIO);
+      EXPECT_EQ(status.reason(), std::strerror(short_write ? ENOSPC : EIO));
     }
   }
 }
@@ -287,9 +288,9 @@ TEST(TextWriter, WritesAfterAFailureAreRefused) {
   std::unique_ptr<File> file;
   ASSERT_TRUE(fs.Create("OUT.TXT", &file).ok());
   TextWriter writer(std::move(file), 4);
-  EXPECT_EQ(writer.WriteLine("long enough to flush").code(), ENOSPC);
-  EXPECT_EQ(writer.WriteLine("x").code(), ENOSPC);
-  EXPECT_EQ(writer.Close().code(), ENOSPC);
+  EXPECT_EQ(writer.WriteLine("long enough to flush").reason(), std::strerror(ENOSPC));
+  EXPECT_EQ(writer.WriteLine("x").reason(), std::strerror(ENOSPC));
+  EXPECT_EQ(writer.Close().reason(), std::strerror(ENOSPC));
   EXPECT_EQ(fs.log().size(), 3u);  // create, one write, close: nothing after the failure is tried
 }
 

@@ -151,7 +151,7 @@ class WindowsFileSystem : public FileSystem {
                     &whole)) {
       error = GetLastError();
       if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
-        return Status::Error(FileOpName(FileOp::kLock), shown, kBusy, EWOULDBLOCK);
+        return Status::Failure(StatusKind::kBusy, FileOpName(FileOp::kLock), shown, kBusy);
       }
       return Failure(FileOp::kLock, shown, error);
     }
@@ -214,7 +214,7 @@ class WindowsFileSystem : public FileSystem {
   }
 
   static Status Unresolved(FileOp op, std::string_view shown, const char* why) {
-    return Status::Error(FileOpName(op), shown, why, ENOENT);
+    return Status::Failure(StatusKind::kNotFound, FileOpName(op), shown, why);
   }
 
   // Opens the lock file, made if missing; a moment's access denial while its last holder lets it

@@ -17,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/exit_status.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
 #include "toolkit/sort_engine.h"
@@ -30,10 +31,9 @@ struct CompileSettings {
   std::int32_t sort_memory = toolkit::kSortMemory;  // the sort engine's memory figure
 };
 
-// Runs one compile and prints its lines. True when it finished successfully; a failure has been
-// reported on the console.
-bool CompileRun(const CompileSettings& settings, platform::Console& console,
-                platform::FileSystem& fs, platform::Clock& clock);
+// Runs one compile and prints its lines, a failure's included; returns the exit status.
+platform::ExitStatus CompileRun(const CompileSettings& settings, platform::Console& console,
+                                platform::FileSystem& fs, platform::Clock& clock);
 
 }  // namespace plover
 

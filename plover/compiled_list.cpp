@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -29,7 +28,7 @@ constexpr std::size_t kKeyBytesPerRead = 1 << 16;
 constexpr std::size_t kRecordsPerRead = 333;
 
 platform::Status Damaged(const std::string& name, const std::string& reason) {
-  return platform::Status::Error("read", name, reason);
+  return platform::Status::Failure(platform::StatusKind::kDamaged, "read", name, reason);
 }
 
 std::string LineText(std::size_t index) { return "line " + std::to_string(index + 1); }
@@ -301,7 +300,7 @@ platform::Status OpenCompiledList(platform::FileSystem& fs, std::string_view sho
   if (!status.ok()) return status;
   std::unique_ptr<platform::File> description_file;
   status = fs.OpenRead(base + ".RDM", &description_file);
-  if (!status.ok() && status.code() != ENOENT) {
+  if (!status.ok() && status.kind() != platform::StatusKind::kNotFound) {
     (void)key_file->Close();  // the open failure is what the caller needs to see
     return status;
   }

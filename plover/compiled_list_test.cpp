@@ -11,6 +11,7 @@
 #include "plover/raw_list.h"
 #include "test_support/platform/faulty_file_system.h"
 #include "test_support/platform/memory_file_system.h"
+#include "toolkit/failure_report.h"
 #include "toolkit/key_file.h"
 #include "toolkit/tag_tree.h"
 
@@ -172,7 +173,7 @@ TEST_F(CompiledListTest, DamagedFilesAreRefusedWithALineThatNamesTheFileAndTheFa
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
     platform::Status status = Load(c.key, c.descriptions);
-    EXPECT_EQ(status.ErrorLine(), c.error_line);
+    EXPECT_EQ(toolkit::ErrorLine(status), c.error_line);
     EXPECT_EQ(list_.tag_count(), 0u);
     EXPECT_EQ(list_.record_count(), 0u);
     EXPECT_EQ(list_.tree().node_count(), 0);
@@ -206,10 +207,10 @@ TEST_F(CompiledListTest, AKeyFileLongerThanOneReadLoadsWholeAndItsDamageIsFoundA
 TEST_F(CompiledListTest, FilesLargerThanTheLargestCompileAreRefusedUnread) {
   std::string key;
   for (int i = 0; i < 32768; ++i) key += "\r\n";  // 32,768 empty tags, sorted and median-first
-  EXPECT_EQ(Load(key, nullptr).ErrorLine(),
+  EXPECT_EQ(toolkit::ErrorLine(Load(key, nullptr)),
             "ERROR - read failed for OUT.KEY: the file has more than 32767 lines");
   std::string huge(32767 * 77 + 1, 'A');
-  EXPECT_EQ(Load(huge, nullptr).ErrorLine(),
+  EXPECT_EQ(toolkit::ErrorLine(Load(huge, nullptr)),
             "ERROR - read failed for OUT.KEY: the file is larger than a key file of 32767 tags");
 }
 
@@ -219,7 +220,7 @@ TEST_F(CompiledListTest, EveryShorterDescriptionFileIsWholeRecordsOrAShortLastRe
     SCOPED_TRACE(length);
     platform::Status status = Load(kSevenTags, records.substr(0, length));
     if (length % 197 == 0) {
-      EXPECT_TRUE(status.ok()) << status.ErrorLine();
+      EXPECT_TRUE(status.ok()) << status.Message();
       EXPECT_EQ(list_.record_count(), length / 197);
     } else {
       EXPECT_EQ(status.reason(), "the file ends inside record " + std::to_string(length / 197));
@@ -234,7 +235,7 @@ TEST_F(CompiledListTest, EveryShorterKeyFileIsRefusedUnlessItIsWholeLinesInMedia
     platform::Status status = Load(key.substr(0, length), nullptr);
     // Of the whole lines, D; D B; and D B A C F E are median-first orders (of 1, 2 and 6 tags).
     bool whole_median_first = length == 0 || length == 3 || length == 6 || length == 18;
-    EXPECT_EQ(status.ok(), whole_median_first) << status.ErrorLine();
+    EXPECT_EQ(status.ok(), whole_median_first) << status.Message();
   }
 }
 
@@ -256,7 +257,7 @@ TEST_F(CompiledListTest, AFailedFileOperationIsReturnedAndLeavesTheListEmpty) {
 }
 
 TEST_F(CompiledListTest, AMissingKeyFileFailsAndAMissingDescriptionFileDoesNot) {
-  EXPECT_EQ(OpenCompiledList(fs_, "OUT", &list_).code(), ENOENT);
+  EXPECT_EQ(OpenCompiledList(fs_, "OUT", &list_).kind(), platform::StatusKind::kNotFound);
   fs_.WriteFile("OUT.KEY", kSevenTags);
   EXPECT_TRUE(OpenCompiledList(fs_, "OUT", &list_).ok());
   fs_.MakeDirectory("OUT.RDM");

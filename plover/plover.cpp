@@ -71,7 +71,7 @@ bool ReadCommandLine(const toolkit::CommandLine& line, CompileSettings* settings
   const std::vector<std::string>& args = line.args;
   bool compile = !args.empty() && toolkit::UpperCase(args[0]).view() == "COMPILE";
   if (!args.empty() && !compile) {
-    console.WriteLine(toolkit::UnknownCommandLine(args[0], kCommandWords));
+    console.WriteFailureLine(toolkit::UnknownCommandLine(args[0], kCommandWords));
   }
   if (args.size() != 3 || !line.values.empty()) return false;
   settings->raw_file_path = args[1];
@@ -109,8 +109,8 @@ bool ReadListLine(const toolkit::CommandLine& line, ListSettings* settings,
 
 // A wrong command line: the syntax line, then what is wrong with the short name, if that is it.
 int WrongCommandLine(platform::Console& console, const char* syntax, std::string_view problem) {
-  console.WriteLine(syntax);
-  if (!problem.empty()) console.WriteLine(problem);
+  console.WriteFailureLine(syntax);
+  if (!problem.empty()) console.WriteFailureLine(problem);
   return platform::kExitUsage;
 }
 
@@ -147,8 +147,7 @@ int PloverMain(const toolkit::CommandLine& line, platform::Console& console,
     return WrongCommandLine(console, "Syntax: PLOVER COMPILE {raw file name} {short name}",
                             problem);
   }
-  bool finished = CompileRun(settings, console, fs, clock);
-  return finished ? platform::kExitSuccess : platform::kExitFailure;
+  return CompileRun(settings, console, fs, clock);
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ platform::Status ReadRawList(const RawListJob& job, toolkit::SortEngine& engine,
   *counters = CompileCounters{};
   platform::Status status = ReadListIntoSortAndDescriptions(job, progress_column, engine, counters);
   if (!status.ok()) {
-    engine.SortAbort();
+    engine.SortAbort(status);
     return status;
   }
   PrintTotals(job.console, progress_column, *counters);

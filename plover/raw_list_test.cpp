@@ -67,7 +67,7 @@ TEST(AddToCounterTest, StopsAtTheLargestValue) {
 struct Reading {
   std::string console;
   CompileCounters counters;
-  std::int16_t code = 0;
+  std::int16_t code = 0;  // the sort's code
   platform::Status status;
   std::vector<std::string> sorted_tags;
   std::vector<std::pair<std::string, std::string>> records;
@@ -104,7 +104,8 @@ Reading ReadList(const std::string& raw) {
       }
     };
     result.code =
-        toolkit::SortRun(*fs, 100000, toolkit::kTagRecordSize, input, toolkit::TagLess, output);
+        toolkit::SortRun(*fs, 100000, toolkit::kTagRecordSize, input, toolkit::TagLess, output)
+            .sort_code();
   }
   result.records = ReadRecords(dir.ReadFile("OUT.RDM"));
   return result;
@@ -144,7 +145,7 @@ TEST(ReadRawListTest, DescriptionRecordBytesAreLengthPrefixedFields) {
         unsigned char item[toolkit::kTagRecordSize];
         while (!engine.SortAtEnd()) engine.SortGet(item);
       });
-  ASSERT_TRUE(status.ok()) << status.ErrorLine();
+  ASSERT_TRUE(status.ok()) << status.Message();
   std::string bytes = dir.ReadFile("OUT.RDM");
   ASSERT_EQ(bytes.size(), 197u);
   EXPECT_EQ(bytes.substr(0, 3), std::string(1, '\x02') + "AB");
@@ -201,7 +202,7 @@ TEST(ReadRawListTest, LineRules) {
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.name);
     Reading r = ReadList(c.raw);
-    EXPECT_TRUE(r.status.ok()) << r.status.ErrorLine();
+    EXPECT_TRUE(r.status.ok()) << r.status.Message();
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.counters.lines_read, c.counters.lines_read);
     EXPECT_EQ(r.counters.echos, c.counters.echos);

@@ -7,17 +7,12 @@
 #include "platform/output_set.h"
 #include "platform/text_file.h"
 #include "plover/compiled_list.h"
+#include "toolkit/failure_report.h"
 #include "toolkit/input_guard.h"
-#include "toolkit/text_util.h"
 
 namespace plover {
 
 namespace {
-
-int Failed(platform::Console& console, const platform::Status& status) {
-  toolkit::PrintFailureLine(console, status);
-  return platform::kExitFailure;
-}
 
 // "TAG description", or the tag alone.
 std::string EchoLine(std::string_view tag, std::string_view description) {
@@ -86,11 +81,11 @@ platform::Status ListToFile(CompiledList& list, platform::FileSystem& fs,
 
 }  // namespace
 
-int LookupRun(const LookupSettings& settings, platform::Console& console,
-              platform::FileSystem& fs) {
+platform::ExitStatus LookupRun(const LookupSettings& settings, platform::Console& console,
+                               platform::FileSystem& fs) {
   CompiledList list;
   platform::Status status = OpenCompiledList(fs, settings.short_name, &list, &settings.tags);
-  if (!status.ok()) return Failed(console, status);
+  if (!status.ok()) return toolkit::EndRun(console, status);
   bool all_found = true;
   for (const std::string& tag : settings.tags) {
     all_found = PrintLookup(list, tag, console) && all_found;
@@ -98,16 +93,16 @@ int LookupRun(const LookupSettings& settings, platform::Console& console,
   return all_found ? platform::kExitSuccess : platform::kExitFailure;
 }
 
-int ListRun(const ListSettings& settings, platform::Console& console, platform::FileSystem& fs) {
+platform::ExitStatus ListRun(const ListSettings& settings, platform::Console& console,
+                             platform::FileSystem& fs) {
   CompiledList list;
   platform::Status status = OpenCompiledList(fs, settings.short_name, &list);
-  if (!status.ok()) return Failed(console, status);
+  if (!status.ok()) return toolkit::EndRun(console, status);
   if (settings.output_name.empty()) {
     ListToConsole(list, console);
     return platform::kExitSuccess;
   }
-  status = ListToFile(list, fs, settings);
-  return status.ok() ? platform::kExitSuccess : Failed(console, status);
+  return toolkit::EndRun(console, ListToFile(list, fs, settings));
 }
 
 }  // namespace plover

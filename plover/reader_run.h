@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/exit_status.h"
 #include "platform/file_system.h"
 
 namespace plover {
@@ -31,12 +32,13 @@ struct ListSettings {
 // Prints one line per description of each tag ("TAG description"), the tag alone when it has no
 // description, or "TAG not found". Returns the exit status: success when every tag was found,
 // failure when one was not or a file is missing or damaged.
-int LookupRun(const LookupSettings& settings, platform::Console& console,
-              platform::FileSystem& fs);
+platform::ExitStatus LookupRun(const LookupSettings& settings, platform::Console& console,
+                               platform::FileSystem& fs);
 
 // Writes the compiled list back as a raw echo list: every line of the key file once, in tag
 // order, "TAG description" or the tag alone, each line ended by CR LF. Returns the exit status.
-int ListRun(const ListSettings& settings, platform::Console& console, platform::FileSystem& fs);
+platform::ExitStatus ListRun(const ListSettings& settings, platform::Console& console,
+                             platform::FileSystem& fs);
 
 }  // namespace plover
 

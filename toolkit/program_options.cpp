@@ -7,6 +7,7 @@
 #include "platform/exit_status.h"
 #include "platform/quiet_console.h"
 #include "platform/status.h"
+#include "toolkit/failure_report.h"
 #include "toolkit/sort_engine.h"
 #include "toolkit/text_util.h"
 
@@ -121,8 +122,8 @@ int EndWithConsole(platform::Console& console, int status) {
   if (console.write_error() == 0) return status;
   std::unique_ptr<platform::Console> error =
       platform::NewPlainHostConsole(platform::HostStream::kError);
-  error->WriteLine(
-      platform::Status::FromErrno("write", "standard output", console.write_error()).ErrorLine());
+  error->WriteFailureLine(
+      ErrorLine(platform::Status::FromErrno("write", "standard output", console.write_error())));
   return status == platform::kExitSuccess ? platform::kExitFailure : status;
 }
 
@@ -197,17 +198,13 @@ std::string UnknownCommandLine(std::string_view word, std::string_view command) 
          std::string(command);
 }
 
-std::vector<platform::FailureStart> FailureStarts() {
-  return {{"ERROR - "}, {"ERR - "}, {"Syntax: "}, {kSortFailureHeading, true}};
-}
-
 int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
                platform::FileSystem& fs, platform::Clock& clock) {
   ProgramOptions options = ReadOptions(args, face.value_options);
   if (!options.problem.empty()) {
     std::unique_ptr<platform::Console> error =
         platform::NewPlainHostConsole(platform::HostStream::kError);
-    error->WriteLine(OptionProblemLine(face, options.problem));
+    error->WriteFailureLine(OptionProblemLine(face, options.problem));
     return platform::kExitUsage;
   }
   if (options.help || options.version) {
@@ -220,9 +217,8 @@ int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
     }
     return EndWithConsole(*out, platform::kExitSuccess);
   }
-  std::unique_ptr<platform::Console> console = options.quiet
-                                                   ? platform::NewQuietHostConsole(FailureStarts())
-                                                   : platform::NewHostConsole();
+  std::unique_ptr<platform::Console> console =
+      options.quiet ? platform::NewQuietHostConsole() : platform::NewHostConsole();
   int status = face.run(options.line, *console, fs, clock, kSortMemory);
   return EndWithConsole(*console, status);
 }

@@ -22,7 +22,6 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/quiet_console.h"
 
 namespace toolkit {
 
@@ -89,15 +88,11 @@ std::string OptionProblemLine(const ProgramFace& face, std::string_view problem)
 // word is INDEX". `word` is shown as the program sees it, upper-cased.
 std::string UnknownCommandLine(std::string_view word, std::string_view command);
 
-// The texts that the first line of a failure begins with: an error line of a run ("ERROR - "),
-// of the command line ("ERR - "), the syntax line, and the sort's report, which may follow a stage
-// line's text on its row.
-std::vector<platform::FailureStart> FailureStarts();
-
 // Runs the program on the host: the help or the version line on standard output (status 0), a
 // wrong option as one line on standard error (status 2), else the run itself on the host console,
-// or with -q on the quiet console over standard error. When the console could not be written (a
-// full disk), one line on standard error says so and a run that succeeded ends with status 1.
+// or with -q on the quiet console over standard error, which shows the run's failure lines alone.
+// When the console could not be written (a full disk), one line on standard error says so and a run
+// that succeeded ends with status 1.
 int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
                platform::FileSystem& fs, platform::Clock& clock);
 
