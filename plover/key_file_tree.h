@@ -1,0 +1,148 @@
+// KeyFileTree: a key file's bytes read in place as the balanced tree that their order describes.
+//
+// A key file holds its n sorted tags in median-first order: line 0 is the tag of rank mid of the
+// ranks 0 to n - 1 (BalancedMiddle), then come the lines of the lower ranks in that order, then
+// those of the upper ranks. So the order of the lines is a fixed function of n, and the file is
+// itself a search tree: a node's left child is the line after it, its right child the line after
+// its whole left part, whose size n gives. The tree searches, counts equal tags and lists the tags
+// in order over the bytes themselves, with no copy of a line and no storage that grows with n.
+//
+// Load checks the bytes first, in one pass over their lines, and refuses a damaged key file with a
+// status that names the file, the first line at fault and what is wrong with it:
+// - at most 32,767 lines; each a tag of at most 75 bytes ended by CR LF, with no other CR, no LF
+//   and no 0x1A in it;
+// - the lines are the sorted tags in median-first order. The pass compares each line with its
+//   neighbours in sorted order only where they are its ancestors (a line with no lower part against
+//   the nearest line below it, one with no upper part against the nearest above): n - 1
+//   comparisons, one for each neighbouring pair. When one fails, a second pass finds the first line
+//   in file order that lies outside the bounds its ancestors set, which is the line reported.
+// The pass keeps where the lines of the tree's top levels begin, so that a search reaches any node
+// by skipping at most a few lines, and, for every rank, whether its tag equals the one before.
+// The bytes are the caller's; they must stay valid and unchanged while the tree is used.
+#ifndef PLOVER_KEY_FILE_TREE_H_
+#define PLOVER_KEY_FILE_TREE_H_
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/status.h"
+#include "toolkit/key_file.h"
+#include "toolkit/sort_engine.h"
+
+namespace plover {
+
+class KeyFileTree {
+ public:
+  static constexpr std::int32_t kMaxLines = toolkit::kSortMaxItems;
+  // The largest key file: 32,767 tags of 75 characters with their CR LF.
+  static constexpr std::uint64_t kMaxFileSize = std::uint64_t{kMaxLines} * 77;
+
+  // Checks the bytes of the key file `name` and takes them as the tree. On a failure the tree is
+  // left empty.
+  platform::Status Load(const std::string& name, std::string_view bytes);
+
+  // Leaves the tree empty, as before the first Load.
+  void Clear() {
+    bytes_ = {};
+    count_ = 0;
+  }
+
+  std::int32_t line_count() const { return count_; }
+
+  // The rank of the first tag in sorted order that is not below `tag` (line_count() when none),
+  // and whether it is `tag` itself.
+  struct Place {
+    std::int32_t rank;
+    bool found;
+  };
+  Place Find(std::string_view tag) const;
+
+  // How many lines hold the tag whose first line in sorted order has rank `rank`.
+  std::int32_t EqualLines(std::int32_t rank) const;
+  // Whether the tag of rank `rank` (1 or more) equals the tag of the rank before.
+  bool SameAsBefore(std::int32_t rank) const {
+    return same_as_before_.test(static_cast<std::size_t>(rank));
+  }
+
+  // Calls visit(tag, rank) for every line, in sorted order: the tree walked in order.
+  template <typename Visit>
+  void ForEachInOrder(Visit visit) const;
+
+ private:
+  // The levels of the tree whose lines' starts are kept: enough that below them a subtree of the
+  // largest file has at most seven lines.
+  static constexpr int kKeptLevels = 12;
+  static constexpr std::size_t kKeptNodes = std::size_t{1} << kKeptLevels;  // by heap index
+  static constexpr int kMaxLevels = 16;
+  static constexpr unsigned kLengthBits = 7;
+
+  enum class Pass { kAccepted, kMalformed, kOutOfOrder };
+
+  // The tag of the line that begins at `at`, which is a whole line ended by CR LF.
+  std::string_view TagAt(std::size_t at) const {
+    const void* feed = std::memchr(bytes_.data() + at, '\n', bytes_.size() - at);
+    return bytes_.substr(at, static_cast<std::size_t>(static_cast<const char*>(feed) -
+                                                      bytes_.data()) - at - 1);
+  }
+  // Where the line after `count` lines from `at` begins.
+  std::size_t SkipLines(std::size_t at, std::int32_t count) const;
+  // The tag of the node with heap index `heap` whose line begins at `at`: kept, or found.
+  std::string_view NodeTag(std::size_t heap, std::size_t at) const {
+    if (heap < kKeptNodes) {
+      return bytes_.substr(kept_[heap] >> kLengthBits, kept_[heap] & ((1u << kLengthBits) - 1));
+    }
+    return TagAt(at);
+  }
+
+  Pass CheckedPass(std::int32_t lines);
+  platform::Status FirstMalformedLine(const std::string& name) const;
+  platform::Status FirstLineOutOfOrder(const std::string& name) const;
+
+  std::string_view bytes_;
+  std::int32_t count_ = 0;
+  std::array<std::uint32_t, kKeptNodes> kept_;  // start << kLengthBits | length, by heap index
+  std::bitset<kMaxLines + 1> same_as_before_;
+};
+
+template <typename Visit>
+void KeyFileTree::ForEachInOrder(Visit visit) const {
+  // The nodes whose lower part is being walked. When a node's lower part is done, every line
+  // before the end of that part in the file has been reached, and no line after it: the furthest
+  // line end reached is where the node's upper part begins.
+  struct Pending {
+    std::int32_t rank;
+    std::int32_t high;
+    std::string_view tag;
+  };
+  std::array<Pending, kMaxLevels> pending;
+  std::size_t depth = 0;
+  std::size_t furthest = 0;
+  std::int32_t low = 0;
+  std::int32_t high = count_ - 1;
+  std::size_t at = 0;
+  for (;;) {
+    while (low <= high) {
+      std::int32_t mid = toolkit::BalancedMiddle(low, high);
+      std::string_view tag = TagAt(at);
+      pending[depth++] = {mid, high, tag};
+      at = static_cast<std::size_t>(tag.data() - bytes_.data()) + tag.size() + 2;
+      if (at > furthest) furthest = at;
+      high = mid - 1;
+    }
+    if (depth == 0) return;
+    const Pending node = pending[--depth];
+    visit(node.tag, node.rank);
+    low = node.rank + 1;
+    high = node.high;
+    at = furthest;
+  }
+}
+
+}  // namespace plover
+
+#endif  // PLOVER_KEY_FILE_TREE_H_
