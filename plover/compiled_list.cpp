@@ -1,6 +1,7 @@
 #include "plover/compiled_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <utility>
 
@@ -72,21 +73,64 @@ platform::Status CompiledList::CheckDescriptions(const std::vector<std::string>*
   const std::string_view bytes = description_file_->bytes();
   const std::size_t count = bytes.size() / kDescriptionRecordSize;
   records_ = bytes.substr(0, count * kDescriptionRecordSize);
+  platform::Status status;
   if (only_tags != nullptr) {
     AskFor(*only_tags);
+    status = KeepAskedRecords();
   } else {
     slots_.assign(static_cast<std::size_t>(lines), Slot{kNoRecord, 0});
+    status = PlaceEveryRecord();
   }
+  if (status.ok() && bytes.size() % kDescriptionRecordSize != 0) {
+    return Damaged(name, "the file ends inside record " + std::to_string(count));
+  }
+  return status;
+}
+
+platform::Status CompiledList::KeepAskedRecords() {
+  const std::size_t count = records_.size() / kDescriptionRecordSize;
   for (std::size_t i = 0; i < count; ++i) {
-    const StoredRecord record(records_.data() + i * kDescriptionRecordSize);
+    PrefetchRecord(i + kRecordsAhead);
+    const StoredRecord record = Record(i);
     const auto number = static_cast<std::int32_t>(i);
-    if (!record.LengthsFit()) return LengthsFailure(name, record, number);
-    platform::Status status =
-        only_tags != nullptr ? KeepAsked(record.tag(), number) : Place(record.tag(), number);
+    if (!record.LengthsFit()) return LengthsFailure(description_file_->name(), record, number);
+    if (!asked_lengths_.test(record.tag_length())) continue;  // most records end here
+    platform::Status status = KeepAsked(record.tag(), number);
     if (!status.ok()) return status;
   }
-  if (bytes.size() % kDescriptionRecordSize != 0) {
-    return Damaged(name, "the file ends inside record " + std::to_string(count));
+  return platform::Status::Ok();
+}
+
+// A batch at a time: the records up to the first whose lengths do not fit, or the batch's end,
+// are searched for together and placed in record order; then that record is reported.
+platform::Status CompiledList::PlaceEveryRecord() {
+  const std::size_t count = records_.size() / kDescriptionRecordSize;
+  std::string_view previous;
+  KeyFileTree::Place place{};
+  for (std::size_t first = 0; first < count; first += KeyFileTree::kFindBatch) {
+    const std::size_t end = std::min(count, first + KeyFileTree::kFindBatch);
+    std::size_t fit = first;
+    for (; fit < end && Record(fit).LengthsFit(); ++fit) PrefetchRecord(fit + kRecordsAhead);
+    // Records of one tag often follow one another: the search of the first answers for them.
+    std::array<std::string_view, KeyFileTree::kFindBatch> searched;
+    std::array<KeyFileTree::Place, KeyFileTree::kFindBatch> found;
+    std::size_t searches = 0;
+    for (std::size_t i = first; i < fit; ++i) {
+      const std::string_view tag = Record(i).tag();
+      if (tag != (searches > 0 ? searched[searches - 1] : previous)) searched[searches++] = tag;
+    }
+    tree_.FindEach(searched.data(), searches, found.data());
+    std::size_t next = 0;
+    for (std::size_t i = first; i < fit; ++i) {
+      const std::string_view tag = Record(i).tag();
+      if (tag != previous) place = found[next++];
+      previous = tag;
+      platform::Status status = PlaceAt(place, static_cast<std::int32_t>(i));
+      if (!status.ok()) return status;
+    }
+    if (fit < end) {
+      return LengthsFailure(description_file_->name(), Record(fit), static_cast<std::int32_t>(fit));
+    }
   }
   return platform::Status::Ok();
 }
@@ -130,16 +174,11 @@ platform::Status CompiledList::KeepAsked(std::string_view tag, std::int32_t numb
   return platform::Status::Ok();
 }
 
-platform::Status CompiledList::Place(std::string_view tag, std::int32_t number) {
-  // Records of one tag often follow one another: the last search answers for them.
-  if (tag != last_tag_) {  // a record's tag is never empty
-    last_place_ = tree_.Find(tag);
-    last_tag_ = tag;
-  }
+platform::Status CompiledList::PlaceAt(KeyFileTree::Place place, std::int32_t number) {
   const std::string& name = description_file_->name();
-  if (!last_place_.found) return TagNotInKeyFile(name, number);
-  Slot& first = slots_[static_cast<std::size_t>(last_place_.rank)];
-  const std::int32_t rank = last_place_.rank + first.placed;
+  if (!place.found) return TagNotInKeyFile(name, number);
+  Slot& first = slots_[static_cast<std::size_t>(place.rank)];
+  const std::int32_t rank = place.rank + first.placed;
   if (first.placed > 0 && (rank == tree_.line_count() || !tree_.SameAsBefore(rank))) {
     return OneMoreRecord(name, number);
   }
@@ -160,8 +199,6 @@ void CompiledList::Clear() {
   asked_lengths_.reset();
   matches_.clear();
   slots_.clear();
-  last_tag_ = {};
-  last_place_ = {};
 }
 
 platform::Status OpenCompiledList(platform::FileSystem& fs, std::string_view short_name,

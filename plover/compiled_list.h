@@ -88,11 +88,30 @@ class CompiledList {
   platform::Status CheckDescriptions(const std::vector<std::string>* only_tags);
   // Links record `number` to the asked tag it has, if any.
   platform::Status KeepAsked(std::string_view tag, std::int32_t number);
-  // Places record `number` at the first free rank of its tag.
-  platform::Status Place(std::string_view tag, std::int32_t number);
+  // The record pass of a lookup: each record's lengths, and the records of the asked tags.
+  platform::Status KeepAskedRecords();
+  // The record pass of a list: each record's lengths, and each record placed.
+  platform::Status PlaceEveryRecord();
+  // Places record `number`, whose tag's first rank is at `place`, at the tag's first free rank.
+  platform::Status PlaceAt(KeyFileTree::Place place, std::int32_t number);
   void AskFor(const std::vector<std::string>& tags);
   // The tag's entry in asked_, or asked_.size() when it was not asked for.
   std::size_t Asked(std::string_view tag) const;
+
+  // How far ahead of the record it checks a pass asks for the memory of the records.
+  static constexpr std::size_t kRecordsAhead = 32;
+
+  StoredRecord Record(std::size_t number) const {
+    return StoredRecord(records_.data() + number * kDescriptionRecordSize);
+  }
+  // Asks early for the bytes of both lengths of record `number`, if there is one: memory, not
+  // work, is what a record pass waits for.
+  void PrefetchRecord(std::size_t number) const {
+    if (number >= records_.size() / kDescriptionRecordSize) return;
+    const char* bytes = records_.data() + number * kDescriptionRecordSize;
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + sizeof(toolkit::TagRecord));
+  }
 
   std::string_view RecordDescription(std::int32_t record) const {
     return StoredRecord(records_.data() + static_cast<std::size_t>(record) * kDescriptionRecordSize)
@@ -109,8 +128,6 @@ class CompiledList {
   std::bitset<toolkit::TagRecord::kCapacity + 1> asked_lengths_;
   std::vector<Match> matches_;
   std::vector<Slot> slots_;  // by rank, for a list
-  std::string_view last_tag_;  // the tag of the record placed last, and its place
-  KeyFileTree::Place last_place_{};
 };
 
 // Maps NAME.KEY and, when it is there, NAME.RDM, and loads them (Load). A missing description

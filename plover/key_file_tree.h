@@ -31,6 +31,7 @@
 #include <string_view>
 
 #include "platform/status.h"
+#include "toolkit/byte_compare.h"
 #include "toolkit/key_file.h"
 #include "toolkit/sort_engine.h"
 
@@ -61,6 +62,10 @@ class KeyFileTree {
     bool found;
   };
   Place Find(std::string_view tag) const;
+  // Find for each of `count` tags (at most kFindBatch), the searches taking their steps in turn,
+  // so that their waits for memory overlap.
+  static constexpr std::size_t kFindBatch = 16;
+  void FindEach(const std::string_view* tags, std::size_t count, Place* places) const;
 
   // How many lines hold the tag whose first line in sorted order has rank `rank`.
   std::int32_t EqualLines(std::int32_t rank) const;
@@ -79,25 +84,45 @@ class KeyFileTree {
   static constexpr int kKeptLevels = 12;
   static constexpr std::size_t kKeptNodes = std::size_t{1} << kKeptLevels;  // by heap index
   static constexpr int kMaxLevels = 16;
-  static constexpr unsigned kLengthBits = 7;
 
   enum class Pass { kAccepted, kMalformed, kOutOfOrder };
 
+  // A tag with its first eight bytes as one big-endian number, zeros past its end: where two such
+  // numbers differ they order the tags as toolkit::CompareTexts does (the first differing byte
+  // lies in both tags, or one tag ends there and is a beginning of the other), so most comparisons
+  // take one step and no branch on the bytes.
+  struct TagKey {
+    std::string_view text;
+    std::uint64_t prefix = 0;
+
+    // The tag of `length` bytes at `at` in `bytes`; no byte past `bytes` is read.
+    static TagKey Of(std::string_view bytes, std::size_t at, std::size_t length);
+    int Compare(const TagKey& other) const {
+      if (prefix != other.prefix) return prefix < other.prefix ? -1 : 1;
+      return toolkit::CompareTexts(text, other.text);
+    }
+  };
+
   // The tag of the line that begins at `at`, which is a whole line ended by CR LF.
-  std::string_view TagAt(std::size_t at) const {
-    const void* feed = std::memchr(bytes_.data() + at, '\n', bytes_.size() - at);
-    return bytes_.substr(at, static_cast<std::size_t>(static_cast<const char*>(feed) -
-                                                      bytes_.data()) - at - 1);
-  }
+  std::string_view TagAt(std::size_t at) const;
   // Where the line after `count` lines from `at` begins.
   std::size_t SkipLines(std::size_t at, std::int32_t count) const;
-  // The tag of the node with heap index `heap` whose line begins at `at`: kept, or found.
-  std::string_view NodeTag(std::size_t heap, std::size_t at) const {
-    if (heap < kKeptNodes) {
-      return bytes_.substr(kept_[heap] >> kLengthBits, kept_[heap] & ((1u << kLengthBits) - 1));
-    }
-    return TagAt(at);
+
+  // A search on its way down: the ranks still possible, the node's heap index and where its
+  // line begins, and the best place found so far.
+  struct Descent {
+    std::int32_t low;
+    std::int32_t high;
+    std::size_t heap;
+    std::size_t at;
+    TagKey wanted;
+    Place place;
+  };
+  Descent StartDescent(std::string_view tag) const {
+    return Descent{0, count_ - 1, 1, 0, TagKey::Of(tag, 0, tag.size()), Place{count_, false}};
   }
+  // Takes the descent one level down; false when it has arrived.
+  bool Step(Descent& descent) const;
 
   Pass CheckedPass(std::int32_t lines);
   platform::Status FirstMalformedLine(const std::string& name) const;
@@ -105,7 +130,7 @@ class KeyFileTree {
 
   std::string_view bytes_;
   std::int32_t count_ = 0;
-  std::array<std::uint32_t, kKeptNodes> kept_;  // start << kLengthBits | length, by heap index
+  std::array<TagKey, kKeptNodes> kept_;  // the tags of the top levels, by heap index
   std::bitset<kMaxLines + 1> same_as_before_;
 };
 
