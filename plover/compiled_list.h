@@ -113,6 +113,17 @@ class CompiledList {
     __builtin_prefetch(bytes + sizeof(toolkit::TagRecord));
   }
 
+  void PrefetchDescription(std::int32_t record) const {
+    const char* bytes = records_.data() + static_cast<std::size_t>(record) * kDescriptionRecordSize;
+    for (std::size_t at = sizeof(toolkit::TagRecord); at < kDescriptionRecordSize; at += 64) {
+      __builtin_prefetch(bytes + at);
+    }
+    __builtin_prefetch(bytes + kDescriptionRecordSize - 1);
+  }
+  std::int32_t NextMatch(std::int32_t match) const {
+    return matches_[static_cast<std::size_t>(match)].next;
+  }
+
   std::string_view RecordDescription(std::int32_t record) const {
     return StoredRecord(records_.data() + static_cast<std::size_t>(record) * kDescriptionRecordSize)
         .description();
@@ -141,7 +152,15 @@ bool CompiledList::ForEachDescription(std::string_view tag, Visit visit) const {
   if (const std::size_t index = Asked(tag); index < asked_.size()) {
     const AskedTag& asked = asked_[index];
     if (!asked.place.found) return false;
-    for (std::int32_t m = asked.first; m >= 0; m = matches_[static_cast<std::size_t>(m)].next) {
+    // The records are far apart in the file: the description some matches ahead is asked for
+    // while this one is written.
+    std::int32_t ahead = asked.first;
+    for (std::size_t i = 0; i < kRecordsAhead && ahead >= 0; ++i) ahead = NextMatch(ahead);
+    for (std::int32_t m = asked.first; m >= 0; m = NextMatch(m)) {
+      if (ahead >= 0) {
+        PrefetchDescription(matches_[static_cast<std::size_t>(ahead)].record);
+        ahead = NextMatch(ahead);
+      }
       visit(RecordDescription(matches_[static_cast<std::size_t>(m)].record));
     }
     return true;
@@ -159,7 +178,17 @@ bool CompiledList::ForEachDescription(std::string_view tag, Visit visit) const {
 template <typename Visit>
 void CompiledList::ForEachEcho(Visit visit) const {
   tree_.ForEachInOrder([&](std::string_view tag, std::int32_t rank) {
-    std::int16_t record = slots_.empty() ? kNoRecord : slots_[static_cast<std::size_t>(rank)].record;
+    if (slots_.empty()) {
+      visit(tag, std::string_view());
+      return;
+    }
+    // The records stand in the order of the raw list, not of the tags: the description of a
+    // rank ahead is asked for while this one is written.
+    const auto ahead = static_cast<std::size_t>(rank) + kRecordsAhead;
+    if (ahead < slots_.size() && slots_[ahead].record != kNoRecord) {
+      PrefetchDescription(slots_[ahead].record);
+    }
+    std::int16_t record = slots_[static_cast<std::size_t>(rank)].record;
     visit(tag, record == kNoRecord ? std::string_view() : RecordDescription(record));
   });
 }

@@ -19,32 +19,40 @@ int Failed(platform::Console& console, const platform::Status& status) {
   return platform::kExitFailure;
 }
 
-// "TAG description", or the tag alone.
-std::string EchoLine(std::string_view tag, std::string_view description) {
-  std::string line(tag);
-  if (!description.empty()) {
-    line += ' ';
-    line += description;
+// Builds "TAG description", or the tag alone, in one buffer that every line of a run reuses.
+class EchoLine {
+ public:
+  std::string_view Of(std::string_view tag, std::string_view description) {
+    line_.assign(tag);
+    if (!description.empty()) {
+      line_ += ' ';
+      line_ += description;
+    }
+    return line_;
   }
-  return line;
-}
+
+ private:
+  std::string line_;
+};
 
 // Prints the tag's lines; false when it was not found.
-bool PrintLookup(CompiledList& list, std::string_view tag, platform::Console& console) {
+bool PrintLookup(CompiledList& list, std::string_view tag, platform::Console& console,
+                 EchoLine& line) {
   bool described = false;
   bool found = list.ForEachDescription(tag, [&](std::string_view description) {
-    console.WriteLine(EchoLine(tag, description));
+    console.WriteLine(line.Of(tag, description));
     described = true;
   });
-  if (!found) console.WriteLine(EchoLine(tag, "not found"));
+  if (!found) console.WriteLine(line.Of(tag, "not found"));
   if (found && !described) console.WriteLine(tag);
   return found;
 }
 
 // The console ends its lines with LF alone; a CR before it makes them CR LF.
 void ListToConsole(CompiledList& list, platform::Console& console) {
+  EchoLine line;
   list.ForEachEcho([&](std::string_view tag, std::string_view description) {
-    console.Write(EchoLine(tag, description));
+    console.Write(line.Of(tag, description));
     console.Write("\r");
     console.EndLine();
   });
@@ -54,8 +62,9 @@ platform::Status WriteList(CompiledList& list, platform::FileSystem& fs, const s
   std::unique_ptr<platform::TextWriter> writer;
   platform::Status status = platform::TextWriter::Create(fs, name, &writer);
   if (!status.ok()) return status;
+  EchoLine line;
   list.ForEachEcho([&](std::string_view tag, std::string_view description) {
-    if (status.ok()) status = writer->WriteLine(EchoLine(tag, description));
+    if (status.ok()) status = writer->WriteLine(line.Of(tag, description));
   });
   platform::Status closed = writer->Close();
   return status.ok() ? closed : status;
@@ -92,8 +101,9 @@ int LookupRun(const LookupSettings& settings, platform::Console& console,
   platform::Status status = OpenCompiledList(fs, settings.short_name, &list, &settings.tags);
   if (!status.ok()) return Failed(console, status);
   bool all_found = true;
+  EchoLine line;
   for (const std::string& tag : settings.tags) {
-    all_found = PrintLookup(list, tag, console) && all_found;
+    all_found = PrintLookup(list, tag, console, line) && all_found;
   }
   return all_found ? platform::kExitSuccess : platform::kExitFailure;
 }
