@@ -144,6 +144,16 @@ TEST_F(CompiledListTest, DamagedFilesAreRefusedWithALineThatNamesTheFileAndTheFa
       {"one line out of place", "D\r\nB\r\nA\r\nC\r\nF\r\nG\r\nE\r\n", "",
        "ERROR - read failed for OUT.KEY: the lines are not the sorted tags in median-first order "
        "(line 6)"},
+      {"a line below its range whose lower part is in order", "D\r\nB\r\nA\r\nC\r\nC1\r\nE\r\nG\r\n",
+       "",
+       "ERROR - read failed for OUT.KEY: the lines are not the sorted tags in median-first order "
+       "(line 5)"},
+      {"end-of-file byte after whole lines", "B\r\nA\r\nC\r\n\x1a", "",
+       "ERROR - read failed for OUT.KEY: line 4 holds a byte 0x1A"},
+      {"CR LF and a stray CR", "B\r\nA\r\r\nC\r\n", "",
+       "ERROR - read failed for OUT.KEY: line 2 does not end with CR LF"},
+      {"LF alone", "B\r\n\nC\r\n", "",
+       "ERROR - read failed for OUT.KEY: line 2 does not end with CR LF"},
       {"short last record", kSevenTags, Record("A", "x") + Record("B", "y").substr(0, 196),
        "ERROR - read failed for OUT.RDM: the file ends inside record 1"},
       {"more records than lines", "A\r\n", Record("A", "x") + Record("A", "y"),
@@ -253,6 +263,10 @@ TEST_F(CompiledListTest, FilesLargerThanTheLargestCompileAreRefusedUnread) {
   std::string huge(32767 * 77 + 1, 'A');
   EXPECT_EQ(Load(huge, nullptr).ErrorLine(),
             "ERROR - read failed for OUT.KEY: the file is larger than a key file of 32767 tags");
+  // A description file larger than any compile's is refused by its size, neither mapped nor read.
+  EXPECT_EQ(Load("A\r\n", std::string(32768 * 197, 'x')).ErrorLine(),
+            "ERROR - read failed for OUT.RDM: the file has more records than the key file has "
+            "lines");
 }
 
 TEST_F(CompiledListTest, EveryShorterDescriptionFileIsWholeRecordsOrAShortLastRecord) {
