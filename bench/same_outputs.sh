@@ -72,18 +72,23 @@ run_case() {
 }
 
 compared=0
+# Exits at a difference between the two builds' directories of case $1 (run as $2); else counts
+# the case and removes them.
+expect_same() {
+  if ! diff -r "$work/ref/$1" "$work/new/$1" >"$work/diff.out"; then
+    echo "DIFFERENT: $1 ($2)"
+    head -20 "$work/diff.out"
+    exit 1
+  fi
+  rm -rf "$work/ref/$1" "$work/new/$1"
+  compared=$((compared + 1))
+}
 compare_case() {
   local name=$1
   shift
   run_case "$work/ref/$name" "$reference" "$@"
   run_case "$work/new/$name" "$candidate" "$@"
-  if ! diff -r "$work/ref/$name" "$work/new/$name" >"$work/diff.out"; then
-    echo "DIFFERENT: $name ($*)"
-    head -20 "$work/diff.out"
-    exit 1
-  fi
-  rm -rf "$work/ref/$name" "$work/new/$name"
-  compared=$((compared + 1))
+  expect_same "$name" "$*"
 }
 
 for input in $(cd "$inputs" && ls); do
@@ -120,13 +125,7 @@ compare_reader() {
     fi
     echo "$status" >"$out/EXIT.OUT"
   done
-  if ! diff -r "$work/ref/$name" "$work/new/$name" >"$work/diff.out"; then
-    echo "DIFFERENT: $name (reader $*)"
-    head -20 "$work/diff.out"
-    exit 1
-  fi
-  rm -rf "$work/ref/$name" "$work/new/$name"
-  compared=$((compared + 1))
+  expect_same "$name" "reader $*"
 }
 # The reader's commands on compile $1: lookups of its first, middle and last key lines' tags and
 # of a tag that is missing, a list to the console and one to a file.
