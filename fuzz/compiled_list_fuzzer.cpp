@@ -7,6 +7,10 @@
 // record's. Both a load of every record (a list) and a load for the tags (a lookup) must give the
 // model's error line, or, when the files are sound, the model's list and descriptions.
 //
+// fuzz/compiled_list.dict holds the tokens of these parts for a libFuzzer run (-dict=); the
+// corpus has seeds for a tree deeper than the levels the reader keeps, many lines of one tag and
+// damage found by each of the reader's passes.
+//
 // The model reads the lines one by one, places each at its rank (toolkit::BalancedOrder) among
 // the lines placed before it in a std::map, and counts records per tag in another.
 #include <cstddef>
