@@ -182,7 +182,9 @@ KeyFileTree::Pass KeyFileTree::CheckedPass(std::int32_t lines) {
       in_order = in_order && order <= 0;
       if (order == 0) same_as_before_.set(static_cast<std::size_t>(mid) + 1);
     }
-    if (heap < kKeptNodes) kept_[heap] = tag;
+    if (heap < kKeptNodes) {
+      kept_[heap] = {tag.prefix, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length - 1)};
+    }
     // The upper part goes on the stack first, so the lower part comes out next; the popped range
     // is read whole before its slot takes the upper part.
     const TagKey floor = range.floor;
@@ -261,7 +263,7 @@ bool KeyFileTree::Step(Descent& d) const {
   if (d.low > d.high) return false;
   const std::int32_t mid = toolkit::BalancedMiddle(d.low, d.high);
   const bool kept = d.heap < kKeptNodes;
-  const TagKey line = kept ? kept_[d.heap] : TagKey{TagAt(d.at), 0};
+  const TagKey line = kept ? KeptTag(d.heap) : TagKey{TagAt(d.at), 0};
   const int order = kept ? line.Compare(d.wanted) : toolkit::CompareTexts(line.text, d.wanted.text);
   const std::size_t next =
       static_cast<std::size_t>(line.text.data() - bytes_.data()) + line.text.size() + 2;

@@ -130,7 +130,18 @@ class KeyFileTree {
 
   std::string_view bytes_;
   std::int32_t count_ = 0;
-  std::array<TagKey, kKeptNodes> kept_;  // the tags of the top levels, by heap index
+  // A kept node: its tag's first eight bytes as TagKey has them, and where its tag stands.
+  struct KeptNode {
+    std::uint64_t prefix;
+    std::uint32_t at;
+    std::uint32_t length;
+  };
+  TagKey KeptTag(std::size_t heap) const {
+    const KeptNode& node = kept_[heap];
+    return TagKey{bytes_.substr(node.at, node.length), node.prefix};
+  }
+
+  std::array<KeptNode, kKeptNodes> kept_;  // the top levels' nodes by heap index, set by Load
   std::bitset<kMaxLines + 1> same_as_before_;
 };
 
