@@ -1,7 +1,8 @@
 // The reader of a compile over bytes in memory, so that its own work is timed apart from the
 // process, the mapping and the page faults: the key file's checking pass, a search, the in-order
-// walk, and the description file's pass for a lookup and for a list; each at 32,767 distinct tags
-// and at 32,767 copies of one tag.
+// walk, and the description file's pass for a lookup and for a list; then a whole lookup run in
+// the process, files mapped from the disk and every line printed to the console of -q. Each at
+// 32,767 distinct tags (argument 0) and at 32,767 lines of one tag (argument 1).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,11 +11,15 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "platform/quiet_console.h"
+#include "platform/file_system.h"
 #include "platform/mapped_file.h"
 #include "plover/compiled_list.h"
 #include "plover/description_record.h"
 #include "plover/key_file_tree.h"
+#include "plover/reader_run.h"
 #include "toolkit/key_file.h"
+#include "toolkit/program_options.h"
 
 namespace {
 
@@ -100,9 +105,32 @@ void BM_CompiledListLoad(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTags);
 }
 
+// plover lookup of the middle tag, or of the one tag, on compile files on the disk.
+void BM_LookupRun(benchmark::State& state) {
+  const Compile& compile = Of(state);
+  bench::Scratch scratch;
+  for (const auto& [name, bytes] : {std::pair{"BENCH.KEY", &compile.key},
+                                    std::pair{"BENCH.RDM", &compile.records}}) {
+    std::unique_ptr<platform::File> file;
+    std::size_t written = 0;
+    if (!scratch.fs().Create(name, &file).ok() ||
+        !file->Write(bytes->data(), bytes->size(), &written).ok() || !file->Close().ok()) {
+      state.SkipWithError("cannot write the compile");
+      return;
+    }
+  }
+  const plover::LookupSettings settings{"BENCH", {compile.sorted[compile.sorted.size() / 2]}};
+  for (auto _ : state) {
+    // As "plover -q lookup" prints: every line goes through the console, which keeps none.
+    platform::QuietConsole console(stderr, toolkit::FailureStarts());
+    benchmark::DoNotOptimize(plover::LookupRun(settings, console, scratch.fs()));
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_KeyFileTreeLoad)->Arg(0)->Arg(1);
 BENCHMARK(BM_KeyFileTreeFind)->Arg(0)->Arg(1);
 BENCHMARK(BM_KeyFileTreeInOrder)->Arg(0)->Arg(1);
 BENCHMARK(BM_CompiledListLoad)->Args({0, 1})->Args({1, 1})->Args({0, 0})->Args({1, 0});
+BENCHMARK(BM_LookupRun)->Arg(0)->Arg(1);

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "toolkit/byte_compare.h"
+
 namespace plover {
 
 namespace {
@@ -76,6 +78,10 @@ platform::Status CompiledList::CheckDescriptions(const std::vector<std::string>*
   platform::Status status;
   if (only_tags != nullptr) {
     AskFor(*only_tags);
+    // No tag takes more records than it has lines, nor more than the file holds.
+    std::size_t most = 0;
+    for (const AskedTag& asked : asked_) most += static_cast<std::size_t>(asked.lines);
+    matches_.reserve(std::min(most, count));
     status = KeepAskedRecords();
   } else {
     slots_.assign(static_cast<std::size_t>(lines), Slot{kNoRecord, 0});
@@ -88,15 +94,25 @@ platform::Status CompiledList::CheckDescriptions(const std::vector<std::string>*
 }
 
 platform::Status CompiledList::KeepAskedRecords() {
+  const std::string& name = description_file_->name();
   const std::size_t count = records_.size() / kDescriptionRecordSize;
+  std::string_view previous;  // records of one tag often follow one another
+  std::size_t index = asked_.size();
   for (std::size_t i = 0; i < count; ++i) {
     PrefetchRecord(i + kRecordsAhead);
     const StoredRecord record = Record(i);
     const auto number = static_cast<std::int32_t>(i);
-    if (!record.LengthsFit()) return LengthsFailure(description_file_->name(), record, number);
+    if (!record.LengthsFit()) return LengthsFailure(name, record, number);
     if (!asked_lengths_.test(record.tag_length())) continue;  // most records end here
-    platform::Status status = KeepAsked(record.tag(), number);
-    if (!status.ok()) return status;
+    if (toolkit::CompareTexts(record.tag(), previous) != 0) {  // inline, for short texts
+      previous = record.tag();
+      index = Asked(previous);
+    }
+    if (index == asked_.size()) continue;
+    AskedTag& asked = asked_[index];
+    if (!asked.place.found) return TagNotInKeyFile(name, number);
+    if (asked.records == asked.lines) return OneMoreRecord(name, number);
+    Link(asked, number);
   }
   return platform::Status::Ok();
 }
@@ -157,13 +173,7 @@ std::size_t CompiledList::Asked(std::string_view tag) const {
   return static_cast<std::size_t>(found - asked_.begin());
 }
 
-platform::Status CompiledList::KeepAsked(std::string_view tag, std::int32_t number) {
-  const std::size_t index = Asked(tag);
-  if (index == asked_.size()) return platform::Status::Ok();
-  AskedTag& asked = asked_[index];
-  const std::string& name = description_file_->name();
-  if (!asked.place.found) return TagNotInKeyFile(name, number);
-  if (asked.records == asked.lines) return OneMoreRecord(name, number);
+void CompiledList::Link(AskedTag& asked, std::int32_t number) {
   const auto match = static_cast<std::int32_t>(matches_.size());
   matches_.push_back(Match{number, -1});
   if (asked.last >= 0) matches_[static_cast<std::size_t>(asked.last)].next = match;
@@ -171,7 +181,6 @@ platform::Status CompiledList::KeepAsked(std::string_view tag, std::int32_t numb
   asked.last = match;
   ++asked.records;
   ++kept_records_;
-  return platform::Status::Ok();
 }
 
 platform::Status CompiledList::PlaceAt(KeyFileTree::Place place, std::int32_t number) {

@@ -86,8 +86,8 @@ class CompiledList {
   };
 
   platform::Status CheckDescriptions(const std::vector<std::string>* only_tags);
-  // Links record `number` to the asked tag it has, if any.
-  platform::Status KeepAsked(std::string_view tag, std::int32_t number);
+  // Adds record `number` to the end of the asked tag's chain.
+  void Link(AskedTag& asked, std::int32_t number);
   // The record pass of a lookup: each record's lengths, and the records of the asked tags.
   platform::Status KeepAskedRecords();
   // The record pass of a list: each record's lengths, and each record placed.

@@ -1,6 +1,7 @@
 #include "plover/reader_run.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/exit_status.h"
@@ -19,14 +20,15 @@ int Failed(platform::Console& console, const platform::Status& status) {
   return platform::kExitFailure;
 }
 
-// Builds "TAG description", or the tag alone, in one buffer that every line of a run reuses.
+// Builds "TAG description", or the tag alone, in one buffer that every line of a run reuses: a
+// lookup of a tag compiled thousands of times prints thousands of lines.
 class EchoLine {
  public:
   std::string_view Of(std::string_view tag, std::string_view description) {
     line_.assign(tag);
     if (!description.empty()) {
-      line_ += ' ';
-      line_ += description;
+      line_.push_back(' ');
+      line_.append(description);
     }
     return line_;
   }
