@@ -25,7 +25,8 @@ std::string LineText(std::size_t index) { return "line " + std::to_string(index 
 // The offset of the first LF among the `limit` bytes at `p`, `limit` when none is there. A key
 // line is short, and a library search costs more to start than to run: sixteen bytes a step where
 // the processor compares them at once, else eight.
-std::size_t LineFeedWithin(const char* p, std::size_t limit) {
+// Inlined: it runs once for every line of the checking pass and every step of a search.
+[[gnu::always_inline]] inline std::size_t LineFeedWithin(const char* p, std::size_t limit) {
   std::size_t at = 0;
 #if defined(__SSE2__)
   const __m128i feeds = _mm_set1_epi8('\n');
@@ -106,19 +107,6 @@ ByteCensus TakeCensus(std::string_view bytes) {
 }
 
 }  // namespace
-
-KeyFileTree::TagKey KeyFileTree::TagKey::Of(std::string_view bytes, std::size_t at,
-                                            std::size_t length) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-  std::uint64_t word = 0;
-  if (bytes.size() - at >= 8) {
-    word = toolkit::byte_compare_detail::BigEndianWord(p);
-  } else {
-    for (std::size_t i = 0; i < bytes.size() - at; ++i) word |= std::uint64_t{p[i]} << (56 - 8 * i);
-  }
-  const std::uint64_t kept = length >= 8 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> (8 * length));
-  return TagKey{bytes.substr(at, length), word & kept};
-}
 
 platform::Status KeyFileTree::Load(const std::string& name, std::string_view bytes) {
   count_ = 0;

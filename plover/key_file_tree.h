@@ -95,8 +95,21 @@ class KeyFileTree {
     std::string_view text;
     std::uint64_t prefix = 0;
 
-    // The tag of `length` bytes at `at` in `bytes`; no byte past `bytes` is read.
-    static TagKey Of(std::string_view bytes, std::size_t at, std::size_t length);
+    // The tag of `length` bytes at `at` in `bytes`; no byte past `bytes` is read. Inlined: it
+    // runs once for every line of the checking pass.
+    [[gnu::always_inline]] static TagKey Of(std::string_view bytes, std::size_t at,
+                                            std::size_t length) {
+      const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+      std::uint64_t word = 0;
+      if (bytes.size() - at >= 8) {
+        word = toolkit::byte_compare_detail::BigEndianWord(p);
+      } else {
+        for (std::size_t i = 0; i < bytes.size() - at; ++i) word |= std::uint64_t{p[i]} << (56 - 8 * i);
+      }
+      const std::uint64_t kept =
+          length >= 8 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> (8 * length));
+      return TagKey{bytes.substr(at, length), word & kept};
+    }
     int Compare(const TagKey& other) const {
       if (prefix != other.prefix) return prefix < other.prefix ? -1 : 1;
       return toolkit::CompareTexts(text, other.text);
