@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "platform/quiet_console.h"
 #include "platform/file_system.h"
 #include "platform/mapped_file.h"
+#include "platform/quiet_console.h"
 #include "plover/compiled_list.h"
 #include "plover/description_record.h"
 #include "plover/key_file_tree.h"
@@ -109,8 +109,8 @@ void BM_CompiledListLoad(benchmark::State& state) {
 void BM_LookupRun(benchmark::State& state) {
   const Compile& compile = Of(state);
   bench::Scratch scratch;
-  for (const auto& [name, bytes] : {std::pair{"BENCH.KEY", &compile.key},
-                                    std::pair{"BENCH.RDM", &compile.records}}) {
+  for (const auto& [name, bytes] :
+       {std::pair{"BENCH.KEY", &compile.key}, std::pair{"BENCH.RDM", &compile.records}}) {
     std::unique_ptr<platform::File> file;
     std::size_t written = 0;
     if (!scratch.fs().Create(name, &file).ok() ||

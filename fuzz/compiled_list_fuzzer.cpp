@@ -73,7 +73,7 @@ Input Parse(std::string_view bytes) {
 // What a load must give: an error line, or the list and each asked tag's descriptions.
 struct Outcome {
   std::string error;
-  std::vector<std::pair<std::string, std::string>> echos;  // a list only
+  std::vector<std::pair<std::string, std::string>> echos;      // a list only
   std::vector<std::optional<std::vector<std::string>>> found;  // by asked tag; none: not found
   bool operator==(const Outcome&) const = default;
 };
@@ -97,7 +97,8 @@ std::string ModelLines(std::string_view key, std::vector<std::string>* lines) {
         line.find('\r') != line.size() - 1) {
       return LineError(lines->size(), " does not end with CR LF");
     }
-    if (lines->size() == 32767) return "ERROR - read failed for FUZZ.KEY: the file has more than 32767 lines";
+    if (lines->size() == 32767)
+      return "ERROR - read failed for FUZZ.KEY: the file has more than 32767 lines";
     lines->emplace_back(line.substr(0, line.size() - 1));
     at = feed + 1;
   }
@@ -115,7 +116,8 @@ std::string ModelOrder(const std::vector<std::string>& lines, std::vector<std::s
     bool above = next != placed.end() && lines[i] > next->second;
     if (below || above) {
       return "ERROR - read failed for FUZZ.KEY: the lines are not the sorted tags in median-first "
-             "order (line " + std::to_string(i + 1) + ")";
+             "order (line " +
+             std::to_string(i + 1) + ")";
     }
     placed.emplace(ranks[i], lines[i]);
   }
@@ -139,8 +141,9 @@ Outcome Model(const Input& input, bool every_record) {
   std::map<std::string, std::vector<std::string>, std::less<>> described;
   std::string_view records = input.records.value_or(std::string_view());
   if (records.size() / kRecordSize > lines.size()) {
-    outcome.error = "ERROR - read failed for FUZZ.RDM: the file has more records than the key "
-                    "file has lines";
+    outcome.error =
+        "ERROR - read failed for FUZZ.RDM: the file has more records than the key "
+        "file has lines";
     return outcome;
   }
   std::map<std::string, bool, std::less<>> asked;
@@ -150,12 +153,13 @@ Outcome Model(const Input& input, bool every_record) {
     auto tag_length = static_cast<unsigned char>(record[0]);
     auto text_length = static_cast<unsigned char>(record[76]);
     if (tag_length < 1 || tag_length > 75) {
-      outcome.error = RecordError(n, " has a tag length of " + std::to_string(tag_length) + ", not 1 to 75");
+      outcome.error =
+          RecordError(n, " has a tag length of " + std::to_string(tag_length) + ", not 1 to 75");
       return outcome;
     }
     if (text_length < 1 || text_length > 120) {
-      outcome.error = RecordError(n, " has a description length of " + std::to_string(text_length) +
-                                         ", not 1 to 120");
+      outcome.error = RecordError(
+          n, " has a description length of " + std::to_string(text_length) + ", not 1 to 120");
       return outcome;
     }
     std::string tag(record.substr(1, tag_length));
@@ -167,7 +171,8 @@ Outcome Model(const Input& input, bool every_record) {
     }
     std::vector<std::string>& texts = described[tag];
     if (texts.size() == lines_of_tag->second) {
-      outcome.error = RecordError(n, " is one more record of its tag than the key file has lines of it");
+      outcome.error =
+          RecordError(n, " is one more record of its tag than the key file has lines of it");
       return outcome;
     }
     texts.emplace_back(record.substr(77, text_length));
@@ -196,7 +201,8 @@ Outcome Model(const Input& input, bool every_record) {
 Outcome Read(const Input& input, bool every_record) {
   auto key = platform::NewMappedCopy("FUZZ.KEY", input.key.size(), input.key);
   std::unique_ptr<platform::MappedFile> records;
-  if (input.records) records = platform::NewMappedCopy("FUZZ.RDM", input.records->size(), *input.records);
+  if (input.records)
+    records = platform::NewMappedCopy("FUZZ.RDM", input.records->size(), *input.records);
   plover::CompiledList list;
   Outcome outcome;
   platform::Status status =
@@ -213,7 +219,8 @@ Outcome Read(const Input& input, bool every_record) {
   }
   for (const std::string& tag : input.tags) {
     std::vector<std::string> texts;
-    bool found = list.ForEachDescription(tag, [&](std::string_view text) { texts.emplace_back(text); });
+    bool found =
+        list.ForEachDescription(tag, [&](std::string_view text) { texts.emplace_back(text); });
     if (found) {
       outcome.found.emplace_back(std::move(texts));
     } else {
@@ -227,6 +234,7 @@ Outcome Read(const Input& input, bool every_record) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Input input = Parse(std::string_view(reinterpret_cast<const char*>(data), size));
-  for (bool every_record : {true, false}) FUZZ_CHECK(Read(input, every_record) == Model(input, every_record));
+  for (bool every_record : {true, false})
+    FUZZ_CHECK(Read(input, every_record) == Model(input, every_record));
   return 0;
 }

@@ -1,5 +1,3 @@
-#include "platform/host_mapped_file.h"
-
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -10,6 +8,7 @@
 #include <utility>
 
 #include "platform/file_op.h"
+#include "platform/host_mapped_file.h"
 #include "platform/posix_file.h"
 
 namespace platform {
@@ -20,8 +19,9 @@ namespace {
 class PosixMapping : public MappedFile {
  public:
   PosixMapping(std::string name, std::uint64_t size, void* view)
-      : MappedFile(std::move(name), size,
-                   std::string_view(static_cast<const char*>(view), static_cast<std::size_t>(size))),
+      : MappedFile(
+            std::move(name), size,
+            std::string_view(static_cast<const char*>(view), static_cast<std::size_t>(size))),
         view_(view) {}
   ~PosixMapping() override { ::munmap(view_, static_cast<std::size_t>(size())); }
   PosixMapping(const PosixMapping&) = delete;
@@ -76,7 +76,8 @@ Status MapHostFile(const HostPath& path, const std::string& shown, std::uint64_t
   if (size == 0 || size > largest || size > std::numeric_limits<std::size_t>::max()) {
     mapped = NewMappedCopy(shown, size, {});  // an empty file cannot be mapped, nor need be
   } else {
-    void* view = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    void* view =
+        ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd.get(), 0);
     if (view == MAP_FAILED) return ReadInstead(std::move(fd), shown, largest, file);
     mapped = std::make_unique<PosixMapping>(shown, size, view);
   }

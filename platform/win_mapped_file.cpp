@@ -1,10 +1,9 @@
-#include "platform/host_mapped_file.h"
-
 #include <cerrno>
 #include <limits>
 #include <utility>
 
 #include "platform/file_op.h"
+#include "platform/host_mapped_file.h"
 #include "platform/win_file.h"
 #include "platform/win_host.h"
 
@@ -18,8 +17,9 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 class WindowsMapping : public MappedFile {
  public:
   WindowsMapping(std::string name, std::uint64_t size, const void* view)
-      : MappedFile(std::move(name), size,
-                   std::string_view(static_cast<const char*>(view), static_cast<std::size_t>(size))),
+      : MappedFile(
+            std::move(name), size,
+            std::string_view(static_cast<const char*>(view), static_cast<std::size_t>(size))),
         view_(view) {}
   ~WindowsMapping() override { UnmapViewOfFile(view_); }
   WindowsMapping(const WindowsMapping&) = delete;

@@ -103,7 +103,7 @@ platform::Status CompiledList::KeepAskedRecords() {
     const StoredRecord record = Record(i);
     const auto number = static_cast<std::int32_t>(i);
     if (!record.LengthsFit()) return LengthsFailure(name, record, number);
-    if (!asked_lengths_.test(record.tag_length())) continue;  // most records end here
+    if (!asked_lengths_.test(record.tag_length())) continue;   // most records end here
     if (toolkit::CompareTexts(record.tag(), previous) != 0) {  // inline, for short texts
       previous = record.tag();
       index = Asked(previous);

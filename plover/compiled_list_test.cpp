@@ -144,8 +144,8 @@ TEST_F(CompiledListTest, DamagedFilesAreRefusedWithALineThatNamesTheFileAndTheFa
       {"one line out of place", "D\r\nB\r\nA\r\nC\r\nF\r\nG\r\nE\r\n", "",
        "ERROR - read failed for OUT.KEY: the lines are not the sorted tags in median-first order "
        "(line 6)"},
-      {"a line below its range whose lower part is in order", "D\r\nB\r\nA\r\nC\r\nC1\r\nE\r\nG\r\n",
-       "",
+      {"a line below its range whose lower part is in order",
+       "D\r\nB\r\nA\r\nC\r\nC1\r\nE\r\nG\r\n", "",
        "ERROR - read failed for OUT.KEY: the lines are not the sorted tags in median-first order "
        "(line 5)"},
       {"end-of-file byte after whole lines", "B\r\nA\r\nC\r\n\x1a", "",
@@ -248,7 +248,8 @@ TEST_F(CompiledListTest, ManyLinesOfOneTagTakeTheirRecordsInRecordOrder) {
   ASSERT_TRUE(OpenCompiledList(fs_, "OUT", &list_, &only).ok());
   EXPECT_EQ(Descriptions("SAME"), numbers);
   fs_.WriteFile("OUT.RDM", records + Record("SAME", "5000"));
-  for (const std::vector<std::string>* tags : {&only, static_cast<const std::vector<std::string>*>(nullptr)}) {
+  for (const std::vector<std::string>* tags :
+       {&only, static_cast<const std::vector<std::string>*>(nullptr)}) {
     EXPECT_EQ(OpenCompiledList(fs_, "OUT", &list_, tags).reason(),
               "record 5001 (at byte 985197) is one more record of its tag than the key file has "
               "lines of it");

@@ -18,7 +18,7 @@ namespace plover {
 using DescriptionText = toolkit::ShortString<120>;
 
 struct DescriptionRecord {
-  toolkit::TagRecord tag;        // upper case, at most 75 characters
+  toolkit::TagRecord tag;       // upper case, at most 75 characters
   DescriptionText description;  // as it stands, trailing blanks kept, at most 120 characters
 };
 inline constexpr std::size_t kDescriptionRecordSize = 197;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -34,8 +35,9 @@ std::string LineText(std::size_t index) { return "line " + std::to_string(index 
     std::uint64_t found = 0;
     for (std::size_t part = 0; part < 4; ++part) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-      found |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds)))}
-               << (16 * part);
+      found |=
+          std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds)))}
+          << (16 * part);
     }
     if (found != 0) return static_cast<std::size_t>(std::countr_zero(found));
     at = 64;
@@ -43,7 +45,8 @@ std::string LineText(std::size_t index) { return "line " + std::to_string(index 
   for (; at + 16 <= limit; at += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
     const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds));
-    if (found != 0) return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
+    if (found != 0)
+      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
   }
 #else
   if constexpr (std::endian::native == std::endian::little) {
@@ -125,9 +128,8 @@ platform::Status KeyFileTree::Load(const std::string& name, std::string_view byt
     count_ = static_cast<std::int32_t>(lines);
     return platform::Status::Ok();
   }
-  platform::Status status = pass == Pass::kMalformed
-                                ? FirstMalformedLine(name)
-                                : FirstLineOutOfOrder(name);
+  platform::Status status =
+      pass == Pass::kMalformed ? FirstMalformedLine(name) : FirstLineOutOfOrder(name);
   bytes_ = {};
   return status;
 }
@@ -171,7 +173,8 @@ KeyFileTree::Pass KeyFileTree::CheckedPass(std::int32_t lines) {
       if (order == 0) same_as_before_.set(static_cast<std::size_t>(mid) + 1);
     }
     if (heap < kKeptNodes) {
-      kept_[heap] = {tag.prefix, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length - 1)};
+      kept_[heap] = {tag.prefix, static_cast<std::uint32_t>(at),
+                     static_cast<std::uint32_t>(length - 1)};
     }
     // The upper part goes on the stack first, so the lower part comes out next; the popped range
     // is read whole before its slot takes the upper part.
@@ -190,7 +193,8 @@ platform::Status KeyFileTree::FirstMalformedLine(const std::string& name) const 
   for (std::size_t line = 0;; ++line) {
     std::size_t feed = bytes_.find('\n', at);
     std::size_t end = feed == std::string_view::npos ? bytes_.size() : feed;
-    if (end - at > kMaxLineBytes) return Damaged(name, LineText(line) + " is longer than 75 characters");
+    if (end - at > kMaxLineBytes)
+      return Damaged(name, LineText(line) + " is longer than 75 characters");
     if (feed == std::string_view::npos && at == bytes_.size()) break;
     std::string_view text = bytes_.substr(at, end - at);
     if (text.find('\x1a') != std::string_view::npos) {

@@ -7,8 +7,10 @@
 // its whole left part, whose size n gives. The tree searches, counts equal tags and lists the tags
 // in order over the bytes themselves, with no copy of a line and no storage that grows with n.
 //
-// Load checks the bytes first, in one pass over their lines, and refuses a damaged key file with a
-// status that names the file, the first line at fault and what is wrong with it:
+// Load checks the bytes first, in a census of their LF, CR and 0x1A bytes and one pass over their
+// lines, and refuses a damaged key file with a status that names the file, the first line at fault
+// and what is wrong with it (a file that the fast passes do not accept is checked again line by
+// line, so that the first fault is the one reported):
 // - at most 32,767 lines; each a tag of at most 75 bytes ended by CR LF, with no other CR, no LF
 //   and no 0x1A in it;
 // - the lines are the sorted tags in median-first order. The pass compares each line with its
@@ -16,8 +18,9 @@
 //   the nearest line below it, one with no upper part against the nearest above): n - 1
 //   comparisons, one for each neighbouring pair. When one fails, a second pass finds the first line
 //   in file order that lies outside the bounds its ancestors set, which is the line reported.
-// The pass keeps where the lines of the tree's top levels begin, so that a search reaches any node
-// by skipping at most a few lines, and, for every rank, whether its tag equals the one before.
+// The pass keeps the tags of the tree's top levels (where each stands and its first eight bytes),
+// so that a search reaches any node by skipping at most seven lines, and, for every rank, whether
+// its tag equals the one before.
 // The bytes are the caller's; they must stay valid and unchanged while the tree is used.
 #ifndef PLOVER_KEY_FILE_TREE_H_
 #define PLOVER_KEY_FILE_TREE_H_
@@ -26,7 +29,6 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -79,7 +81,7 @@ class KeyFileTree {
   void ForEachInOrder(Visit visit) const;
 
  private:
-  // The levels of the tree whose lines' starts are kept: enough that below them a subtree of the
+  // The levels of the tree whose tags are kept: enough that below them a subtree of the
   // largest file has at most seven lines.
   static constexpr int kKeptLevels = 12;
   static constexpr std::size_t kKeptNodes = std::size_t{1} << kKeptLevels;  // by heap index
@@ -104,7 +106,8 @@ class KeyFileTree {
       if (bytes.size() - at >= 8) {
         word = toolkit::byte_compare_detail::BigEndianWord(p);
       } else {
-        for (std::size_t i = 0; i < bytes.size() - at; ++i) word |= std::uint64_t{p[i]} << (56 - 8 * i);
+        for (std::size_t i = 0; i < bytes.size() - at; ++i)
+          word |= std::uint64_t{p[i]} << (56 - 8 * i);
       }
       const std::uint64_t kept =
           length >= 8 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> (8 * length));
