@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "platform/dos_stamp.h"
+#include "platform/mapped_file.h"
 #include "platform/status.h"
 
 namespace platform {
@@ -77,6 +78,12 @@ class FileSystem {
 
   // Opens an existing file for reading. A directory is refused.
   virtual Status OpenRead(std::string_view name, std::unique_ptr<File>* file) = 0;
+  // Opens an existing regular file and gives its whole bytes as one read-only view (MappedFile);
+  // a file of more than `largest` bytes gives its size and no bytes. The open never waits: a FIFO,
+  // a socket or a device is refused, and so is a directory. This default reads the file through
+  // OpenRead (ReadWholeFile); the host file systems map it.
+  virtual Status OpenMapped(std::string_view name, std::uint64_t largest,
+                            std::unique_ptr<MappedFile>* file);
   // Creates a file for reading and writing, empty. The existing file that the name resolves to is
   // replaced; otherwise the file gets the name as spelled.
   virtual Status Create(std::string_view name, std::unique_ptr<File>* file) = 0;

@@ -18,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/posix_file.h"
 #include "platform/interrupt.h"
+#include "platform/host_mapped_file.h"
 #include "platform/posix_names.h"
 
 namespace platform {
@@ -62,6 +63,13 @@ class PosixFileSystem : public FileSystem {
     if (S_ISDIR(info.st_mode)) return Failure(FileOp::kOpen, host.spelled, EISDIR);
     *file = NewPosixFile(std::move(fd), host.spelled);
     return Status::Ok();
+  }
+
+  Status OpenMapped(std::string_view name, std::uint64_t largest,
+                    std::unique_ptr<MappedFile>* file) override {
+    HostName host;
+    if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kOpen, name, name);
+    return MapHostFile(host.path, host.spelled, largest, file);
   }
 
   Status Create(std::string_view name, std::unique_ptr<File>* file) override {

@@ -13,6 +13,7 @@
 #include "platform/interrupt.h"
 #include "platform/win_file.h"
 #include "platform/win_host.h"
+#include "platform/host_mapped_file.h"
 #include "platform/win_names.h"
 
 namespace platform {
@@ -87,6 +88,13 @@ class WindowsFileSystem : public FileSystem {
     }
     *file = NewWindowsFile(std::move(handle), names_.Spelled(name));
     return Status::Ok();
+  }
+
+  Status OpenMapped(std::string_view name, std::uint64_t largest,
+                    std::unique_ptr<MappedFile>* file) override {
+    WindowsName host;
+    if (const char* why = names_.Resolve(name, &host)) return Unresolved(FileOp::kOpen, name, why);
+    return MapHostFile(host.path, names_.Spelled(name), largest, file);
   }
 
   Status Create(std::string_view name, std::unique_ptr<File>* file) override {

@@ -16,23 +16,12 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
-#include "toolkit/short_string.h"
+#include "plover/description_record.h"
 #include "toolkit/sort_engine.h"
 #include "toolkit/tag_list.h"
 #include "toolkit/tag_record.h"
 
 namespace plover {
-
-using DescriptionText = toolkit::ShortString<120>;
-
-// A record of the description file: the tag, then the description, 197 bytes with no padding.
-struct DescriptionRecord {
-  toolkit::TagRecord tag;                // upper case, at most 75 characters
-  DescriptionText description;  // as it stands, trailing blanks kept, at most 120 characters
-};
-inline constexpr std::size_t kDescriptionRecordSize = 197;
-static_assert(sizeof(DescriptionRecord) == kDescriptionRecordSize,
-              "a description record is 197 bytes");
 
 // The tag is everything before the first blank, the description everything from the first
 // non-blank after it; the result is written to the description file as it stands. An empty line,

@@ -2,8 +2,9 @@
 // and the description file that a compile wrote (or a key file that kestrel wrote, which has no
 // description file).
 //
-// Both load the files whole and check them first (CompiledList), so a damaged file gives one
-// "ERROR - " line that names it and no partial answer. Neither takes the directory lock: they use
+// Both map the files and check them first (CompiledList), so a damaged file gives one "ERROR - "
+// line that names it and no partial answer; a FIFO or a device in a file's place is refused at
+// once, never waited for. Neither takes the directory lock: they use
 // no work file, and any number of them may read one compile at once. LIST writes to the console,
 // or to an output file that is written under a temporary name and renamed into place only when the
 // whole list is written.

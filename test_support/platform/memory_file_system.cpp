@@ -188,6 +188,19 @@ Status MemoryFileSystem::OpenRead(std::string_view name, std::unique_ptr<platfor
   return Status::Ok();
 }
 
+Status MemoryFileSystem::OpenMapped(std::string_view name, std::uint64_t largest,
+                                    std::unique_ptr<platform::MappedFile>* file) {
+  Resolved resolved;
+  if (!Resolve(name, &resolved)) return NamesNothing("open", name);
+  std::shared_ptr<Node> node = Find(resolved.path);
+  if (node == nullptr) return Failure(FileOp::kOpen, resolved.spelled, ENOENT);
+  if (node->directory) return Failure(FileOp::kOpen, resolved.spelled, EISDIR);
+  const std::string& bytes = node->bytes;
+  *file = platform::NewMappedCopy(resolved.spelled, bytes.size(),
+                                  bytes.size() > largest ? std::string_view() : bytes);
+  return Status::Ok();
+}
+
 Status MemoryFileSystem::Create(std::string_view name, std::unique_ptr<platform::File>* file) {
   Resolved resolved;
   if (!Resolve(name, &resolved)) return NamesNothing("create", name);
