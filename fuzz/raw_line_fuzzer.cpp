@@ -1,8 +1,8 @@
 // Fuzz target: the text line reader over any bytes, and the split of each line into tag and
 // description.
 //
-// The lines must be those of a plain model of the line rules, whatever the reader's buffer size and
-// however short the file's reads are; each split must keep to the capacities and give a tag
+// The lines must be those of a plain model of the line rules, and a NUL must fail the line the
+// model finds it on, whatever the reader's buffer size and however short the file's reads are; each split must keep to the capacities and give a tag
 // without a blank, upper-cased, that starts the line, and the rest of the line from its first
 // non-blank as the description.
 #include <algorithm>
@@ -34,17 +34,23 @@ constexpr ReaderShape kShapes[] = {
     {255, 1000},
 };
 
-std::vector<std::string> ReadLines(std::string_view bytes, ReaderShape shape) {
+// The lines read; a reader that stops at a NUL must name the line that holds it.
+std::vector<std::string> ReadLines(std::string_view bytes, ReaderShape shape, long nul_line) {
   platform::TextReader reader(fuzzing::NewMemoryFile(bytes, shape.chunk), shape.buffer_size);
   std::vector<std::string> lines;
   std::string_view line;
-  while (!reader.AtEnd()) {
-    FUZZ_CHECK(reader.ReadLine(&line));
+  while (!reader.AtEnd() && reader.ReadLine(&line)) {
     FUZZ_CHECK(line.size() <= platform::kTextLineCapacity);
     lines.emplace_back(line);
   }
-  FUZZ_CHECK(!reader.ReadLine(&line));
-  FUZZ_CHECK(reader.Close().ok());
+  FUZZ_CHECK(!reader.ReadLine(&line) && reader.AtEnd());
+  platform::Status closed = reader.Close();
+  FUZZ_CHECK(closed.ok() == (nul_line == 0));
+  if (nul_line != 0) {
+    const std::string place = ", line " + std::to_string(nul_line);
+    FUZZ_CHECK(closed.file().ends_with(place));
+    FUZZ_CHECK(closed.reason() == "not a text file (a NUL byte)");
+  }
   return lines;
 }
 
@@ -66,8 +72,10 @@ void CheckSplit(std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::vector<std::string> expected = fuzzing::ModelLines(bytes);
-  for (const ReaderShape& shape : kShapes) FUZZ_CHECK(ReadLines(bytes, shape) == expected);
-  for (const std::string& line : expected) CheckSplit(line);
+  fuzzing::ModelText expected = fuzzing::ModelTextFile(bytes);
+  for (const ReaderShape& shape : kShapes) {
+    FUZZ_CHECK(ReadLines(bytes, shape, expected.nul_line) == expected.lines);
+  }
+  for (const std::string& line : expected.lines) CheckSplit(line);
   return 0;
 }

@@ -192,11 +192,16 @@ TEST(ReadRawListTest, LineRules) {
        {3, 3, 2, 0, 9},
        {"DUP", "DUP", "DUP"},
        {{"DUP", "one"}, {"DUP", "two"}}},
-      {"CR LF, CR and LF mixed",
+      {"CR LF and LF mixed, a stray CR is a blank",
        "A\r\n\nB x\rC\nD y\r",
-       {5, 4, 2, 1, 4},
-       {"A", "B", "C", "D"},
-       {{"B", "x"}, {"D", "y"}}},
+       {4, 3, 2, 1, 3},
+       {"A", "B", "D"},
+       {{"B", "x C"}, {"D", "y "}}},
+      {"CR ends the lines of a list without LF",
+       "A\rB x\r\rC\r",
+       {4, 3, 1, 1, 3},
+       {"A", "B", "C"},
+       {{"B", "x"}}},
   };
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.name);

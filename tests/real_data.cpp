@@ -14,9 +14,9 @@ namespace {
 // every fidoconfig as HUSKY, which counts its EchoArea lines as the tosser reads them (comments,
 // conditionals and includes taken into account).
 const RealFileCase kRealFiles[] = {
-    {"fidogate_vsu_areas.bbs", kKestrel, "QMAIL", 1539,
-     "1537 areas; two -d descriptions hold a stray CR, which ends a line, and the rest of each "
-     "reads as an area"},
+    {"fidogate_vsu_areas.bbs", kKestrel, "QMAIL", 1537,
+     "two -d descriptions hold a stray CR, which reads as a blank in a file with LF line ends "
+     "(it ended a line and made an area of the rest, 1,539 in all)"},
     {"fidogate_vsu_fareas.bbs", kKestrel, "QECHO", 17, ""},
     {"fidogate_morannon_areas", kPlover, "", 407,
      "326 echoes; the 81 '#' comment lines read as echoes: the echo-list grammar has no comments"},

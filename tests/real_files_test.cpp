@@ -39,24 +39,30 @@ constexpr std::size_t kTagCapacity = 75;
 constexpr std::size_t kDescriptionCapacity = 120;
 constexpr std::size_t kRecordSize = 197;
 
-// The line rules, written out afresh: a line ends at CR LF, at a lone CR or at a lone LF, 0x1A
-// ends the file, a line keeps its first 255 bytes.
+// The line rules, written out afresh: the text runs from after a UTF-8 byte-order mark to the
+// first 0x1A; a text that holds an LF ends a line at each LF, the CRs next to it going with it and
+// any other CR read as a blank; one without LF ends a line at each CR; a line keeps its first 255
+// bytes. The real files hold no NUL.
 std::vector<std::string> TextLines(const std::string& bytes) {
+  std::string text = bytes.substr(0, bytes.find('\x1a'));
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  const char end = text.find('\n') != std::string::npos ? '\n' : '\r';
   std::vector<std::string> lines;
-  std::string line;
-  bool open = false;  // bytes of a line without its end have been read
-  for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
-    if (bytes[i] == '\r' || bytes[i] == '\n') {
-      lines.push_back(line);
-      line.clear();
-      open = false;
-      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      continue;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (end == '\n' && at > 0) {
+      while (at < text.size() && text[at] == '\r') ++at;  // the CRs after the LF
+      if (at == text.size()) break;
     }
-    if (line.size() < kLineCapacity) line += bytes[i];
-    open = true;
+    std::size_t stop = std::min(text.find(end, at), text.size());
+    std::string line = text.substr(at, stop - at);
+    if (end == '\n' && stop < text.size()) line.erase(line.find_last_not_of('\r') + 1);
+    for (char& c : line) {
+      if (c == '\r') c = ' ';
+    }
+    lines.push_back(line.substr(0, kLineCapacity));
+    at = stop + 1;
   }
-  if (open) lines.push_back(line);
   return lines;
 }
 
