@@ -5,6 +5,7 @@
 
 #include "platform/record_file.h"
 #include "platform/text_file.h"
+#include "toolkit/echo_tag.h"
 #include "toolkit/key_file.h"
 #include "toolkit/text_util.h"
 
@@ -12,8 +13,52 @@ namespace plover {
 
 namespace {
 
-constexpr char kBlank = ' ';
 constexpr std::int32_t kProgressStep = 50;
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
+
+bool IsCommentStart(char c) { return c == ';' || c == '#'; }
+
+// The first position at or after `from` that holds a blank or a tab (is_separator) or does not
+// (!is_separator); the line's size when there is none.
+std::size_t Next(std::string_view line, std::size_t from, bool is_separator) {
+  while (from < line.size() && IsSeparator(line[from]) != is_separator) ++from;
+  return from;
+}
+
+// The word that begins at the first non-separator from *at on; *at moves past it.
+std::string_view NextWord(std::string_view line, std::size_t* at) {
+  std::size_t begin = Next(line, *at, false);
+  *at = Next(line, begin, true);
+  return line.substr(begin, *at - begin);
+}
+
+bool IsArea(std::string_view word) {
+  constexpr std::string_view kArea = "AREA";
+  if (word.size() != kArea.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if ((word[i] & ~0x20) != kArea[i]) return false;
+  }
+  return true;
+}
+
+bool IsNumber(std::string_view word) {
+  return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A FILEBONE file-echo line, "Area TAG LEVEL FLAGS DESCRIPTION" (the first word `first`, which
+// ends at `after_first`): its tag, and the text from the fifth word on as its description.
+bool SplitFileboneLine(std::string_view line, std::string_view first, std::size_t after_first,
+                       std::string_view* tag, std::string_view* description) {
+  if (!IsArea(first)) return false;
+  std::size_t at = after_first;
+  std::string_view area_tag = NextWord(line, &at);
+  if (!IsNumber(NextWord(line, &at))) return false;
+  NextWord(line, &at);  // the flags
+  *tag = area_tag;
+  *description = line.substr(Next(line, at, false));
+  return true;
+}
 
 struct OpenLists {
   std::unique_ptr<platform::TextReader> raw;
@@ -101,16 +146,22 @@ platform::Status ReadListIntoSortAndDescriptions(const RawListJob& job, int prog
 
 }  // namespace
 
+// A comment, a line that begins with a blank or a tab, and a line whose tag fails the echo-tag
+// rule give no echo. A FILEBONE line gives its own tag and description; any other line its first
+// word and the text after the blanks and tabs that follow it.
 DescriptionRecord SplitRawLine(std::string_view line) {
   DescriptionRecord result;
-  if (line.empty() || line.front() == kBlank) return result;
-  std::size_t blank = line.find(kBlank);
-  char tag[toolkit::TagRecord::kCapacity];
-  result.tag =
-      std::string_view(tag, toolkit::UpperCaseInto(line.substr(0, blank), tag, sizeof tag));
-  if (blank == std::string_view::npos) return result;
-  std::size_t text = line.find_first_not_of(kBlank, blank);
-  if (text != std::string_view::npos) result.description = line.substr(text);
+  if (line.empty() || IsSeparator(line.front()) || IsCommentStart(line.front())) return result;
+  std::size_t at = 0;
+  std::string_view tag = NextWord(line, &at);
+  std::string_view description;
+  if (!SplitFileboneLine(line, tag, at, &tag, &description)) {
+    description = line.substr(Next(line, at, false));
+  }
+  if (!toolkit::IsEchoTag(tag)) return result;
+  char upper[toolkit::TagRecord::kCapacity];
+  result.tag = std::string_view(upper, toolkit::UpperCaseInto(tag, upper, sizeof upper));
+  result.description = description;
   return result;
 }
 

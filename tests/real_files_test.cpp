@@ -81,18 +81,51 @@ struct Echo {
   std::string description;  // empty when the line has none
 };
 
-// The echos of a raw list: the tag runs to the first blank, the description from the next
-// non-blank to the line's end.
+struct Word {
+  std::size_t begin;
+  std::size_t end;
+};
+
+// The words of a line: runs of bytes that are neither blanks nor tabs.
+std::vector<Word> Words(const std::string& line) {
+  std::vector<Word> words;
+  for (std::size_t at = line.find_first_not_of(" \t"); at != std::string::npos;
+       at = line.find_first_not_of(" \t", at)) {
+    std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+    words.push_back({at, end});
+    at = end;
+  }
+  return words;
+}
+
+bool IsTag(const std::string& word) {
+  for (unsigned char c : word) {
+    if (c < 0x20 || c == '*' || c == '?' || c == ':') return false;
+  }
+  return !word.empty();
+}
+
+// The echos of a raw list: a line that begins with a blank, a tab, ";" or "#" has none; a line
+// "Area TAG LEVEL FLAGS TEXT" (LEVEL all digits) gives TAG and TEXT, any other line its first word
+// and the text from its second; a tag with a byte below 0x20, "*", "?" or ":" gives none.
 std::vector<Echo> ModelEchos(const std::string& bytes) {
   std::vector<Echo> echos;
   for (const std::string& line : TextLines(bytes)) {
-    if (line.empty() || line[0] == ' ') continue;
-    std::size_t blank = line.find(' ');
-    Echo echo{UpperAtoZ(line.substr(0, blank)).substr(0, kTagCapacity), ""};
-    if (IsEmpty(echo.tag)) continue;
-    std::size_t text = blank == std::string::npos ? blank : line.find_first_not_of(' ', blank);
-    if (text != std::string::npos) {
-      echo.description = line.substr(text).substr(0, kDescriptionCapacity);
+    if (line.empty() || std::string(" \t;#").find(line[0]) != std::string::npos) continue;
+    std::vector<Word> words = Words(line);
+    auto word = [&](std::size_t i) {
+      return line.substr(words[i].begin, words[i].end - words[i].begin);
+    };
+    std::size_t tag_word = 0, text_word = 1;
+    if (UpperAtoZ(word(0)) == "AREA" && words.size() >= 3 &&
+        word(2).find_first_not_of("0123456789") == std::string::npos) {
+      tag_word = 1;
+      text_word = 4;
+    }
+    if (!IsTag(word(tag_word))) continue;
+    Echo echo{UpperAtoZ(word(tag_word)).substr(0, kTagCapacity), ""};
+    if (text_word < words.size()) {
+      echo.description = line.substr(words[text_word].begin).substr(0, kDescriptionCapacity);
     }
     if (IsEmpty(echo.description)) echo.description.clear();
     echos.push_back(echo);
