@@ -1,9 +1,9 @@
 // Text files with the DOS line rules, widened for files that sysops write today, read and written
 // through large buffers.
 //
-// Reading: a file that holds an LF ends its lines at LFs: a line ends at an LF together with the CRs
-// right before and right after it (CR LF, CR CR LF and LF CR each end one line), and any other CR
-// reads as a blank, a stray byte of an editor. A file that holds no LF ends its lines at lone CRs
+// Reading: a file that holds an LF ends its lines at LFs: a line ends at an LF together with the
+// CRs right before and right after it (CR LF, CR CR LF and LF CR each end one line), and any other
+// CR reads as a blank, a stray byte of an editor. A file that holds no LF ends its lines at lone CRs
 // (the old Macintosh form). A UTF-8 byte-order mark at the start of the file is no part of its
 // first line; a byte 0x1A ends the file; a line longer than the reader's line capacity (255 unless
 // its opener asks for more) yields that many characters and the rest of it, up to its line end, is

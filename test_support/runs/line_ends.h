@@ -17,7 +17,10 @@ struct LineEnds {
 
 inline const std::vector<LineEnds>& EveryLineEndStyle() {
   static const std::vector<LineEnds> styles = {
-      {"CR LF", {"\r\n"}}, {"CR", {"\r"}}, {"LF", {"\n"}}, {"mixed", {"\n", "\r\n", "\r\r\n", "\n\r"}}};
+      {"CR LF", {"\r\n"}},
+      {"CR", {"\r"}},
+      {"LF", {"\n"}},
+      {"mixed", {"\n", "\r\n", "\r\r\n", "\n\r"}}};
   return styles;
 }
 
