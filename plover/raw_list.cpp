@@ -1,5 +1,7 @@
 #include "plover/raw_list.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -19,17 +21,37 @@ bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
 
 bool IsCommentStart(char c) { return c == ';' || c == '#'; }
 
-// The first position at or after `from` that holds a blank or a tab (is_separator) or does not
-// (!is_separator); the line's size when there is none.
-std::size_t Next(std::string_view line, std::size_t from, bool is_separator) {
-  while (from < line.size() && IsSeparator(line[from]) != is_separator) ++from;
+// The first position at or after `from` that holds neither a blank nor a tab; the line's size
+// when there is none.
+std::size_t SkipSeparators(std::string_view line, std::size_t from) {
+  while (from < line.size() && IsSeparator(line[from])) ++from;
   return from;
+}
+
+// The first blank or tab at or after `from`, else the line's size: a memchr for each, since most
+// lines have a blank after the tag and no tab.
+std::size_t WordEnd(std::string_view line, std::size_t from) {
+  std::size_t end = std::min(line.find(' ', from), line.size());
+  const void* tab = std::memchr(line.data() + from, '\t', end - from);
+  return tab != nullptr ? static_cast<std::size_t>(static_cast<const char*>(tab) - line.data())
+                        : end;
+}
+
+// The first word of a line that begins with neither a blank nor a tab, when it passes the
+// echo-tag rule: one search for the blank and one for the first byte that no tag holds, a tab
+// among them, which ends the word.
+bool FirstWordIsTag(std::string_view line, std::string_view* word) {
+  std::string_view before_blank = line.substr(0, line.find(' '));
+  std::size_t stop = toolkit::FirstNoTagByte(before_blank);
+  if (stop < before_blank.size() && before_blank[stop] != '\t') return false;
+  *word = before_blank.substr(0, stop);
+  return true;
 }
 
 // The word that begins at the first non-separator from *at on; *at moves past it.
 std::string_view NextWord(std::string_view line, std::size_t* at) {
-  std::size_t begin = Next(line, *at, false);
-  *at = Next(line, begin, true);
+  std::size_t begin = SkipSeparators(line, *at);
+  *at = WordEnd(line, begin);
   return line.substr(begin, *at - begin);
 }
 
@@ -56,7 +78,7 @@ bool SplitFileboneLine(std::string_view line, std::string_view first, std::size_
   if (!IsNumber(NextWord(line, &at))) return false;
   NextWord(line, &at);  // the flags
   *tag = area_tag;
-  *description = line.substr(Next(line, at, false));
+  *description = line.substr(SkipSeparators(line, at));
   return true;
 }
 
@@ -152,13 +174,14 @@ platform::Status ReadListIntoSortAndDescriptions(const RawListJob& job, int prog
 DescriptionRecord SplitRawLine(std::string_view line) {
   DescriptionRecord result;
   if (line.empty() || IsSeparator(line.front()) || IsCommentStart(line.front())) return result;
-  std::size_t at = 0;
-  std::string_view tag = NextWord(line, &at);
+  std::string_view tag;
+  if (!FirstWordIsTag(line, &tag)) return result;
   std::string_view description;
-  if (!SplitFileboneLine(line, tag, at, &tag, &description)) {
-    description = line.substr(Next(line, at, false));
+  if (SplitFileboneLine(line, tag, tag.size(), &tag, &description)) {
+    if (!toolkit::IsEchoTag(tag)) return result;
+  } else {
+    description = line.substr(SkipSeparators(line, tag.size()));
   }
-  if (!toolkit::IsEchoTag(tag)) return result;
   char upper[toolkit::TagRecord::kCapacity];
   result.tag = std::string_view(upper, toolkit::UpperCaseInto(tag, upper, sizeof upper));
   result.description = description;

@@ -7,12 +7,18 @@
 #ifndef TOOLKIT_ECHO_TAG_H_
 #define TOOLKIT_ECHO_TAG_H_
 
+#include <cstddef>
 #include <string_view>
 
 namespace toolkit {
 
 // True when the word may be an echo tag: it is not empty and holds none of the bytes above.
 bool IsEchoTag(std::string_view word);
+
+// The offset of the first byte of the text that no tag holds, else the text's size. A tab is such
+// a byte, so a caller that splits words at blanks and tabs can find the end of a word and test it
+// in one search.
+std::size_t FirstNoTagByte(std::string_view text);
 
 }  // namespace toolkit
 

@@ -34,5 +34,21 @@ TEST(IsEchoTagTest, RefusesControlBytesWildcardsAndColonsAnywhereInTheWord) {
   }
 }
 
+// Every offset within and across the blocks of eight that the search tests at once.
+TEST(FirstNoTagByteTest, FindsTheFirstByteThatNoTagHolds) {
+  for (std::size_t size = 0; size <= 20; ++size) {
+    for (std::size_t at = 0; at <= size; ++at) {
+      for (char byte : {'\t', '\0', '*', '?', ':', '\x1f'}) {
+        std::string text(size, 'A');
+        if (at < size) text[at] = byte;
+        if (at + 1 < size) text[at + 1] = ':';  // a later one changes nothing
+        SCOPED_TRACE(testing::Message() << "size " << size << ", at " << at);
+        EXPECT_EQ(FirstNoTagByte(text), at);
+      }
+    }
+  }
+  EXPECT_EQ(FirstNoTagByte("RU.PL/I\x80\xff!&#"), 12u);
+}
+
 }  // namespace
 }  // namespace toolkit
