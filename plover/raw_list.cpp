@@ -28,8 +28,7 @@ std::size_t SkipSeparators(std::string_view line, std::size_t from) {
   return from;
 }
 
-// The first blank or tab at or after `from`, else the line's size: a memchr for each, since most
-// lines have a blank after the tag and no tab.
+// The first blank or tab at or after `from`, else the line's size.
 std::size_t WordEnd(std::string_view line, std::size_t from) {
   std::size_t end = std::min(line.find(' ', from), line.size());
   const void* tab = std::memchr(line.data() + from, '\t', end - from);
