@@ -281,7 +281,7 @@ TEST(HuskyConfigTest, AContinuationPastTheCapacityIsPassedOverToItsEnd) {
 TEST(HuskyConfigTest, LinesOfAnyEndAndLengthAreRead) {
   std::string long_tail(5000, 'x');
   Result result = Preprocess(
-      {{"config", "EchoArea A /a\nEchoArea B /b\rEchoArea C \\\r\n" + long_tail +
+      {{"config", "EchoArea A /a\nEchoArea B /b\n\rEchoArea C \\\r\n" + long_tail +
                       "\nEchoArea D /d"}});
   ASSERT_EQ(result.lines.size(), 4u);
   EXPECT_EQ(result.lines[1], "config:2:EchoArea B /b");

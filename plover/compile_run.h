@@ -27,7 +27,7 @@ namespace plover {
 struct CompileSettings {
   std::string raw_file_name;  // upper case, as the console and the report show it
   std::string raw_file_path;  // as typed, for the host to resolve
-  std::string short_name;     // upper case, at most 8 characters
+  std::string short_name;     // upper case, as long as typed
   std::int32_t sort_memory = toolkit::kSortMemory;  // the sort engine's memory figure
 };
 

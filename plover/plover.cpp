@@ -17,7 +17,6 @@ namespace plover {
 
 namespace {
 
-constexpr std::size_t kShortNameLength = 8;
 constexpr std::string_view kCommandWords = "COMPILE, LOOKUP or LIST";
 constexpr const char* kLookupSyntax = "Syntax: PLOVER LOOKUP {short name} {tag}...";
 constexpr const char* kListSyntax = "Syntax: PLOVER LIST {short name} [-o {file name}]";
@@ -45,7 +44,7 @@ std::string_view ShortNameProblem(std::string_view short_name) {
 constexpr const char* kAbout[] = {
     "compile: compiles the raw echo list RAW-FILE-NAME into SHORT-NAME.KEY (the key",
     "file), SHORT-NAME.RDM (the descriptions) and SHORT-NAME.RPT (the report) in the",
-    "current directory. SHORT-NAME is upper-cased and cut to 8 characters.",
+    "current directory. SHORT-NAME is upper-cased: backbone2 gives BACKBONE2.KEY.",
     "lookup: prints each TAG of the compile SHORT-NAME with its descriptions, or",
     "\"TAG not found\" (status 1). A key file that kestrel wrote works too.",
     "list: prints the compile SHORT-NAME back as a raw echo list, or writes it to FILE.",
@@ -58,14 +57,13 @@ void PrintAbout(platform::Console& console) {
   for (const char* line : kAbout) console.WriteLine(line);
 }
 
-// The short name as every command takes it: upper-cased and cut to 8 characters.
-std::string ShortName(const std::string& argument) {
-  return std::string(toolkit::UpperCase(argument).view().substr(0, kShortNameLength));
-}
+// The short name as every command takes it: upper-cased, of any length, so that two short names
+// never name one set of files.
+std::string ShortName(const std::string& argument) { return platform::UpperCaseName(argument); }
 
 // Reads exactly three arguments and no option: the command word (any letter case), the raw file
 // name, kept as typed for the host and upper-cased for the console, and the short name,
-// upper-cased and cut to 8 characters. A wrong command word is said so on the console.
+// upper-cased. A wrong command word is said so on the console.
 bool ReadCommandLine(const toolkit::CommandLine& line, CompileSettings* settings,
                      platform::Console& console) {
   const std::vector<std::string>& args = line.args;

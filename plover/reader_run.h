@@ -21,12 +21,12 @@
 namespace plover {
 
 struct LookupSettings {
-  std::string short_name;         // upper case, at most 8 characters
+  std::string short_name;         // upper case, as long as typed
   std::vector<std::string> tags;  // upper case, at most 75 characters each
 };
 
 struct ListSettings {
-  std::string short_name;   // upper case, at most 8 characters
+  std::string short_name;   // upper case, as long as typed
   std::string output_name;  // the file to write the list to; empty for the console
 };
 
