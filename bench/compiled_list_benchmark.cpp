@@ -19,7 +19,6 @@
 #include "plover/key_file_tree.h"
 #include "plover/reader_run.h"
 #include "toolkit/key_file.h"
-#include "toolkit/program_options.h"
 
 namespace {
 
@@ -122,7 +121,7 @@ void BM_LookupRun(benchmark::State& state) {
   const plover::LookupSettings settings{"BENCH", {compile.sorted[compile.sorted.size() / 2]}};
   for (auto _ : state) {
     // As "plover -q lookup" prints: every line goes through the console, which keeps none.
-    platform::QuietConsole console(stderr, toolkit::FailureStarts());
+    platform::QuietConsole console(stderr);
     benchmark::DoNotOptimize(plover::LookupRun(settings, console, scratch.fs()));
   }
 }
