@@ -65,7 +65,8 @@ TEST(ReadCommandLineTest, HuskyWithoutAFileReadsFidoConfigElseEtcFidoConfig) {
   std::string console_text;
   platform::PlainConsole console(&console_text);
   auto none = [](std::string_view, std::string*) { return false; };
-  RunSettings settings = ReadCommandLine({"index", "husky"}, console, none);
+  const platform::HostConventions& posix = platform::kPosixConventions;
+  RunSettings settings = ReadCommandLine({"index", "husky"}, console, none, posix);
   EXPECT_EQ(settings.areas_file_name, "/ETC/FIDO/CONFIG");
   EXPECT_EQ(settings.areas_file_path, "/etc/fido/config");
   EXPECT_EQ(settings.areas_file_source, " (the default)");
@@ -73,14 +74,28 @@ TEST(ReadCommandLineTest, HuskyWithoutAFileReadsFidoConfigElseEtcFidoConfig) {
     *value = "/home/fido/hpt.cfg";
     return name == "FIDOCONFIG";
   };
-  settings = ReadCommandLine({"index", "husky"}, console, fidoconfig);
+  settings = ReadCommandLine({"index", "husky"}, console, fidoconfig, posix);
   EXPECT_EQ(settings.areas_file_name, "/HOME/FIDO/HPT.CFG");
   EXPECT_EQ(settings.areas_file_path, "/home/fido/hpt.cfg");
   EXPECT_EQ(settings.areas_file_source, " (from FIDOCONFIG)");
-  settings = ReadCommandLine({"index", "husky", "my.cfg"}, console, fidoconfig);
+  settings = ReadCommandLine({"index", "husky", "my.cfg"}, console, fidoconfig, posix);
   EXPECT_EQ(settings.areas_file_name, "MY.CFG");
   EXPECT_EQ(settings.areas_file_source, "");
   EXPECT_EQ(console_text, "");
+}
+
+// No /etc on Windows: without FIDOCONFIG the command line is wrong, and a line says what to do.
+TEST(ReadCommandLineTest, HuskyWithoutAFileOrFidoConfigOnWindowsSaysToNameIt) {
+  std::string console_text;
+  {
+    platform::PlainConsole console(&console_text);
+    auto none = [](std::string_view, std::string*) { return false; };
+    RunSettings settings =
+        ReadCommandLine({"index", "husky"}, console, none, platform::kWindowsConventions);
+    EXPECT_EQ(settings.command, KestrelCommand::kNone);
+    EXPECT_EQ(settings.areas_file_path, "");
+  }
+  EXPECT_EQ(console_text, "ERR - Set FIDOCONFIG to your fidoconfig file, or name it after HUSKY\n");
 }
 
 }  // namespace

@@ -51,11 +51,23 @@ constexpr const char* kAbout[] = {
     "list: prints the compile SHORT-NAME back as a raw echo list, or writes it to FILE.",
     "",
     "An areafix hook that links an echo only when it is on the backbone list:",
+};
+// The hook in the form of each shell: a line of sh, two lines of a batch file for cmd.exe.
+constexpr const char* kShellHook[] = {
     "  plover -q lookup backbone \"$AREA\" && link_downlink \"$NODE\" \"$AREA\"",
 };
+constexpr const char* kCmdHook[] = {
+    "  plover -q lookup backbone %AREA%",
+    "  if not errorlevel 1 call link_downlink %NODE% %AREA%",
+};
 
-void PrintAbout(platform::Console& console) {
+void PrintAbout(platform::Console& console, platform::Shell shell) {
   for (const char* line : kAbout) console.WriteLine(line);
+  if (shell == platform::Shell::kCmd) {
+    for (const char* line : kCmdHook) console.WriteLine(line);
+  } else {
+    for (const char* line : kShellHook) console.WriteLine(line);
+  }
 }
 
 // The short name as every command takes it: upper-cased and cut to 8 characters.
