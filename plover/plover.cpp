@@ -8,6 +8,7 @@
 
 #include "platform/dos_name.h"
 #include "platform/exit_status.h"
+#include "platform/host_conventions.h"
 #include "plover/compile_run.h"
 #include "plover/reader_run.h"
 #include "toolkit/tag_record.h"
@@ -30,7 +31,7 @@ constexpr std::string_view kBannerLines[] = {
 };
 
 // What is wrong with the short name as typed; empty when it can name the three output files in
-// the current directory.
+// the current directory (on a host with reserved device names, NUL.KEY is no file).
 std::string_view ShortNameProblem(std::string_view short_name) {
   if (short_name.empty()) return "The short name is empty: it names the output files";
   if (short_name.find_first_of("/\\:") != std::string_view::npos) {
@@ -38,6 +39,9 @@ std::string_view ShortNameProblem(std::string_view short_name) {
   }
   if (short_name.find_first_of("?*") != std::string_view::npos) {
     return "The short name holds a \"?\" or \"*\": it names files, it matches none";
+  }
+  if (platform::ThisHost().device_names && platform::IsDeviceName(short_name)) {
+    return "The short name is a device (CON, NUL, AUX, PRN, COM1-9 or LPT1-9), not a file";
   }
   return {};
 }
