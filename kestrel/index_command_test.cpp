@@ -41,7 +41,9 @@ TEST(ReadCommandLineTest, IndexesWithAValidProcessorAndSaysWhatIsWrongElse) {
     SCOPED_TRACE(trace);
     std::string console_text;
     platform::PlainConsole console(&console_text);
-    RunSettings settings = ReadCommandLine(c.args, console);
+    // "index husky" reads a default file: on a host with /etc, whatever FIDOCONFIG says.
+    RunSettings settings = ReadCommandLine(c.args, console, platform::HostEnvironmentVariable,
+                                           platform::kPosixConventions);
     EXPECT_EQ(settings.command == KestrelCommand::kIndex, c.index);
     EXPECT_EQ(settings.processor.row != nullptr ? settings.processor.row->name : "", c.processor);
     EXPECT_EQ(console_text, c.console);

@@ -12,12 +12,7 @@ export LC_ALL=C WINEDEBUG=${WINEDEBUG:--all}
 build=$(realpath -- "$1") || exit 1
 wine=${2:-wine}
 source "$(dirname "${BASH_SOURCE[0]}")/../shell_checks.sh"
-for tool in cpack unzip "$wine"; do
-  if ! have "$tool"; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+need cpack unzip "$wine"
 
 if ! cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" \
   2>&1; then
