@@ -2,9 +2,9 @@
 // delete sharing, replace-existing moves, presence searches over directory entries, the run lock
 // as a byte-range lock on a lock file in the current directory.
 //
-// An output's temporary file is refused at its create when its final name could not be replaced:
-// a device name or a read-only older file, said of the final name as the user gave it, before
-// the run has written or renamed any output.
+// An output's temporary file is refused at its create when its final name could not be replaced
+// (a device name, or a read-only older file), said of the output's own name before the run has
+// written or renamed any output.
 #include <atomic>
 #include <cerrno>
 #include <map>
