@@ -17,6 +17,7 @@
 #include "kestrel/parsers/line_parser.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/host_conventions.h"
 #include "platform/status.h"
 
 namespace kestrel {
@@ -48,12 +49,15 @@ struct AreaInput {
 using AreaSource = platform::Status (*)(const AreaInput& input, const AreaTaker& take);
 
 // The file a processor reads when the command line names none, and what the Indexing line says
-// after its name about where the name came from (" (the default)").
+// after its name about where the name came from (" (the default)"). A host without a default
+// gives no name when no setting names the file, and the line that says how to name it.
 struct DefaultFile {
   std::string name;
   std::string_view origin;
+  std::string_view unnamed_line = {};  // when the name is empty
 };
-using DefaultFileRule = DefaultFile (*)(const platform::EnvironmentLookup& environment);
+using DefaultFileRule = DefaultFile (*)(const platform::EnvironmentLookup& environment,
+                                        const platform::HostConventions& host);
 
 }  // namespace kestrel
 

@@ -12,6 +12,7 @@
 #include "kestrel/processors.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/host_conventions.h"
 
 namespace kestrel {
 
@@ -31,11 +32,12 @@ struct RunSettings {
 // "INDEX" (any letter case) prints the line that says so. With three or more arguments and a
 // processor (or message base) that no row has, the command stays none and "ERR - Invalid Mail
 // Processor" is printed, followed by the valid processor arguments. "INDEX PROCESSOR" alone, for a
-// processor whose row gives a default file, reads that file; `environment` is what the row's rule
-// reads.
-RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Console& console,
-                            const platform::EnvironmentLookup& environment =
-                                platform::HostEnvironmentVariable);
+// processor whose row gives a default file, reads that file; `environment` and `host` are what the
+// row's rule reads. Where the rule gives no file, its line is printed and the command stays none.
+RunSettings ReadCommandLine(
+    const std::vector<std::string>& args, platform::Console& console,
+    const platform::EnvironmentLookup& environment = platform::HostEnvironmentVariable,
+    const platform::HostConventions& host = platform::ThisHost());
 
 }  // namespace kestrel
 

@@ -18,7 +18,7 @@ constexpr std::string_view kBannerLines[] = {
     "key file of its echo tags beside it.",
 };
 
-void PrintAbout(platform::Console& console) {
+void PrintAbout(platform::Console& console, platform::Shell) {
   console.WriteLine("Reads the areas file of a mail processor and writes the key file of its echo");
   console.WriteLine("tags beside it, named for the areas file: squish.cfg gives SQUISH.KEY.");
   console.WriteLine("MAIL-PROCESSOR, in any letter case, is one of");

@@ -101,7 +101,8 @@ class PlainConsole : public Console {
 // right writes again what the row shows between the terminal's cursor and the new column (blanks
 // past the row's end), so cursor moves need no escape sequence. The colour is set with SGR unless
 // `colour` is false (NO_COLOR). Output is flushed at each line end and, for counters rewritten in
-// place, at most every 50 ms.
+// place, at most every 50 ms. Every byte goes to the stream through Put, which a host's console
+// may take over.
 class TerminalConsole : public Console {
  public:
   TerminalConsole(std::FILE* stream, bool colour) : stream_(stream), colour_(colour) {}
@@ -114,10 +115,11 @@ class TerminalConsole : public Console {
   void PutMove(int column) override;
   void PutEndLine() override;
   void PutColour(int colour) override;
+  // Hands bytes to the stream (noting a failed write).
+  virtual void Put(std::string_view bytes);
 
  private:
   void FlushNowAndThen();
-  void Emit(std::string_view bytes);
 
   std::FILE* stream_;
   bool colour_;

@@ -10,6 +10,7 @@
 
 #include "kestrel/kestrel.h"
 #include "platform/file_system.h"
+#include "platform/host_conventions.h"
 #include "plover/plover.h"
 #include "test_support/platform/temp_dir.h"
 #include "test_support/runs/program_run.h"
@@ -72,7 +73,10 @@ TEST(CommandOptionsTest, HelpAndVersionGoToStandardOutputWithStatusZeroAndNoBann
       EXPECT_EQ(result.exit_status, 0);
       EXPECT_EQ(result.output.rfind("Usage: " + name + " [OPTION]... " + program.job[0] + " ", 0),
                 0u) << result.output;
-      EXPECT_NE(result.output.find("Full manual: man " + name + "\n"), std::string::npos);
+      const std::string manual = platform::ThisHost().shell == platform::Shell::kCmd
+                                     ? name + ".txt, beside " + name + ".exe"
+                                     : "man " + name;
+      EXPECT_NE(result.output.find("Full manual: " + manual + "\n"), std::string::npos);
       EXPECT_NE(result.output.find("-q, --quiet"), std::string::npos);
       EXPECT_EQ(result.output.find("Gamma-1"), std::string::npos) << "no banner";
       EXPECT_EQ(result.error, "");
@@ -247,7 +251,7 @@ TEST(CommandOptionsTest, TheReadersCommandsTakeTheOptionsToo) {
     EXPECT_EQ(result.error, "");
   }
   ChildResult listed = RunApart(kPrograms[0], {"list", "out"}, dir);
-  EXPECT_EQ(dir.ReadFile("listed.txt"), listed.output);
+  EXPECT_EQ(dir.ReadFile("listed.txt"), listed.bytes);
   ChildResult missing = RunApart(kPrograms[0], {"-q", "list", "out", "-o"}, dir);
   EXPECT_EQ(missing.exit_status, 2);
   EXPECT_EQ(missing.error, "plover: option -o needs a value; plover --help lists the options\n");
