@@ -7,6 +7,8 @@
 // console's code page. Anything else (a pipe, a file) gets the plain rows, as on POSIX. Standard
 // output is binary, and its lines end with CR LF once: a row that already ends with CR (a line of
 // plover's list) gets the LF alone, so a redirected list is byte for byte the file of -o.
+#include "platform/win_console.h"
+
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -15,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/interrupt.h"
