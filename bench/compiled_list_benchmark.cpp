@@ -122,7 +122,7 @@ void BM_LookupRun(benchmark::State& state) {
   const plover::LookupSettings settings{"BENCH", {compile.sorted[compile.sorted.size() / 2]}};
   for (auto _ : state) {
     // As "plover -q lookup" prints: every line goes through the console, which keeps none.
-    platform::QuietConsole console(stderr, toolkit::FailureStarts());
+    platform::QuietConsole console(stderr);
     benchmark::DoNotOptimize(plover::LookupRun(settings, console, scratch.fs()));
   }
 }
