@@ -79,7 +79,7 @@ void WriteAreas(testing_support::MemoryFileSystem& dir) {
 
 TEST(IndexRunTest, FileWithoutAreaLinesGivesAnEmptyKeyFile) {
   for (const std::string& areas : {std::string(), DosText({"C:\\MAIL ONLY_LINE"}),
-                                   DosText({"header", "; comment", "\tC:\\MAIL TABBED"})}) {
+                                   DosText({"header", "; comment", "\tC:\\MAIL NO*TAG"})}) {
     SCOPED_TRACE(areas);
     testing_support::MemoryFileSystem dir;
     dir.WriteFile("areas.bbs", areas);

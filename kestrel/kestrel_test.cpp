@@ -163,7 +163,8 @@ TEST(KestrelMainTest, ExtractsTheTagOfEveryAreaLineAfterTheFirst) {
   std::string areas = DosText({
       "C:\\MAIL FIRST_LINE 1:234/5",  // never an area
       "C:\\MAIL AB",
-      "\tC:\\MAIL TABBED",  // empty by the empty test as read
+      "\tC:\\MAIL\tTABBED",  // leading tabs count as leading blanks, and tabs separate
+      "C:\\MAIL 2:5020/1",  // a tag that no echo has: no area
       "   C:\\MAIL leading",
       "C:\\MAIL",  // an area without a tag
       "; a comment",
@@ -183,17 +184,17 @@ TEST(KestrelMainTest, ExtractsTheTagOfEveryAreaLineAfterTheFirst) {
   KestrelRun run = RunKestrel(dir, {"index", "qmail", "areas.bbs"});
   EXPECT_EQ(run.status, platform::kExitSuccess);
   ASSERT_GE(run.lines.size(), 2u);
-  EXPECT_EQ(run.lines[1], "  -- Extracting echo tags...[13] completed");
+  EXPECT_EQ(run.lines[1], "  -- Extracting echo tags...[14] completed");
   // The line keeps its first 255 characters, and the tag its first 75 of them.
   const std::string long_tag = "LONG_" + std::string(70, 'L');
-  std::vector<std::string> tags = {"AB",     "LEADING",  "",      "A_B",     "A",
+  std::vector<std::string> tags = {"AB",     "TABBED", "LEADING",  "",      "A_B",     "A",
                                    "ABC",    "9LIVES",   "\x82\xE4", "AB",      long_tag,
                                    "LONE", "LF", "NO_LINE_END"};
   // Byte order: the empty tag first, digits before letters, a prefix before longer tags, "_"
   // after the upper-case letters, bytes above 0x7F last; duplicates kept.
   std::vector<std::string> sorted = {"",     "9LIVES", "A",      "AB",          "AB",
                                      "ABC",  "A_B",    "LEADING", "LF",         "LONE",
-                                     long_tag, "NO_LINE_END", "\x82\xE4"};
+                                     long_tag, "NO_LINE_END", "TABBED", "\x82\xE4"};
   std::vector<std::string> model = tags;
   std::sort(model.begin(), model.end());
   EXPECT_EQ(model, sorted);

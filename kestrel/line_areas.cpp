@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "kestrel/words.h"
 #include "platform/text_file.h"
 #include "toolkit/short_string.h"
 #include "toolkit/text_util.h"
@@ -12,11 +13,10 @@ namespace kestrel {
 
 namespace {
 
-// The line as the grammar gets it, without its leading blanks; false for a blank line. A line
-// that begins with a tab is blank by the first test, whatever follows.
+// The line as the grammar gets it, without its leading blanks and tabs; false for a blank line,
+// one that is empty by the empty test once they are removed.
 bool AreaLineText(std::string_view line, std::string_view* text) {
-  if (toolkit::IsEmptyText(line)) return false;
-  *text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+  *text = line.substr(std::min(line.find_first_not_of(kSeparatingBlanks), line.size()));
   return !toolkit::IsEmptyText(*text);
 }
 

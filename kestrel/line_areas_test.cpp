@@ -48,17 +48,18 @@ Taken Read(platform::FileSystem& fs, const LineGrammar& grammar, int fail_at = 0
   return taken;
 }
 
-// A line that is empty by the empty test as read (a tab first too), or once its leading blanks
-// are removed, is blank; the others reach the grammar without their leading blanks.
+// A line that is empty by the empty test once its leading blanks and tabs are removed is blank;
+// the others reach the grammar without them.
 TEST(LineAreasTest, HeaderAndBlankLinesNeverReachTheGrammarAreasStandAtTheirLines) {
-  const std::string file = "HEAD\r\nA\r\n\r\n   \r\n\tTABBED\r\n  LEAD\r\n;no\nB";
+  const std::string file =
+      "HEAD\r\nA\r\n\r\n \t \r\n\tTABBED\r\n  LEAD\r\n;no\n\t\x01CTRL\nB";
   const struct {
     HeaderRule header;
     std::string bytes;
     std::vector<std::string> areas;
   } cases[] = {
-      {HeaderRule::kFirstLine, file, {"A@2", "LEAD@6", "B@8"}},
-      {HeaderRule::kNone, file, {"HEAD@1", "A@2", "LEAD@6", "B@8"}},
+      {HeaderRule::kFirstLine, file, {"A@2", "TABBED@5", "LEAD@6", "B@9"}},
+      {HeaderRule::kNone, file, {"HEAD@1", "A@2", "TABBED@5", "LEAD@6", "B@9"}},
       {HeaderRule::kFirstLine, "", {}},
       {HeaderRule::kFirstLine, "ONLY\r\n", {}},
       {HeaderRule::kNone, "ONLY\r\n", {"ONLY@1"}},
