@@ -21,7 +21,6 @@ namespace kestrel {
 
 namespace {
 
-constexpr std::size_t kKeyBaseNameLength = 8;
 constexpr long kProgressStep = 5;
 
 // The sort's input: every line of the tag work file as a tag record, taken from the tags the
@@ -176,8 +175,10 @@ void Indexer::LoadTree() {
 
 std::string KeyFileName(std::string_view areas_file_name) {
   platform::NameParts parts = platform::SplitName(areas_file_name);
-  std::string base = platform::UpperCaseName(parts.base.substr(0, kKeyBaseNameLength));
-  return parts.directory + base + ".KEY";
+  std::string base = parts.base + parts.extension;
+  std::size_t last_dot = base.rfind('.');
+  if (last_dot != std::string::npos && last_dot > 0) base.resize(last_dot);
+  return parts.directory + platform::UpperCaseName(base) + ".KEY";
 }
 
 platform::ExitStatus IndexRun(const IndexJob& job, platform::Console& console,

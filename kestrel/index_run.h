@@ -38,9 +38,11 @@ struct IndexJob {
   platform::EnvironmentLookup environment = platform::HostEnvironmentVariable;  // for the source
 };
 
-// The key file beside the areas file: its directory as typed, its base name (first 8 characters,
-// up to the first ".") in upper case, then ".KEY". "C:\FD\AREAS.BBS" gives "C:\FD\AREAS.KEY",
-// "/etc/ftn/squish.cfg" gives "/etc/ftn/SQUISH.KEY".
+// The key file beside the areas file: its directory as typed, then its name up to its last "."
+// that is not the name's first character, in upper case and never cut, then ".KEY", so that two
+// areas files of other base names never share a key file. "C:\FD\AREAS.BBS" gives
+// "C:\FD\AREAS.KEY", "/etc/ftn/squish.cfg" "/etc/ftn/SQUISH.KEY", "msgbase.fido.cfg"
+// "MSGBASE.FIDO.KEY" and ".fidoconfig" ".FIDOCONFIG.KEY".
 std::string KeyFileName(std::string_view areas_file_name);
 
 // Runs the index and prints its lines, a failure's included; returns the exit status.

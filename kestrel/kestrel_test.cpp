@@ -305,12 +305,12 @@ TEST(KestrelMainTest, IndexesTheExampleAreasFileOfEveryProcessor) {
       {"QMAIL", "areas.bbs", "AREAS.KEY"},
       {"QECHO", "areas.bbs", "AREAS.KEY"},
       {"ZMAILH_125", "areas.bbs", "AREAS.KEY"},
-      {"JMAIL_210,HUDSON", "jmail_hudson.cfg", "JMAIL_HU.KEY"},
-      {"JMAIL_280,HUDSON", "jmail_hudson.cfg", "JMAIL_HU.KEY"},
-      {"JMAIL_210,SQUISH", "jmail_squish.cfg", "JMAIL_SQ.KEY"},
-      {"JMAIL_280,SQUISH", "jmail_squish.cfg", "JMAIL_SQ.KEY"},
-      {"JMAIL_210,JAM", "jmail_jam.cfg", "JMAIL_JA.KEY"},
-      {"JMAIL_280,JAM", "jmail_jam.cfg", "JMAIL_JA.KEY"},
+      {"JMAIL_210,HUDSON", "jmail_hudson.cfg", "JMAIL_HUDSON.KEY"},
+      {"JMAIL_280,HUDSON", "jmail_hudson.cfg", "JMAIL_HUDSON.KEY"},
+      {"JMAIL_210,SQUISH", "jmail_squish.cfg", "JMAIL_SQUISH.KEY"},
+      {"JMAIL_280,SQUISH", "jmail_squish.cfg", "JMAIL_SQUISH.KEY"},
+      {"JMAIL_210,JAM", "jmail_jam.cfg", "JMAIL_JAM.KEY"},
+      {"JMAIL_280,JAM", "jmail_jam.cfg", "JMAIL_JAM.KEY"},
   };
   const std::string examples = std::string(FTN_SOURCE_DIR) + "/examples/";
   for (const auto& c : cases) {
@@ -342,6 +342,36 @@ TEST(KestrelMainTest, ReadsTheAreasFileSpelledAsTypedAtAnyLength) {
   EXPECT_EQ(run.lines[0], "Indexing FIDO/" + std::string(80, 'N') + "/AREAS.BBS");
   EXPECT_EQ(run.lines[1], "  -- Extracting echo tags...[3] completed");
   EXPECT_EQ(dir.ReadFile(deep + "/AREAS.KEY"), ExpectedKeyFile({"ONE", "TWO", "THREE"}));
+}
+
+// Areas files whose names the old cut at the first "." and to 8 characters made one key file
+// name each get their own: one run never replaces another's key file.
+TEST(KestrelMainTest, AreasFilesOfOtherNamesWriteKeyFilesOfTheirOwn) {
+  testing_support::TempDir dir;
+  const struct {
+    const char* processor;
+    const char* areas_file;
+    const char* tag;
+    const char* key_file;
+  } runs[] = {
+      {"squish_10", "gossiped_squish.cfg", "SQUISHED", "GOSSIPED_SQUISH.KEY"},
+      {"qmail", "gossiped_areas.bbs", "BBS_AREA", "GOSSIPED_AREAS.KEY"},
+      {"husky", "gossiped_hpt.areas", "HPT_AREA", "GOSSIPED_HPT.KEY"},
+      {"husky", "msgbase.fido.cfg", "FIDO_AREA", "MSGBASE.FIDO.KEY"},
+      {"husky", "msgbase.linux.cfg", "LINUX_AREA", "MSGBASE.LINUX.KEY"},
+  };
+  for (const auto& run : runs) {
+    std::string tag = run.tag;
+    dir.WriteFile(run.areas_file, std::string(run.processor) == "qmail"
+                                      ? QMailAreas({tag})
+                                      : "; areas\nEchoArea " + tag + " /var/spool/fido 2:5020/1\n");
+    EXPECT_EQ(RunKestrel(dir, {"index", run.processor, run.areas_file}).status,
+              platform::kExitSuccess);
+  }
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.key_file);
+    EXPECT_EQ(dir.ReadFile(run.key_file), ExpectedKeyFile({run.tag}));
+  }
 }
 
 // The key file replaces the spelling its name resolves to, the upper-case one, and no other.

@@ -126,7 +126,7 @@ TEST(CommandOptionsTest, AQuietRunTakesNoNameOnAStageLineForAFailure) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.error, "");
-  EXPECT_EQ(dir.ReadFile("ERROR - .KEY"), testing_support::ExpectedKeyFile(Tags()));
+  EXPECT_EQ(dir.ReadFile("ERROR - AREAS.KEY"), testing_support::ExpectedKeyFile(Tags()));
 }
 
 struct FailureCase {
