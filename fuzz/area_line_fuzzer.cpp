@@ -27,6 +27,7 @@
 #include "kestrel/area_record.h"
 #include "kestrel/area_source.h"
 #include "kestrel/line_areas.h"
+#include "kestrel/parsers/area_links.h"
 #include "kestrel/parsers/grammars.h"
 #include "kestrel/parsers/line_parser.h"
 #include "platform/text_file.h"
@@ -51,19 +52,28 @@ struct Grammar {
   MarkRule marks;
   LineRule lines;
   bool skips_leading_blanks;  // QEcho takes blanks off the front itself
+  kestrel::HeaderRule header;
+  kestrel::LinksTest links;  // the processor's test for an area with links, for the origin line
 };
 
+constexpr kestrel::HeaderRule kFirstLine = kestrel::HeaderRule::kFirstLine;
+constexpr kestrel::HeaderRule kOriginLine = kestrel::HeaderRule::kOriginLine;
+
 constexpr Grammar kGrammars[] = {
-    {kestrel::ParseSquishLine, Base::kNone, MarkRule::kExclusion, LineRule::kSquishKeyword, false},
-    {kestrel::ParseQMailLine, Base::kNone, MarkRule::kNone, LineRule::kSemicolonFirst, false},
-    {kestrel::ParseQEchoLine, Base::kNone, MarkRule::kNone, LineRule::kSemicolonFirst, true},
+    {kestrel::ParseSquishLine, Base::kNone, MarkRule::kExclusion, LineRule::kSquishKeyword, false,
+     kestrel::HeaderRule::kNone, nullptr},
+    {kestrel::ParseQMailLine, Base::kNone, MarkRule::kNone, LineRule::kSemicolonFirst, false,
+     kOriginLine, kestrel::QMailLineHasLinks},
+    {kestrel::ParseQEchoLine, Base::kNone, MarkRule::kNone, LineRule::kSemicolonFirst, true,
+     kOriginLine, kestrel::QMailLineHasLinks},
     {kestrel::ParseZMailHLine, Base::kNone, MarkRule::kAheadOfAddress, LineRule::kSemicolonFirst,
-     false},
+     false, kOriginLine, kestrel::ZMailHLineHasLinks},
     {kestrel::ParseJMailHudsonLine, Base::kHudson, MarkRule::kAheadOfAddress, LineRule::kJMail,
-     false},
+     false, kFirstLine, nullptr},
     {kestrel::ParseJMailSquishLine, Base::kSquish, MarkRule::kAheadOfAddress, LineRule::kJMail,
-     false},
-    {kestrel::ParseJMailJamLine, Base::kJam, MarkRule::kAheadOfAddress, LineRule::kJMail, false},
+     false, kFirstLine, nullptr},
+    {kestrel::ParseJMailJamLine, Base::kJam, MarkRule::kAheadOfAddress, LineRule::kJMail, false,
+     kFirstLine, nullptr},
 };
 
 bool IsEmptyState(kestrel::AreaRecord& record) {
@@ -288,8 +298,10 @@ bool IsBlankModel(std::string_view text) {
   return text.empty() || static_cast<unsigned char>(text[0]) < 0x20 || text == " ";
 }
 
-// "LINE TAG" for each area of the file as the model finds it: every line after the first that is
-// not blank, as read or without its leading blanks, and that the grammar takes.
+// "LINE TAG" for each area of the file as the model finds it: every line but the header that is
+// not blank without its leading blanks and tabs, and that the grammar takes. The header is the
+// first line, none, or the first line that is neither empty nor a ";" comment once its leading
+// blanks and tabs are gone, when the processor's links test says it is no area with links.
 std::vector<std::string> ModelAreas(const Grammar& grammar, std::string_view bytes, bool* ok) {
   std::vector<std::string> areas;
   testing_support::MemoryFileSystem fs;
@@ -300,9 +312,14 @@ std::vector<std::string> ModelAreas(const Grammar& grammar, std::string_view byt
   kestrel::AreaRecord record;
   toolkit::Text255 comment;
   std::string_view line;
+  bool origin_open = grammar.header == kOriginLine;
   for (long number = 1; reader.ReadLine(&line); ++number) {
-    if (number == 1) continue;
+    if (number == 1 && grammar.header == kFirstLine) continue;
     line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
+    if (origin_open && !line.empty() && line[0] != ';') {
+      origin_open = false;
+      if (!grammar.links(line)) continue;
+    }
     if (IsBlankModel(line)) continue;
     if (!grammar.parse(line, kestrel::ParseDepth::kUpToTag, &record, &comment)) continue;
     areas.push_back(std::to_string(number) + " " + record.tag.str());
@@ -318,7 +335,7 @@ void CheckLineSource(const Grammar& grammar, std::string_view bytes) {
   fs.WriteFile("areas", bytes);
   std::vector<std::string> areas;
   platform::Status status = kestrel::ReadAreaLines(
-      {grammar.parse, kestrel::HeaderRule::kFirstLine},
+      {grammar.parse, grammar.header, grammar.links},
       {.fs = fs, .file = "areas", .depth = kestrel::ParseDepth::kUpToTag},
       [&areas](const kestrel::AreaRecord& record, const kestrel::AreaPlace& place) {
         FUZZ_CHECK(place.file == "areas" && ListIsEmpty(record.nodes));

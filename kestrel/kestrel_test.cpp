@@ -157,11 +157,11 @@ TEST(KestrelMainTest, CommandLineProblemsPrintTheSyntaxLine) {
   }
 }
 
-TEST(KestrelMainTest, ExtractsTheTagOfEveryAreaLineAfterTheFirst) {
+TEST(KestrelMainTest, ExtractsTheTagOfEveryAreaLineAfterTheOriginLine) {
   testing_support::TempDir dir;
   std::string long_line = "C:\\MAIL LONG_" + std::string(300, 'L');
   std::string areas = DosText({
-      "C:\\MAIL FIRST_LINE 1:234/5",  // never an area
+      "1:234/5 Garden Gate BBS ! Sysop",  // the origin line: its last word is no address
       "C:\\MAIL AB",
       "\tC:\\MAIL\tTABBED",  // leading tabs count as leading blanks, and tabs separate
       "C:\\MAIL 2:5020/1",  // a tag that no echo has: no area

@@ -20,6 +20,14 @@ bool AreaLineText(std::string_view line, std::string_view* text) {
   return !toolkit::IsEmptyText(*text);
 }
 
+// True for the origin line: the first that is not empty and not a ";" comment, when it is no
+// area with links.
+bool IsOriginLine(const LineGrammar& grammar, std::string_view text, bool* looking) {
+  if (text.empty() || text[0] == ';') return false;
+  *looking = false;
+  return grammar.links == nullptr || !grammar.links(text);
+}
+
 platform::Status TakeAreaLines(const LineGrammar& grammar, const AreaInput& input,
                                platform::TextReader& reader, const AreaTaker& take) {
   AreaRecord record;          // one record, reused for every line
@@ -30,12 +38,13 @@ platform::Status TakeAreaLines(const LineGrammar& grammar, const AreaInput& inpu
     if (!reader.ReadLine(&line)) return reader.status();
     ++place.line_number;
   }
+  bool looking_for_origin = grammar.header == HeaderRule::kOriginLine;
   while (reader.ReadLine(&line)) {
     ++place.line_number;
     std::string_view text;
-    if (!AreaLineText(line, &text) || !grammar.parse(text, input.depth, &record, &comment)) {
-      continue;
-    }
+    bool area_text = AreaLineText(line, &text);
+    if (looking_for_origin && IsOriginLine(grammar, text, &looking_for_origin)) continue;
+    if (!area_text || !grammar.parse(text, input.depth, &record, &comment)) continue;
     platform::Status taken = take(record, place);
     ReleaseAreaRecord(record);
     if (!taken.ok()) return taken;

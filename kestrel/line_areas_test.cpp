@@ -75,6 +75,41 @@ TEST(LineAreasTest, HeaderAndBlankLinesNeverReachTheGrammarAreasStandAtTheirLine
   }
 }
 
+// The origin line of an AREAS.BBS is the first line that is neither empty nor a ";" comment,
+// unless it is an area with links: a converter writes its file without one.
+TEST(LineAreasTest, TheOriginLineIsTheFirstTextLineThatIsNoAreaWithLinks) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> areas;
+  } cases[] = {
+      {"Garden Gate BBS ! Sysop\r\n1 A 1:2/3\r\n", {"A@2"}},
+      {"; made by a converter\n;\n\n \t\n$/var/spool/a A 2:5020/12000\nP B\n", {"A@5", "B@6"}},
+      {"\t; comment\r\n  \r\nOrigin ! Sysop\r\n1 A 1:2/3\r\n", {"A@4"}},
+      {"2:999/456 ! Your name, e.g. John Doe\r\n; c\r\n!C:\\M A 2:999/1\r\n", {"A@3"}},
+      {"1 A 1:2/3 4 .5\r\n2 B\r\n", {"A@1", "B@2"}},
+      {"1 A 18\r\n2 B 1:2/3\r\n", {"B@2"}},  // a shorthand alone is no link
+      {"1 A R6 !W7 1:2/3\r\n", {"A@1"}},
+      {"HEADER\r\n1 A 1:2/3\r\n", {"A@2"}},
+      {"; only comments\r\n;\r\n", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    testing_support::MemoryFileSystem fs;
+    fs.WriteFile("areas", c.bytes);
+    Taken taken = Read(fs, {ParseQMailLine, HeaderRule::kOriginLine, QMailLineHasLinks});
+    EXPECT_TRUE(taken.status.ok()) << taken.status.Message();
+    EXPECT_EQ(taken.areas, c.areas);
+  }
+  // ZMailH's nodes carry marks: "R6 !W7" after an address are links too.
+  testing_support::MemoryFileSystem fs;
+  fs.WriteFile("areas", "12 A 1:2/3 R6 !W7\r\n12 B\r\n");
+  EXPECT_EQ(Read(fs, {ParseZMailHLine, HeaderRule::kOriginLine, ZMailHLineHasLinks}).areas,
+            (std::vector<std::string>{"A@1", "B@2"}));
+  EXPECT_EQ(Read(fs, {ParseQMailLine, HeaderRule::kOriginLine, QMailLineHasLinks}).areas,
+            (std::vector<std::string>{"B@2"}));
+}
+
 TEST(LineAreasTest, TheGrammarParsesToTheDepthAsked) {
   testing_support::MemoryFileSystem fs;
   fs.WriteFile("areas", "header\r\n1 TAG 1:234/5 6 7\r\n");

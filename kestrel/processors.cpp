@@ -16,6 +16,7 @@ namespace {
 using ProcessorArgument = toolkit::ShortString<30>;
 
 constexpr HeaderRule kFirstLine = HeaderRule::kFirstLine;
+constexpr HeaderRule kOriginLine = HeaderRule::kOriginLine;
 
 constexpr MessageBase kJMailBases[] = {
     {"HUDSON", LineAreas<ParseJMailHudsonLine, kFirstLine>},
@@ -24,12 +25,12 @@ constexpr MessageBase kJMailBases[] = {
 };
 
 constexpr Processor kProcessors[] = {
-    {"ZMAILH_125", "ZMailH 1.25", LineAreas<ParseZMailHLine, kFirstLine>, {}},
-    {"QECHO", "QEcho", LineAreas<ParseQEchoLine, kFirstLine>, {}},
+    {"ZMAILH_125", "ZMailH 1.25", LineAreas<ParseZMailHLine, kOriginLine, ZMailHLineHasLinks>, {}},
+    {"QECHO", "QEcho", LineAreas<ParseQEchoLine, kOriginLine, QMailLineHasLinks>, {}},
     {"JMAIL_210", "JMail 2.10", nullptr, kJMailBases},
     {"JMAIL_280", "JMail 2.80", nullptr, kJMailBases},
-    {"SQUISH_10", "Squish 1.0", LineAreas<ParseSquishLine, kFirstLine>, {}},
-    {"QMAIL", "QMail", LineAreas<ParseQMailLine, kFirstLine>, {}},
+    {"SQUISH_10", "Squish 1.0", LineAreas<ParseSquishLine, HeaderRule::kNone>, {}},
+    {"QMAIL", "QMail", LineAreas<ParseQMailLine, kOriginLine, QMailLineHasLinks>, {}},
     {"HUSKY", "hpt and the other husky tossers (fidoconfig)", ReadHuskyAreas, {},
      DefaultFidoConfig},
 };
