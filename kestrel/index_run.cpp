@@ -65,6 +65,7 @@ class Indexer {
 };
 
 platform::Status Indexer::Run() {
+  console_.BeginHeading();
   console_.Write("Indexing ");
   console_.Write(job_.areas_file_name);
   console_.WriteLine(job_.areas_file_source);
