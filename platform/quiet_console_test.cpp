@@ -25,8 +25,28 @@ TEST(QuietConsole, ShowsNothingOfARunThatGoesWell) {
   EXPECT_EQ(out, "");
 }
 
-// Each row is written whole, as ordinary text ("text\n"), as a failure line ("!text"), or begun
-// and left open ("text").
+// What a quiet console shows of the rows, each written whole, as ordinary text ("text\n"), as a
+// failure line ("!text") or as the run's heading ("#text"), or begun and left open ("text").
+std::string Shown(const std::vector<std::string>& rows) {
+  std::string out;
+  {
+    QuietConsole console(&out);  // what it shows when it goes away counts too
+    for (const std::string& row : rows) {
+      if (row.front() == '!') {
+        console.WriteFailureLine(row.substr(1));
+      } else if (row.front() == '#') {
+        console.BeginHeading();
+        console.WriteLine(row.substr(1));
+      } else if (row.back() == '\n') {
+        console.WriteLine(row.substr(0, row.size() - 1));
+      } else {
+        console.Write(row);
+      }
+    }
+  }
+  return out;
+}
+
 TEST(QuietConsole, ShowsTheFailureLinesAloneFromTheirColumn) {
   const struct {
     const char* name;
@@ -49,20 +69,7 @@ TEST(QuietConsole, ShowsTheFailureLinesAloneFromTheirColumn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string out;
-    {
-      QuietConsole console(&out);
-      for (const std::string& row : c.rows) {
-        if (row.front() == '!') {
-          console.WriteFailureLine(row.substr(1));
-        } else if (row.back() == '\n') {
-          console.WriteLine(row.substr(0, row.size() - 1));
-        } else {
-          console.Write(row);
-        }
-      }
-    }
-    EXPECT_EQ(out, c.shown);
+    EXPECT_EQ(Shown(c.rows), c.shown);
   }
 }
 
@@ -71,7 +78,7 @@ TEST(QuietConsole, ShowsTheFailureLinesAloneFromTheirColumn) {
 TEST(QuietConsole, ShowsTheHeadingBeforeTheFailureLinesAfterIt) {
   const struct {
     const char* name;
-    std::vector<std::string> rows;  // "#text": a heading line, "!text": a failure line
+    std::vector<std::string> rows;
     std::string shown;
   } cases[] = {
       {"no failure", {"#Indexing A", "  -- Extracting\n", "Finished\n"}, ""},
@@ -86,23 +93,7 @@ TEST(QuietConsole, ShowsTheHeadingBeforeTheFailureLinesAfterIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string out;
-    {
-      QuietConsole console(&out);
-      for (const std::string& row : c.rows) {
-        if (row.front() == '!') {
-          console.WriteFailureLine(row.substr(1));
-        } else if (row.front() == '#') {
-          console.BeginHeading();
-          console.WriteLine(row.substr(1));
-        } else if (row.back() == '\n') {
-          console.WriteLine(row.substr(0, row.size() - 1));
-        } else {
-          console.Write(row);
-        }
-      }
-    }
-    EXPECT_EQ(out, c.shown);
+    EXPECT_EQ(Shown(c.rows), c.shown);
   }
 }
 
