@@ -52,6 +52,7 @@ class Indexer {
   platform::Status Sort();
   platform::Status FeedSort(toolkit::SortEngine& engine);
   void LoadTree();
+  std::string KeyFile() const;
 
   const IndexJob& job_;
   platform::Console& console_;
@@ -81,8 +82,13 @@ platform::Status Indexer::Run() {
   return run_.Finish();
 }
 
+std::string Indexer::KeyFile() const {
+  if (!job_.key_file_path.empty()) return std::string(job_.key_file_path);
+  return KeyFileName(job_.areas_file_path);
+}
+
 platform::Status Indexer::Prepare() {
-  std::string key_file_name = KeyFileName(job_.areas_file_path);
+  std::string key_file_name = KeyFile();
   platform::Status status =
       run_.GuardInput(job_.areas_file_path, "areas file",
                       {{key_file_name, "key file"}, {kTagWorkFileName, "tag work file"}});
@@ -111,7 +117,7 @@ platform::Status Indexer::Extract() {
 // An included file, like the areas file, must be none of the files the run writes.
 platform::Status Indexer::ExtractAreas(platform::TextWriter& work) {
   toolkit::ReserveSortedTags(extracted_tags_);
-  std::string key_file_name = KeyFileName(job_.areas_file_path);
+  std::string key_file_name = KeyFile();
   AreaInput input{.fs = fs_,
                   .file = job_.areas_file_path,
                   .depth = ParseDepth::kUpToTag,

@@ -1,5 +1,5 @@
 // The index run: from an areas file and the processor named for it to the key file of its echo
-// tags, beside the areas file.
+// tags, beside the areas file or where the command line puts it.
 //
 // Stages, each announced on the console: extract the tag of every area that the processor's area
 // source finds into the tag work file KESTREL.WRK, sort the tags (the sort's output goes to
@@ -36,6 +36,9 @@ struct IndexJob {
   std::int32_t sort_memory = toolkit::kSortMemory;  // the sort engine's memory figure
   std::string_view areas_file_source = {};  // printed after the name on the Indexing line
   platform::EnvironmentLookup environment = platform::HostEnvironmentVariable;  // for the source
+  // The key file as typed (-o FILE), relative to the current directory; empty: KeyFileName's,
+  // beside the areas file.
+  std::string_view key_file_path = {};
 };
 
 // The key file beside the areas file: its directory as typed, then its name up to its last "."

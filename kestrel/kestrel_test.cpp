@@ -374,6 +374,54 @@ TEST(KestrelMainTest, AreasFilesOfOtherNamesWriteKeyFilesOfTheirOwn) {
   }
 }
 
+// -o puts the key file where the sysop names it, relative to the current directory and named as
+// typed, under a temporary name renamed into place; never over one of the run's inputs.
+TEST(KestrelMainTest, TheOutputOptionPutsTheKeyFileWhereItNamesUnlessItIsAnInput) {
+  const std::string config = "include areas.cfg\n";
+  const std::string included = "EchoArea FIDO.ECHO /var/spool/fido 2:5020/1\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* last_line;
+    const char* key_file;  // where the new key file is, or "" for none
+  } cases[] = {
+      {{"index", "qmail", "areas.bbs", "-o", "keys/Echoes.key"}, platform::kExitSuccess,
+       "Finished sucessfully", "keys/Echoes.key"},
+      {{"index", "husky", "config", "--output=keys/hpt.key"}, platform::kExitSuccess,
+       "Finished sucessfully", "keys/hpt.key"},
+      {{"index", "qmail", "areas.bbs", "-o", "Areas.bbs"}, platform::kExitFailure,
+       "ERROR - create failed for Areas.bbs: the key file would replace the areas file", ""},
+      {{"-oareas.cfg", "index", "husky", "config"}, platform::kExitFailure,
+       "ERROR - create failed for areas.cfg: the key file would replace the included file "
+       "(included at config, line 1)",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.last_line);
+    testing_support::TempDir dir;
+    dir.MakeDirectory("keys");
+    dir.WriteFile("areas.bbs", QMailAreas({"FIDO.ECHO"}));
+    dir.WriteFile("config", config);
+    dir.WriteFile("areas.cfg", included);
+    KestrelRun run = RunKestrel(dir, c.args);
+    EXPECT_EQ(run.status, c.status);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), c.last_line);
+    EXPECT_EQ(dir.ReadFile("areas.bbs"), QMailAreas({"FIDO.ECHO"}));
+    EXPECT_EQ(dir.ReadFile("config"), config);
+    EXPECT_EQ(dir.ReadFile("areas.cfg"), included);
+    std::vector<std::string> keys = dir.Entries("keys");
+    if (*c.key_file == '\0') {
+      EXPECT_TRUE(keys.empty());
+      EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"areas.bbs", "areas.cfg", "config",
+                                                         "keys"}));
+    } else {
+      EXPECT_EQ(keys.size(), 1u);
+      EXPECT_EQ(dir.ReadFile(c.key_file), ExpectedKeyFile({"FIDO.ECHO"}));
+    }
+  }
+}
+
 // The key file replaces the spelling its name resolves to, the upper-case one, and no other.
 TEST(KestrelMainTest, ReplacesOnlyTheKeyFileSpellingTheNameResolvesTo) {
   FTN_POSIX_ONLY("several spellings of one name in a directory");

@@ -258,6 +258,9 @@ TEST(CommandOptionsTest, TheReadersCommandsTakeTheOptionsToo) {
   ChildResult missing = RunApart(kPrograms[0], {"-q", "list", "out", "-o"}, dir);
   EXPECT_EQ(missing.exit_status, 2);
   EXPECT_EQ(missing.error, "plover: option -o needs a value; plover --help lists the options\n");
+  missing = RunApart(kPrograms[1], {"index", "qmail", "areas.bbs", "-o"}, dir);
+  EXPECT_EQ(missing.exit_status, 2);
+  EXPECT_EQ(missing.error, "kestrel: option -o needs a value; kestrel --help lists the options\n");
 }
 
 // Without options, the built program prints byte for byte what its run function prints.
