@@ -34,7 +34,7 @@ using testing_support::LeftOvers;
 constexpr std::size_t kBannerLines = 8;
 constexpr const char* kSyntax = "Syntax: KESTREL INDEX {Mail Processor} {Areas file name}";
 constexpr const char* kValidProcessors =
-    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY"
+    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY AUTO"
     " (BASE: HUDSON, SQUISH or JAM)";
 
 struct KestrelRun {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "kestrel/config_lines.h"
 #include "kestrel/words.h"
 #include "platform/text_file.h"
 #include "toolkit/short_string.h"
@@ -37,14 +38,19 @@ platform::Status TakeAreaLines(const LineGrammar& grammar, const AreaInput& inpu
   if (grammar.header == HeaderRule::kFirstLine) {
     if (!reader.ReadLine(&line)) return reader.status();
     ++place.line_number;
+    std::string_view text;
+    AreaLineText(line, &text);
+    if (input.notes != nullptr) NoteConfigLine(text, input.notes);
   }
   bool looking_for_origin = grammar.header == HeaderRule::kOriginLine;
   while (reader.ReadLine(&line)) {
     ++place.line_number;
     std::string_view text;
     bool area_text = AreaLineText(line, &text);
+    if (input.notes != nullptr) NoteConfigLine(text, input.notes);
     if (looking_for_origin && IsOriginLine(grammar, text, &looking_for_origin)) continue;
     if (!area_text || !grammar.parse(text, input.depth, &record, &comment)) continue;
+    place.text = text;
     platform::Status taken = take(record, place);
     ReleaseAreaRecord(record);
     if (!taken.ok()) return taken;

@@ -77,7 +77,7 @@ TEST(ValidProcessorsLineTest, NamesOnlyArgumentsThatNameAProcessor) {
       EXPECT_TRUE(NameProcessor(argument).valid()) << argument;
     }
   }
-  EXPECT_EQ(named, 7);
+  EXPECT_EQ(named, 8);
 }
 
 // Each processor's source over a file that holds the processor's line for the area GARDENING

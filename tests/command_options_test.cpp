@@ -164,7 +164,7 @@ TEST(CommandOptionsTest, AQuietRunThatFailsPrintsOnlyItsFailureLinesOnStandardEr
        "Indexing MISSING.BBS"},
       {1, {"index", "jmail_280", "areas.bbs"}, 2,
        {"ERR - Invalid Mail Processor",
-        "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY"
+        "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY AUTO"
         " (BASE: HUDSON, SQUISH or JAM)",
         kKestrelSyntax}},
       {1, {"idx", "qmail", "areas.bbs"}, 2,
