@@ -23,10 +23,18 @@
 namespace kestrel {
 
 // Where an area stands: the file as it was named (the areas file, or a file it includes) and the
-// number of its line there, from 1.
+// number of its line there, from 1; and the line as the grammar read it.
 struct AreaPlace {
   std::string_view file;
   long line_number = 0;
+  std::string_view text = {};  // valid during the taker's call
+};
+
+// What a source of area lines notes of the lines it reads besides their areas, for the check that
+// a file is the processor's (config_lines.h says which lines count).
+struct LineNotes {
+  bool keyword_line = false;          // a line begins with a config keyword
+  bool fidoconfig_statement = false;  // a line begins with a statement that only fidoconfig has
 };
 
 // Takes one area; a failure stops the source, which returns it.
@@ -43,6 +51,7 @@ struct AreaInput {
   ParseDepth depth = ParseDepth::kWholeRecord;
   platform::EnvironmentLookup environment = nullptr;  // for a source that reads variables
   OpenGuard guard = nullptr;
+  LineNotes* notes = nullptr;  // filled by a source of area lines when given
 };
 
 // Reads the file's areas and hands each to `take`; returns the first failure, else Ok.

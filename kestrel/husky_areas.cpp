@@ -31,7 +31,7 @@ platform::Status ReadHuskyAreas(const AreaInput& input, const AreaTaker& take) {
                                        "EchoArea without a tag");
     }
     if (kind != HuskyLineKind::kArea) continue;
-    platform::Status taken = take(record, {line.file, line.line_number});
+    platform::Status taken = take(record, {line.file, line.line_number, line.text});
     ReleaseAreaRecord(record);
     if (!taken.ok()) return taken;
   }

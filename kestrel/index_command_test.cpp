@@ -11,7 +11,7 @@ namespace {
 
 const std::string kInvalid =
     "ERR - Invalid Mail Processor\n"
-    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY"
+    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY AUTO"
     " (BASE: HUDSON, SQUISH or JAM)\n";
 
 TEST(ReadCommandLineTest, IndexesWithAValidProcessorAndSaysWhatIsWrongElse) {

@@ -43,6 +43,11 @@ class Console {
     PutFailureStart();
     WriteLine(text);
   }
+  // Marks the row now being written as the run's heading, the line that names its input
+  // ("Indexing AREAS.BBS"). A console that shows failures alone (a quiet run's) keeps the latest
+  // heading and shows it before the failure's first line, so that a failure names its file; the
+  // others show it as any line.
+  void BeginHeading() { PutHeadingStart(); }
   int Column() const { return column_; }
   int Row() const { return row_; }
   // Moves the cursor to a column (1 or more) of the current row.
@@ -65,6 +70,8 @@ class Console {
   virtual void PutColour(int colour) = 0;
   // A failure's line begins at column_ of the current row.
   virtual void PutFailureStart() {}
+  // The current row is the run's heading.
+  virtual void PutHeadingStart() {}
 
   int column_ = 1;
   int row_ = 1;

@@ -36,7 +36,8 @@ constexpr const char* kHelpOptionHelp = "  -h, --help     print this help and ex
 constexpr const char* kOptionsHelp[] = {
     "  -V, --version  print the version and exit",
     "  -q, --quiet    print no banner and no stage lines: a run that succeeds prints",
-    "                 nothing, a failed run its failure lines on standard error",
+    "                 nothing, a failed run its heading and failure lines on",
+    "                 standard error",
     "  --             end the options, as before a name that begins with -",
     "",
     "Exit status:",
