@@ -6,6 +6,10 @@ QuietConsole::~QuietConsole() { row_text_.clear(); }
 
 void QuietConsole::PutFailureStart() { failure_column_ = column_; }
 
+bool QuietConsole::PutWholeLine(std::string_view) {
+  return failure_column_ == 0 && row_text_.empty();
+}
+
 void QuietConsole::PutEndLine() {
   if (failure_column_ == 0) {
     row_text_.clear();

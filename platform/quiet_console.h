@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 
@@ -26,6 +27,8 @@ class QuietConsole : public PlainConsole {
 
  protected:
   void PutEndLine() override;
+  // An ordinary whole line is dropped as it comes, uncopied.
+  bool PutWholeLine(std::string_view text) override;
   void PutFailureStart() override;
 
  private:
