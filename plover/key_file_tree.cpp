@@ -107,7 +107,6 @@ struct ByteCensus {
 // they can run over; the library's search finds a 0x1A. The pass runs at the speed of memory.
 ByteCensus TakeCensus(std::string_view bytes) {
   using Lanes = unsigned char __attribute__((vector_size(16)));
-  using Masks = signed char __attribute__((vector_size(16)));  // what comparing Lanes gives
   constexpr std::size_t kWidth = sizeof(Lanes);
   constexpr std::size_t kStep = 4 * kWidth;
   constexpr std::size_t kStepsPerSum = 63;  // a counter gains at most four a step: 252 at most
@@ -117,13 +116,14 @@ ByteCensus TakeCensus(std::string_view bytes) {
   std::size_t at = 0;
   while (bytes.size() - at >= kStep) {
     const std::size_t steps = std::min((bytes.size() - at) / kStep, kStepsPerSum);
-    Masks feeds = {}, returns = {};
+    Lanes feeds = {}, returns = {};
     for (std::size_t step = 0; step < steps; ++step, at += kStep) {
       for (std::size_t part = 0; part < 4; ++part) {
         Lanes lanes;
         std::memcpy(&lanes, data + at + part * kWidth, kWidth);
-        feeds -= lanes == '\n';  // a lane of the comparison is all ones where it holds
-        returns -= lanes == '\r';
+        // A lane of a comparison is all ones where it holds: subtracting it adds one.
+        feeds -= __builtin_bit_cast(Lanes, lanes == '\n');
+        returns -= __builtin_bit_cast(Lanes, lanes == '\r');
       }
     }
     census.line_feeds += LaneSum(feeds);
