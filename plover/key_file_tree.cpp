@@ -31,8 +31,8 @@ std::string LineText(std::size_t index) { return "line " + std::to_string(index 
   const __m128i feeds = _mm_set1_epi8('\n');
   for (std::size_t part = 0; part < 4; ++part) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-    bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds)))}
-            << (16 * part);
+    const auto found = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds)));
+    bits |= std::uint64_t{found} << (16 * part);
   }
 #else
   for (std::size_t i = 0; i < 64; ++i) bits |= std::uint64_t{p[i] == '\n'} << i;
