@@ -25,6 +25,15 @@ void Console::Write(std::string_view text) {
 
 void Console::WriteNumber(long long value) { Write(std::to_string(value)); }
 
+void Console::WriteLine(std::string_view text) {
+  if (column_ == 1 && PutWholeLine(text)) {
+    if (row_ < kScreenRows) ++row_;
+    return;
+  }
+  Write(text);
+  EndLine();
+}
+
 void Console::EndLine() {
   PutEndLine();
   column_ = 1;
@@ -44,13 +53,25 @@ void Console::NoteWriteFailure(int error_number) {
   write_error_ = error_number != 0 ? error_number : EIO;
 }
 
+PlainConsole::PlainConsole(std::FILE* stream) : stream_(stream) {
+  std::setvbuf(stream_, nullptr, _IONBF, 0);
+  held_.reserve(kHeldBytes);
+  held_text_.stream = stream_;
+  held_text_.fd = HostDescriptor(stream_);
+  held_text_.bytes = held_.data();
+  WriteHeldTextOnInterrupt(&held_text_);
+}
+
 PlainConsole::~PlainConsole() {
   if (!row_text_.empty()) Emit(row_text_);
   Flush();
+  if (stream_ != nullptr) ForgetHeldText(&held_text_);
 }
 
 void PlainConsole::Flush() {
-  if (stream_ != nullptr && std::fflush(stream_) != 0) NoteWriteFailure(errno);
+  if (stream_ == nullptr) return;
+  WriteHeld();
+  if (std::fflush(stream_) != 0) NoteWriteFailure(errno);
 }
 
 void PlainConsole::PutText(std::string_view text) { OverwriteRow(&row_text_, column_, text); }
@@ -59,14 +80,50 @@ void PlainConsole::PutEndLine() {
   row_text_ += '\n';
   Emit(row_text_);
   row_text_.clear();
-  Flush();
+  FlushNowAndThen();
+}
+
+bool PlainConsole::PutWholeLine(std::string_view text) {
+  if (!row_text_.empty()) return false;
+  Emit(text);
+  Emit("\n");
+  FlushNowAndThen();
+  return true;
 }
 
 void PlainConsole::Emit(std::string_view text) {
   if (text_ != nullptr) text_->append(text);
-  if (stream_ != nullptr && std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) {
-    NoteWriteFailure(errno);
+  if (stream_ == nullptr) return;
+  if (held_.size() + text.size() > kHeldBytes) {
+    WriteHeld();
+    if (text.size() > kHeldBytes) {  // more than is ever held: written at once
+      InterruptsHeld hold;
+      if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) {
+        NoteWriteFailure(errno);
+      }
+      return;
+    }
   }
+  held_.append(text);
+  held_text_.size.store(held_.size(), std::memory_order_release);
+}
+
+void PlainConsole::FlushNowAndThen() {
+  constexpr std::size_t kClockedBytes = 4096;  // below it, every line end reads the clock
+  if (stream_ == nullptr) return;
+  if (held_.size() >= kClockedBytes && ++unclocked_lines_ < 16) return;
+  unclocked_lines_ = 0;
+  if (CoarseMilliseconds() - last_write_ms_ >= 50) Flush();
+}
+
+void PlainConsole::WriteHeld() {
+  last_write_ms_ = CoarseMilliseconds();
+  unclocked_lines_ = 0;
+  if (held_.empty()) return;
+  InterruptsHeld hold;
+  if (std::fwrite(held_.data(), 1, held_.size(), stream_) != held_.size()) NoteWriteFailure(errno);
+  held_.clear();
+  held_text_.size.store(0, std::memory_order_release);
 }
 
 TerminalConsole::~TerminalConsole() {

@@ -8,16 +8,20 @@
 // backspaces and re-written text, and sets the colour with SGR (restored when the console is
 // destroyed; no escape sequence at all under NO_COLOR or without a terminal type), and a plain one
 // for pipes, logs and tests that writes no escape sequence and emits each row as the screen would
-// show it when the line ends. Both keep the current row as the screen shows it, and both note the
-// first write to their stream that fails for a reason other than a reader that has gone.
+// show it when the line ends, holding the rows back to write many in one piece. Both keep the
+// current row as the screen shows it, and both note the first write to their stream that fails for
+// a reason other than a reader that has gone.
 #ifndef PLATFORM_CONSOLE_H_
 #define PLATFORM_CONSOLE_H_
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/interrupt.h"
 
 namespace platform {
 
@@ -32,16 +36,16 @@ class Console {
   void WriteNumber(long long value);
   void EndLine();
   // Writes the text and ends the line.
-  void WriteLine(std::string_view text) {
-    Write(text);
-    EndLine();
-  }
+  void WriteLine(std::string_view text);
   // Writes a line of a failure, at the cursor, and ends the line. Every line that tells of a
   // failure goes through here, so that a console that shows failures alone (a quiet run's) knows
-  // them by this call and not by their text; the others show it as any line.
+  // them by this call and not by their text; the others show it as any line. What was written
+  // before it and the line itself are handed to the output at once.
   void WriteFailureLine(std::string_view text) {
+    Flush();
     PutFailureStart();
     WriteLine(text);
+    Flush();
   }
   // Marks the row now being written as the run's heading, the line that names its input
   // ("Indexing AREAS.BBS"). A console that shows failures alone (a quiet run's) keeps the latest
@@ -67,6 +71,9 @@ class Console {
   virtual void PutText(std::string_view text) = 0;  // at column_, before it moves on
   virtual void PutMove(int column) = 0;
   virtual void PutEndLine() = 0;
+  // A whole line written at column 1: true when the back-end has shown it and ended it as
+  // PutText and PutEndLine would have; false to have it go through them.
+  virtual bool PutWholeLine(std::string_view) { return false; }
   virtual void PutColour(int colour) = 0;
   // A failure's line begins at column_ of the current row.
   virtual void PutFailureStart() {}
@@ -81,12 +88,19 @@ class Console {
 };
 
 // Plain back-end: keeps the current row as the screen shows it and emits it, followed by "\n",
-// when the line ends. The output goes to a stdio stream, or to a string for tests.
+// when the line ends; a whole line written at column 1 of an empty row is emitted as it is. The
+// output goes to a stdio stream, or to a string for tests, which gets each row as it is emitted.
+// The rows for a stream are held back and handed over in one write when the held text would pass
+// kHeldBytes, at a line end once 50 ms have passed since the last write, at a failure line, at
+// Flush and at the end; an interrupted run writes them out before it ends (HeldText).
 class PlainConsole : public Console {
  public:
-  explicit PlainConsole(std::FILE* stream) : stream_(stream) {}
+  static constexpr std::size_t kHeldBytes = 64 * 1024;
+
+  // Makes the stream unbuffered: the console does the buffering.
+  explicit PlainConsole(std::FILE* stream);
   explicit PlainConsole(std::string* text) : text_(text) {}
-  // Emits a row that was begun but not ended.
+  // Emits a row that was begun but not ended, and writes out what is held.
   ~PlainConsole() override;
   void Flush() override;
 
@@ -94,15 +108,32 @@ class PlainConsole : public Console {
   void PutText(std::string_view text) override;
   void PutMove(int) override {}
   void PutEndLine() override;
+  bool PutWholeLine(std::string_view text) override;
   void PutColour(int) override {}
   void Emit(std::string_view text);
 
   std::string row_text_;  // the current row as the screen shows it
 
  private:
+  // Hands the held text to the stream when 50 ms have passed since it last did. The clock is read
+  // at every line end while little is held, and at every 16th one after, which keeps a console that
+  // prints thousands of lines from spending on the clock what it saves on writes.
+  void FlushNowAndThen();
+  void WriteHeld();
+
   std::FILE* stream_ = nullptr;
   std::string* text_ = nullptr;
+  std::string held_;  // emitted, not yet written: at most kHeldBytes, so it never moves
+  HeldText held_text_;
+  std::int64_t last_write_ms_ = 0;
+  int unclocked_lines_ = 0;
 };
+
+// Milliseconds of a monotonic clock that moves in steps of a few milliseconds: cheap enough to read
+// at a line end.
+std::int64_t CoarseMilliseconds();
+// The host's descriptor of a stdio stream.
+int HostDescriptor(std::FILE* stream);
 
 // Terminal back-end: writes through at once. A move to the left writes backspaces; a move to the
 // right writes again what the row shows between the terminal's cursor and the new column (blanks

@@ -11,6 +11,10 @@ void QuietConsole::PutFailureStart() {
   heading_.clear();
 }
 
+bool QuietConsole::PutWholeLine(std::string_view) {
+  return failure_column_ == 0 && row_text_.empty();
+}
+
 void QuietConsole::PutEndLine() {
   if (heading_row_ && failure_column_ == 0) heading_ = row_text_ + '\n';
   heading_row_ = false;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 
@@ -27,6 +28,8 @@ class QuietConsole : public PlainConsole {
 
  protected:
   void PutEndLine() override;
+  // An ordinary whole line is dropped as it comes, uncopied.
+  bool PutWholeLine(std::string_view text) override;
   void PutFailureStart() override;
   void PutHeadingStart() override { heading_row_ = true; }
 

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -255,6 +256,10 @@ bool ReaderHasGone(int error_number) {
   DWORD error = GetLastError();
   return error_number == EPIPE || error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
 }
+
+std::int64_t CoarseMilliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }
+
+int HostDescriptor(std::FILE* stream) { return _fileno(stream); }
 
 std::unique_ptr<Console> NewHostConsole() {
   UseBinaryStandardOutput();
