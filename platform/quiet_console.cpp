@@ -11,8 +11,9 @@ void QuietConsole::PutFailureStart() {
   heading_.clear();
 }
 
+// An ordinary whole line is dropped without being copied; the heading row is kept for a failure.
 bool QuietConsole::PutWholeLine(std::string_view) {
-  return failure_column_ == 0 && row_text_.empty();
+  return failure_column_ == 0 && row_text_.empty() && !heading_row_;
 }
 
 void QuietConsole::PutEndLine() {
