@@ -8,6 +8,7 @@
 
 #include "kestrel/area_record.h"
 #include "kestrel/area_source.h"
+#include "platform/commit_journal.h"
 #include "platform/dos_name.h"
 #include "platform/text_file.h"
 #include "toolkit/input_guard.h"
@@ -81,8 +82,7 @@ bool Indexer::Prepare() {
                        {{key_file_name, "key file"}, {kTagWorkFileName, "tag work file"}})) {
     return false;
   }
-  run_.AddKeyFile(key_file_name);
-  return true;
+  return run_.AddKeyFile(key_file_name) && run_.StartOutputs({kTagWorkFileName});
 }
 
 bool Indexer::Extract() {
@@ -116,7 +116,8 @@ platform::Status Indexer::ExtractAreas(platform::TextWriter& work) {
                         {{key_file_name, "key file"},
                          {kTagWorkFileName, "tag work file"},
                          {toolkit::kSortWorkFileName, "sort work file"},
-                         {toolkit::kBalanceWorkFileName, "balancing work file"}});
+                         {toolkit::kBalanceWorkFileName, "balancing work file"},
+                         {platform::kCommitJournalName, "commit journal"}});
                   }};
   return job_.processor.source()(
       input, [&](const AreaRecord& record, const AreaPlace&) { return TakeArea(record, work); });

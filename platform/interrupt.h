@@ -1,12 +1,13 @@
 // What an interrupted run leaves behind: nothing of its own making.
 //
 // A run stopped by Ctrl-C, a hang-up or a kill (SIGINT, SIGHUP, SIGTERM on POSIX; Ctrl-C,
-// Ctrl-Break and a closed console window on Windows) erases the temporary outputs it had created,
-// puts the console's colour back when it had changed it, and then ends as that interruption ends a
-// program, so the shell sees how it ended. Older outputs are never touched: they are replaced only
-// by a run that succeeds. The handler works over a fixed table that normal code fills before a
-// file exists and empties once it is renamed or erased; on POSIX it uses only async-signal-safe
-// calls.
+// Ctrl-Break and a closed console window on Windows) erases the temporary outputs and the work
+// files it had created, puts the console's colour back when it had changed it, and then ends as
+// that interruption ends a program, so the shell sees how it ended. Older outputs are never
+// touched: they are replaced only by a run that succeeds, and an interruption waits while an
+// InterruptHold stands (over the commit of the outputs), so that the set is replaced whole or not
+// at all. The handler works over a fixed table that normal code fills before a file exists and
+// empties once it is renamed or erased; on POSIX it uses only async-signal-safe calls.
 #ifndef PLATFORM_INTERRUPT_H_
 #define PLATFORM_INTERRUPT_H_
 
@@ -21,6 +22,23 @@ void EraseOnInterrupt(const std::string& host_path);
 void KeepOnInterrupt(const std::string& host_path);
 // Put the console's colour back on this descriptor if the run is interrupted.
 void RestoreColourOnInterrupt(int fd);
+
+// While one stands, an interruption waits; it is handled when the last one goes. Holds nest.
+class InterruptHold {
+ public:
+  InterruptHold();
+  ~InterruptHold();
+  InterruptHold(const InterruptHold&) = delete;
+  InterruptHold& operator=(const InterruptHold&) = delete;
+};
+// True while an InterruptHold stands.
+bool InterruptsHeld();
+
+// For tests that stand in for an interruption without one: erases what the handler would erase
+// and empties the table, leaving the process running.
+void EraseAsInterrupted();
+// For tests that stand in for a process that dies without a handler: empties the table.
+void DropInterruptCleanup();
 
 }  // namespace platform
 

@@ -38,11 +38,18 @@ void WriteOutput(FileSystem& fs, const std::string& name, const std::string& byt
   ASSERT_TRUE(file->Close().ok());
 }
 
+// Registers the output and returns its temporary name.
+std::string Added(OutputSet& outputs, const std::string& final_name) {
+  std::string temporary;
+  EXPECT_TRUE(outputs.Add(final_name, &temporary).ok()) << final_name;
+  return temporary;
+}
+
 // Writes the three outputs of a compile under their temporary names.
 void WriteOutputs(FileSystem& fs, OutputSet& outputs) {
-  WriteOutput(fs, outputs.Add("BACKBONE.KEY"), "new key");
-  WriteOutput(fs, outputs.Add("BACKBONE.RDM"), "new rdm");
-  WriteOutput(fs, outputs.Add("BACKBONE.RPT"), "new rpt");
+  WriteOutput(fs, Added(outputs, "BACKBONE.KEY"), "new key");
+  WriteOutput(fs, Added(outputs, "BACKBONE.RDM"), "new rdm");
+  WriteOutput(fs, Added(outputs, "BACKBONE.RPT"), "new rpt");
 }
 
 TEST(OutputSet, CommitReplacesOlderFilesUnderTheirOwnSpelling) {
@@ -57,7 +64,7 @@ TEST(OutputSet, CommitReplacesOlderFilesUnderTheirOwnSpelling) {
   EXPECT_TRUE(outputs.Commit().ok());
 }
 
-TEST(OutputSet, FailingAnyRenameOrEraseOfACommitLeavesNoMixture) {
+TEST(OutputSet, FailingAnyOperationOfACommitLeavesNoMixture) {
   TempDir probe;
   Lay(probe, kOlder);
   auto probe_fs = NewHostFileSystem(probe.path());
@@ -87,8 +94,13 @@ TEST(OutputSet, FailingAnyRenameOrEraseOfACommitLeavesNoMixture) {
     }
     EXPECT_FALSE(status.ok());
     EXPECT_EQ(status.operation(), FileOpName(log[k - 1].op));
-    if (log[k - 1].op == FileOp::kRename) {
+    const bool directory_sync = log[k - 1].op == FileOp::kSync && log[k - 1].name == ".";
+    if (log[k - 1].op == FileOp::kRename || (log[k - 1].op == FileOp::kSync && !directory_sync)) {
       EXPECT_EQ(Contents(dir), kOlder);
+    } else if (directory_sync) {
+      // Every rename was made: the new outputs stay, the backups go.
+      EXPECT_EQ(Contents(dir), kNewer);
+      EXPECT_NE(status.reason().find("the new outputs are in place"), std::string::npos);
     } else {
       // The new outputs are in place; only the backup that could not be erased is left.
       Files expected = kNewer;
@@ -108,9 +120,9 @@ TEST(OutputSet, AMissingTemporaryFailsTheCommitAndRestoresTheOlderFiles) {
   Lay(dir, kOlder);
   auto fs = NewHostFileSystem(dir.path());
   OutputSet outputs(*fs);
-  WriteOutput(*fs, outputs.Add("BACKBONE.KEY"), "new key");
-  WriteOutput(*fs, outputs.Add("BACKBONE.RPT"), "new rpt");
-  outputs.Add("BACKBONE.RDM");  // never written
+  WriteOutput(*fs, Added(outputs, "BACKBONE.KEY"), "new key");
+  WriteOutput(*fs, Added(outputs, "BACKBONE.RPT"), "new rpt");
+  Added(outputs, "BACKBONE.RDM");  // never written
   Status status = outputs.Commit();
   EXPECT_EQ(status.operation(), "rename");
   EXPECT_EQ(status.code(), ENOENT);
@@ -128,8 +140,8 @@ TEST(OutputSet, UncommittedTemporariesAreErased) {
   }
   EXPECT_EQ(Contents(dir), kOlder);
   OutputSet outputs(*fs);
-  WriteOutput(*fs, outputs.Add("BACKBONE.KEY"), "new key");
-  outputs.Add("BACKBONE.RDM");  // never written: nothing to erase, no failure
+  WriteOutput(*fs, Added(outputs, "BACKBONE.KEY"), "new key");
+  Added(outputs, "BACKBONE.RDM");  // never written: nothing to erase, no failure
   EXPECT_TRUE(outputs.Discard().ok());
   EXPECT_EQ(Contents(dir), kOlder);
   EXPECT_FALSE(outputs.Commit().ok());
@@ -141,7 +153,7 @@ TEST(OutputSet, DiscardReportsATemporaryThatCannotBeErased) {
   auto host = NewHostFileSystem(dir.path());
   FaultyFileSystem fs(*host);
   OutputSet outputs(fs);
-  WriteOutput(fs, outputs.Add("BACKBONE.KEY"), "new key");
+  WriteOutput(fs, Added(outputs, "BACKBONE.KEY"), "new key");
   fs.FailEvery(FileOp::kErase);
   EXPECT_EQ(outputs.Discard().operation(), "erase");
 }

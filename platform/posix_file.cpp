@@ -1,11 +1,13 @@
 #include "platform/posix_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <utility>
@@ -32,7 +34,46 @@ int OpenRetryingInterrupts(const std::string& path, int flags, int mode) {
   return fd;
 }
 
+EntryKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return EntryKind::kRegular;
+  if (S_ISDIR(mode)) return EntryKind::kDirectory;
+  if (S_ISLNK(mode)) return EntryKind::kSymbolicLink;
+  if (S_ISFIFO(mode)) return EntryKind::kFifo;
+  if (S_ISSOCK(mode)) return EntryKind::kSocket;
+  return EntryKind::kDevice;
+}
+
 namespace {
+
+long MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// On a FIFO opened for reading without blocking: 0 once a writer has it open (*pending then holds
+// the byte it wrote first, if any) or has come and gone; else the errno value of the failure,
+// ETIMEDOUT when no writer came in time. A read without a writer gives the end at once, and
+// poll(2) tells a writer that came and went by POLLHUP; a writer that holds the FIFO open without
+// writing makes the read fail with EAGAIN.
+int AwaitFifoWriter(int fd, std::string* pending) {
+  const long deadline = MonotonicMs() + kFifoWriterWaitMs;
+  for (;;) {
+    char first = 0;
+    ssize_t n = ::read(fd, &first, 1);
+    if (n == 1) {
+      pending->assign(1, first);
+      return 0;
+    }
+    if (n < 0 && errno == EAGAIN) return 0;
+    if (n < 0 && errno != EINTR) return errno;
+    long left = deadline - MonotonicMs();
+    if (left <= 0) return ETIMEDOUT;
+    pollfd waiting{fd, POLLIN, 0};
+    int ready = ::poll(&waiting, 1, static_cast<int>(left < 10 ? left : 10));
+    if (ready > 0 && (waiting.revents & POLLHUP) != 0 && (waiting.revents & POLLIN) == 0) return 0;
+  }
+}
 
 // True when [offset, offset + size) lies within what off_t can address.
 bool FitsOffset(std::uint64_t offset, std::size_t size) {
@@ -56,12 +97,17 @@ bool ValidStamp(const DosDateTime& when) {
 
 class PosixFile : public File {
  public:
-  PosixFile(UniqueFd fd, std::string_view name) : fd_(std::move(fd)), name_(name) {}
+  PosixFile(UniqueFd fd, std::string_view name, std::string pending)
+      : fd_(std::move(fd)), name_(name), pending_(std::move(pending)) {}
 
   const std::string& name() const override { return name_; }
 
   Status Read(void* buffer, std::size_t size, std::size_t* transferred) override {
-    return Transfer(FileOp::kRead, -1, buffer, size, transferred);
+    std::size_t early = TakePending(buffer, size);
+    Status status = Transfer(FileOp::kRead, -1, static_cast<char*>(buffer) + early, size - early,
+                             transferred);
+    *transferred += early;
+    return status;
   }
   Status ReadAt(std::uint64_t offset, void* buffer, std::size_t size,
                 std::size_t* transferred) override {
@@ -112,6 +158,14 @@ class PosixFile : public File {
     return Status::Ok();
   }
 
+  Status GetIdentity(FileIdentity* identity) override {
+    struct stat info;
+    if (Status status = Stat(FileOp::kOpen, &info); !status.ok()) return status;
+    *identity = FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                             static_cast<std::uint64_t>(info.st_ino)};
+    return Status::Ok();
+  }
+
   Status Close() override {
     if (!fd_.valid()) return Status::Ok();
     int fd = fd_.release();
@@ -121,6 +175,15 @@ class PosixFile : public File {
   }
 
  private:
+  // Hands over the bytes read before the first read (a FIFO's first byte); returns how many.
+  std::size_t TakePending(void* buffer, std::size_t size) {
+    std::size_t early = pending_.size() < size ? pending_.size() : size;
+    if (early == 0) return 0;
+    std::memcpy(buffer, pending_.data(), early);
+    pending_.erase(0, early);
+    return early;
+  }
+
   Status Failure(FileOp op, int error_number) const {
     return Status::FromErrno(FileOpName(op), name_, error_number);
   }
@@ -170,12 +233,37 @@ class PosixFile : public File {
 
   UniqueFd fd_;
   std::string name_;
+  std::string pending_;
 };
 
 }  // namespace
 
-std::unique_ptr<File> NewPosixFile(UniqueFd fd, std::string_view name) {
-  return std::make_unique<PosixFile>(std::move(fd), name);
+Status OpenPosixInput(const std::string& path, std::string_view name, std::unique_ptr<File>* file) {
+  auto failure = [name](int error_number) {
+    return Status::FromErrno(FileOpName(FileOp::kOpen), name, error_number);
+  };
+  UniqueFd fd(OpenRetryingInterrupts(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid()) return failure(errno);
+  struct stat info;
+  if (fstat(fd.get(), &info) != 0) return failure(errno);
+  if (S_ISDIR(info.st_mode)) return failure(EISDIR);
+  std::string pending;
+  if (S_ISFIFO(info.st_mode)) {
+    if (int error_number = AwaitFifoWriter(fd.get(), &pending)) {
+      if (error_number != ETIMEDOUT) return failure(error_number);
+      return Status::Error(FileOpName(FileOp::kOpen), name,
+                           "a FIFO that no program opened for writing within 5 seconds",
+                           ETIMEDOUT);
+    }
+  }
+  int flags = fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return failure(errno);
+  *file = NewPosixFile(std::move(fd), name, std::move(pending));
+  return Status::Ok();
+}
+
+std::unique_ptr<File> NewPosixFile(UniqueFd fd, std::string_view name, std::string pending) {
+  return std::make_unique<PosixFile>(std::move(fd), name, std::move(pending));
 }
 
 }  // namespace platform

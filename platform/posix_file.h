@@ -5,6 +5,8 @@
 #ifndef PLATFORM_POSIX_FILE_H_
 #define PLATFORM_POSIX_FILE_H_
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,8 +36,19 @@ class UniqueFd {
 // open(2) retried over EINTR; -1 with errno set on failure.
 int OpenRetryingInterrupts(const std::string& path, int flags, int mode = 0);
 
-// A File on an open descriptor; `name` is the name as the program spelled it.
-std::unique_ptr<File> NewPosixFile(UniqueFd fd, std::string_view name);
+// The kind of entry that lstat(2) or fstat(2) gave.
+EntryKind KindOfMode(mode_t mode);
+
+// Opens an existing file for reading without waiting at the open: a FIFO is then waited on for a
+// writer for at most kFifoWriterWaitMs, and reads as a pipe does once one has come (the end of the
+// file when that writer has gone again). A FIFO that no writer opens in that time is a failure
+// with ETIMEDOUT; a directory is one with EISDIR. The File is named `name`.
+inline constexpr int kFifoWriterWaitMs = 5000;
+Status OpenPosixInput(const std::string& path, std::string_view name, std::unique_ptr<File>* file);
+
+// A File on an open descriptor; `name` is the name as the program spelled it, `pending` the bytes
+// already read from it, which its first reads hand over first.
+std::unique_ptr<File> NewPosixFile(UniqueFd fd, std::string_view name, std::string pending = {});
 
 }  // namespace platform
 

@@ -1,5 +1,6 @@
 // The POSIX host file system: DOS names resolved on a case-sensitive tree, files on descriptors,
 // presence searches over directory entries and the run lock as flock(2) on the current directory.
+// Inputs and created files are opened without blocking, so that no FIFO or device hangs a run.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -54,28 +55,26 @@ class PosixFileSystem : public FileSystem {
   Status OpenRead(std::string_view name, std::unique_ptr<File>* file) override {
     HostName host;
     if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kOpen, name, name);
-    UniqueFd fd(OpenRetryingInterrupts(host.path, O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid()) return Failure(FileOp::kOpen, host.spelled, errno);
-    struct stat info;
-    if (fstat(fd.get(), &info) != 0) return Failure(FileOp::kOpen, host.spelled, errno);
-    if (S_ISDIR(info.st_mode)) return Failure(FileOp::kOpen, host.spelled, EISDIR);
-    *file = NewPosixFile(std::move(fd), host.spelled);
-    return Status::Ok();
+    return OpenPosixInput(host.path, host.spelled, file);
   }
 
+  // Opened without blocking, so that a FIFO or a device at the name is refused rather than waited
+  // on; O_TRUNC leaves such an entry as it is.
   Status Create(std::string_view name, std::unique_ptr<File>* file) override {
     HostName host;
     if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kCreate, name, name);
-    int flags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY;
-    // A temporary output is gone again if the run is interrupted before it is renamed.
-    bool temporary = temporaries_.count(std::string(name)) != 0;
-    if (temporary) EraseOnInterrupt(host.path);
+    int flags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    // A temporary output or a work file is gone again if the run is interrupted.
+    bool erased_on_interrupt = erased_on_interrupt_.count(std::string(name)) != 0;
+    if (erased_on_interrupt) EraseOnInterrupt(host.path);
     UniqueFd fd(OpenRetryingInterrupts(host.path, flags, 0666));
-    if (!fd.valid()) {
-      int error_number = errno;
-      if (temporary) KeepOnInterrupt(host.path);
-      return Failure(FileOp::kCreate, host.spelled, error_number);
+    Status status = fd.valid() ? CheckCreated(fd.get(), host.spelled)
+                               : Failure(FileOp::kCreate, host.spelled, errno);
+    if (!status.ok()) {
+      if (erased_on_interrupt) KeepOnInterrupt(host.path);
+      return status;
     }
+    names_.Changed(host.directory);
     *file = NewPosixFile(std::move(fd), host.spelled);
     return Status::Ok();
   }
@@ -85,6 +84,7 @@ class PosixFileSystem : public FileSystem {
     if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kErase, name, name);
     if (unlink(host.path.c_str()) != 0) return Failure(FileOp::kErase, host.spelled, errno);
     KeepOnInterrupt(host.path);
+    names_.Changed(host.directory);
     return Status::Ok();
   }
 
@@ -109,6 +109,23 @@ class PosixFileSystem : public FileSystem {
       return UnresolvedFailure(FileOp::kRename, RenameText(from, host_name), host_name);
     }
     return RenameResolved(source, target, std::string(host_name));
+  }
+
+  Status Sync(std::string_view name) override {
+    HostName host;
+    if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kSync, name, name);
+    std::string path = host.path.empty() ? names_.CurrentDirectory() : host.path;
+    UniqueFd fd(OpenRetryingInterrupts(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid() || fsync(fd.get()) != 0) return Failure(FileOp::kSync, host.spelled, errno);
+    return Status::Ok();
+  }
+
+  EntryKind KindOf(std::string_view name) override {
+    HostName host;
+    struct stat info;
+    if (!names_.Resolve(name, &host) || host.path.empty()) return EntryKind::kMissing;
+    if (lstat(host.path.c_str(), &info) != 0) return EntryKind::kMissing;
+    return KindOfMode(info.st_mode);
   }
 
   bool Exists(std::string_view pattern) override {
@@ -154,9 +171,11 @@ class PosixFileSystem : public FileSystem {
     static std::atomic<unsigned long> counter{0};
     std::string name = std::string(final_name) + "." + std::to_string(getpid()) + "-" +
                        std::to_string(++counter) + ".TMP";
-    temporaries_.insert(name);
+    erased_on_interrupt_.insert(name);
     return name;
   }
+
+  void MarkWorkFile(std::string_view name) override { erased_on_interrupt_.emplace(name); }
 
  private:
   // Renames the resolved source to the host path `target`, which error lines call `shown`.
@@ -172,7 +191,23 @@ class PosixFileSystem : public FileSystem {
       return Failure(FileOp::kRename, both, errno);
     }
     KeepOnInterrupt(source.path);  // renamed into place: an output now, not a temporary
+    names_.Changed(source.directory);
+    names_.Changed(DirectoryOf(target));
     return Status::Ok();
+  }
+
+  // A created entry that is no regular file (the name reached a device or a FIFO) is refused.
+  static Status CheckCreated(int fd, const std::string& shown) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) return Failure(FileOp::kCreate, shown, errno);
+    if (S_ISREG(info.st_mode)) return Status::Ok();
+    return NotARegularFile(FileOp::kCreate, shown, KindOfMode(info.st_mode));
+  }
+
+  static std::string DirectoryOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
   }
 
   // The current directory as an error line names it.
@@ -184,7 +219,8 @@ class PosixFileSystem : public FileSystem {
   }
 
   HostNames names_;
-  std::set<std::string> temporaries_;  // names handed out by TemporaryName
+  // Names handed out by TemporaryName and work files: erased on an interrupt once created.
+  std::set<std::string> erased_on_interrupt_;
 };
 
 }  // namespace

@@ -16,11 +16,18 @@ constexpr char kColourReset[] = "\x1b[0m";
 char paths[kSlots][PATH_MAX];
 volatile sig_atomic_t in_use[kSlots];
 volatile sig_atomic_t colour_fd = -1;
+int hold_depth = 0;
+sigset_t held_mask;  // the mask before the outermost hold
 
-extern "C" void OnInterrupt(int signal_number) {
+void EraseTable() {
   for (int i = 0; i < kSlots; ++i) {
     if (in_use[i]) unlink(paths[i]);
+    in_use[i] = 0;
   }
+}
+
+extern "C" void OnInterrupt(int signal_number) {
+  EraseTable();
   int fd = colour_fd;
   if (fd >= 0) {
     ssize_t ignored = write(fd, kColourReset, sizeof kColourReset - 1);
@@ -33,6 +40,13 @@ extern "C" void OnInterrupt(int signal_number) {
   raise(signal_number);
 }
 
+sigset_t HandledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : kSignals) sigaddset(&set, signal_number);
+  return set;
+}
+
 }  // namespace
 
 void InstallInterruptCleanup() {
@@ -41,8 +55,7 @@ void InstallInterruptCleanup() {
   installed = true;
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  for (int signal_number : kSignals) sigaddset(&action.sa_mask, signal_number);
+  action.sa_mask = HandledSignals();
   for (int signal_number : kSignals) {
     struct sigaction previous {};
     // A signal that the caller's shell ignores (a run started with nohup) stays ignored.
@@ -70,5 +83,26 @@ void KeepOnInterrupt(const std::string& host_path) {
 }
 
 void RestoreColourOnInterrupt(int fd) { colour_fd = fd; }
+
+// The signals are blocked, not ignored: one that arrives meanwhile is delivered when the mask is
+// put back.
+InterruptHold::InterruptHold() {
+  if (hold_depth++ > 0) return;
+  sigset_t block = HandledSignals();
+  sigprocmask(SIG_BLOCK, &block, &held_mask);
+}
+
+InterruptHold::~InterruptHold() {
+  if (--hold_depth > 0) return;
+  sigprocmask(SIG_SETMASK, &held_mask, nullptr);
+}
+
+bool InterruptsHeld() { return hold_depth > 0; }
+
+void EraseAsInterrupted() { EraseTable(); }
+
+void DropInterruptCleanup() {
+  for (int i = 0; i < kSlots; ++i) in_use[i] = 0;
+}
 
 }  // namespace platform

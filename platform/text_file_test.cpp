@@ -187,6 +187,7 @@ class RecordingFile : public File {
   }
   Status GetStamp(DosStamp*) override { return Status::Ok(); }
   Status SetStamp(DosStamp) override { return Status::Ok(); }
+  Status GetIdentity(FileIdentity*) override { return Status::Ok(); }
   Status Close() override { return Status::Ok(); }
 
   std::string bytes;

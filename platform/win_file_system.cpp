@@ -32,6 +32,16 @@ bool IsDirectory(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// What the attributes say of an entry: a reparse point (a symbolic link, a junction) is not
+// followed, a device is no file.
+EntryKind KindOfAttributes(DWORD attributes) {
+  if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::kMissing;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return EntryKind::kSymbolicLink;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::kDirectory;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::kDevice;
+  return EntryKind::kRegular;
+}
+
 bool IsReadOnlyFile(const std::wstring& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !IsDirectory(attributes) &&
@@ -98,8 +108,13 @@ class WindowsFileSystem : public FileSystem {
     if (IsReadOnlyFile(host.path)) {
       return Failure(FileOp::kCreate, names_.Spelled(name), ERROR_ACCESS_DENIED);
     }
-    // A temporary output is gone again if the run is interrupted before it is renamed.
-    bool temporary = temporaries_.count(std::string(name)) != 0;
+    EntryKind kind = KindOfAttributes(GetFileAttributesW(host.path.c_str()));
+    if (kind != EntryKind::kMissing && kind != EntryKind::kRegular &&
+        kind != EntryKind::kSymbolicLink) {
+      return NotARegularFile(FileOp::kCreate, names_.Spelled(name), kind);
+    }
+    // A temporary output or a work file is gone again if the run is interrupted.
+    bool temporary = erased_on_interrupt_.count(std::string(name)) != 0;
     std::string interrupt_path = Narrow(host.path);
     if (temporary) EraseOnInterrupt(interrupt_path);
     UniqueHandle handle(CreateFileW(host.path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
@@ -131,6 +146,29 @@ class WindowsFileSystem : public FileSystem {
   // Windows itself matches the target's spelling, so a host name is renamed onto like any name.
   Status RenameOnto(std::string_view from, std::string_view host_name) override {
     return MoveOver(from, host_name);
+  }
+
+  // A file's bytes are flushed through a handle opened for writing; Windows has no sync of a
+  // directory's entries, and moves are made with write-through instead.
+  Status Sync(std::string_view name) override {
+    WindowsName host;
+    if (const char* why = names_.Resolve(name, &host)) return Unresolved(FileOp::kSync, name, why);
+    if (host.path.empty() || IsDirectory(GetFileAttributesW(host.path.c_str()))) {
+      return Status::Ok();
+    }
+    UniqueHandle handle(CreateFileW(host.path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid() || !FlushFileBuffers(handle.get())) {
+      DWORD error = GetLastError();
+      return Failure(FileOp::kSync, names_.Spelled(name), error);
+    }
+    return Status::Ok();
+  }
+
+  EntryKind KindOf(std::string_view name) override {
+    WindowsName host;
+    if (names_.Resolve(name, &host) != nullptr || host.path.empty()) return EntryKind::kMissing;
+    return KindOfAttributes(GetFileAttributesW(host.path.c_str()));
   }
 
   bool Exists(std::string_view pattern) override {
@@ -177,9 +215,11 @@ class WindowsFileSystem : public FileSystem {
     static std::atomic<unsigned long> counter{0};
     std::string name = std::string(final_name) + "." + std::to_string(GetCurrentProcessId()) +
                        "-" + std::to_string(++counter) + ".TMP";
-    temporaries_.insert(name);
+    erased_on_interrupt_.insert(name);
     return name;
   }
+
+  void MarkWorkFile(std::string_view name) override { erased_on_interrupt_.emplace(name); }
 
  private:
   // Moves `from` over `to` with replace-existing semantics. A directory or a read-only file at
@@ -200,7 +240,8 @@ class WindowsFileSystem : public FileSystem {
     }
     if (IsReadOnlyFile(source.path) || IsReadOnlyFile(target.path)) {
       error = ERROR_ACCESS_DENIED;
-    } else if (!MoveFileExW(source.path.c_str(), target.path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    } else if (!MoveFileExW(source.path.c_str(), target.path.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       error = GetLastError();
     }
     if (error != ERROR_SUCCESS) return Failure(FileOp::kRename, Shown(from, to), error);
@@ -264,7 +305,8 @@ class WindowsFileSystem : public FileSystem {
   }
 
   WindowsNames names_;
-  std::set<std::string> temporaries_;  // names handed out by TemporaryName
+  // Names handed out by TemporaryName and work files: erased on an interrupt once created.
+  std::set<std::string> erased_on_interrupt_;
 };
 
 }  // namespace

@@ -80,8 +80,10 @@ platform::Status ListToFile(CompiledList& list, platform::FileSystem& fs,
   platform::Status status = GuardOutput(fs, settings);
   if (!status.ok()) return status;
   platform::OutputSet outputs(fs);
-  status = WriteList(list, fs, outputs.Add(settings.output_name));
-  return status.ok() ? outputs.Commit() : status;
+  std::string temporary;
+  status = outputs.Add(settings.output_name, &temporary);
+  if (status.ok()) status = WriteList(list, fs, temporary);
+  return outputs.Named(status.ok() ? outputs.Commit() : status);
 }
 
 }  // namespace

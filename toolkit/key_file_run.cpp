@@ -1,5 +1,10 @@
 #include "toolkit/key_file_run.h"
 
+#include <string>
+#include <vector>
+
+#include "platform/commit_journal.h"
+#include "platform/interrupt.h"
 #include "toolkit/tag_sort.h"
 #include "toolkit/text_util.h"
 
@@ -11,19 +16,26 @@ bool KeyFileRun::FindInput(std::string_view input_name, std::string_view not_fou
   return false;
 }
 
-bool KeyFileRun::Lock() { return Check(fs_.LockCurrentDirectory(&lock_)); }
+bool KeyFileRun::Lock() {
+  if (!Check(fs_.LockCurrentDirectory(&lock_))) return false;
+  platform::InterruptHold hold;
+  return Check(platform::RepairOutputs(fs_));
+}
 
 bool KeyFileRun::GuardInput(std::string_view input_name, std::string_view input_kind,
                             std::initializer_list<RunFile> own_files) {
   return Check(toolkit::GuardInput(fs_, input_name, input_kind, own_files)) &&
          Check(toolkit::GuardInput(fs_, input_name, input_kind,
                             {{kSortWorkFileName, "sort work file"},
-                             {kBalanceWorkFileName, "balancing work file"}}));
+                             {kBalanceWorkFileName, "balancing work file"},
+                             {platform::kCommitJournalName, "commit journal"}}));
 }
 
-const std::string& KeyFileRun::AddKeyFile(std::string_view final_name) {
-  key_file_ = outputs_.Add(final_name);
-  return key_file_;
+bool KeyFileRun::StartOutputs(std::initializer_list<const char*> work_files) {
+  std::vector<std::string> names = {kSortWorkFileName, kBalanceWorkFileName};
+  names.insert(names.end(), work_files.begin(), work_files.end());
+  for (const std::string& name : names) fs_.MarkWorkFile(name);
+  return Check(outputs_.KeepJournal(platform::kCommitJournalName, std::move(names)));
 }
 
 bool KeyFileRun::Sort(const SortStage& stage) {
@@ -80,7 +92,7 @@ bool KeyFileRun::Finish() {
 }
 
 bool KeyFileRun::Fail(const platform::Status& status) {
-  PrintFailureLine(console_, status);
+  PrintFailureLine(console_, outputs_.Named(status));
   return false;
 }
 
