@@ -2,7 +2,8 @@
 # Times plover and kestrel against LC_ALL=C sort on generated inputs and prints, per case, the
 # median wall time, the median peak memory and the ratio to sort on the same input; a lookup of
 # one tag in the 32,767-tag compile against LC_ALL=C grep -a -c of that tag over its RDM file; then
-# the time per line at 1,024 to 32,767 lines, and the system calls of each program (strace -c -f).
+# the time per line at 1,024 to 32,767 lines, the system calls of each program (strace -c -f),
+# and the large fidoconfigs of `generate_inputs configs`.
 #
 #   bench/run.sh [-b BUILD_DIR] [-r RUNS] [-w WORK_DIR]
 #
@@ -199,3 +200,28 @@ if command -v strace >/dev/null; then
     rm -rf "$dir"
   done
 fi
+
+# The large fidoconfigs of `generate_inputs configs`: each must index in well under a second, as
+# the time of a config grows with its size alone.
+"$generate" configs "$work/configs"
+echo
+printf "%-26s %10s %10s\n" "fidoconfig case" "median ms" "peak MiB"
+for config in INCLUDES SETS CASES; do
+  results="$work/times-config-$config"
+  : >"$results"
+  for ((round = 0; round <= runs; round++)); do
+    dir=$(mktemp -d "$work/run.XXXXXX")
+    cp -r "$work/configs/$config/." "$dir/"
+    if ! measured=$(LC_ALL=C "$run_timed" "$dir" "$dir/CONSOLE.OUT" "$kestrel" index HUSKY CONFIG)
+    then
+      echo "failed: kestrel index HUSKY CONFIG (in $dir)" >&2
+      cat "$dir/CONSOLE.OUT" >&2
+      exit 1
+    fi
+    ((round > 0)) && echo "${measured% *}" >>"$results"
+    rm -rf "$dir"
+  done
+  ms=$(awk -v us="$(median "$results" 1)" 'BEGIN { printf "%.2f", us / 1000 }')
+  mib=$(awk -v kib="$(median "$results" 2)" 'BEGIN { printf "%.1f", kib / 1024 }')
+  printf "%-26s %10s %10s\n" "$config" "$ms" "$mib"
+done
