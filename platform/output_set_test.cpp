@@ -7,7 +7,14 @@
 #include <string>
 
 #include "test_support/platform/faulty_file_system.h"
+#include "test_support/platform/host_only.h"
 #include "test_support/platform/temp_dir.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 namespace {
@@ -156,6 +163,74 @@ TEST(OutputSet, DiscardReportsATemporaryThatCannotBeErased) {
   WriteOutput(fs, Added(outputs, "BACKBONE.KEY"), "new key");
   fs.FailEvery(FileOp::kErase);
   EXPECT_EQ(outputs.Discard().operation(), "erase");
+}
+
+TEST(OutputSet, AnOutputOntoAnEntryThatIsNoRegularFileIsRefusedAndTheEntryKept) {
+  TempDir dir;
+  dir.MakeDirectory("LIST.DIR");
+  auto fs = NewHostFileSystem(dir.path());
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  std::vector<Case> cases = {{"LIST.DIR", "directory"}};
+#ifndef _WIN32
+  dir.WriteFile("TARGET.TXT", "the link's target\r\n");
+  ASSERT_EQ(symlink("TARGET.TXT", dir.Path("LIST.LNK").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.Path("LIST.FIFO").c_str(), 0644), 0);
+  cases.push_back({"LIST.LNK", "a symbolic link, not a regular file"});
+  cases.push_back({"LIST.FIFO", "a FIFO, not a regular file"});
+  // A device node of the null device, where the host lets a test make one.
+  if (mknod(dir.Path("LIST.DEV").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0) {
+    cases.push_back({"LIST.DEV", "a device, not a regular file"});
+  }
+#endif
+  const std::vector<std::string> entries = dir.Entries();
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    OutputSet outputs(*fs);
+    std::string temporary;
+    Status refused = outputs.Add(each.name, &temporary);
+    EXPECT_EQ(refused.ErrorLine().rfind(std::string("ERROR - create failed for ") + each.name, 0),
+              0u)
+        << refused.ErrorLine();
+    EXPECT_NE(refused.reason().find(each.reason), std::string::npos) << refused.reason();
+    EXPECT_TRUE(outputs.Commit().ok());  // nothing registered, nothing to do
+    EXPECT_EQ(dir.Entries(), entries);
+  }
+#ifndef _WIN32
+  EXPECT_EQ(dir.ReadFile("TARGET.TXT"), "the link's target\r\n");
+#endif
+}
+
+// An entry that appears at the final name once the output was added is refused at the commit:
+// nothing is renamed onto it and the temporary goes.
+TEST(OutputSet, ACommitOntoAFifoMadeMeanwhileIsRefused) {
+  FTN_POSIX_ONLY("FIFOs in the file system");
+#ifndef _WIN32
+  TempDir dir;
+  auto fs = NewHostFileSystem(dir.path());
+  OutputSet outputs(*fs);
+  WriteOutput(*fs, Added(outputs, "LISTED.TXT"), "the list");
+  ASSERT_EQ(mkfifo(dir.Path("LISTED.TXT").c_str(), 0644), 0);
+  Status status = outputs.Commit();
+  EXPECT_EQ(status.ErrorLine(), "ERROR - rename failed for LISTED.TXT: a FIFO, not a regular file");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"LISTED.TXT"});
+  EXPECT_EQ(fs->KindOf("LISTED.TXT"), EntryKind::kFifo);
+#endif
+}
+
+TEST(OutputSet, AFailureOnATemporaryNamesTheOutput) {
+  TempDir dir;
+  auto fs = NewHostFileSystem(dir.path());
+  OutputSet outputs(*fs);
+  const std::string temporary = Added(outputs, "fido/AREAS.KEY");
+  const std::string backup = fs->TemporaryName("fido/AREAS.KEY");
+  Status on_temporary = Status::FromErrno("write", temporary, ENOSPC);
+  EXPECT_EQ(outputs.Named(on_temporary).ErrorLine(),
+            Status::FromErrno("write", "fido/AREAS.KEY", ENOSPC).ErrorLine());
+  Status on_backup = Status::FromErrno("erase", backup, EIO);
+  EXPECT_EQ(outputs.Named(on_backup).ErrorLine(), on_backup.ErrorLine());
 }
 
 }  // namespace
