@@ -18,12 +18,6 @@ namespace {
 using testing_support::TempDir;
 using Files = std::map<std::string, std::string>;
 
-Files Contents(const TempDir& dir) {
-  Files files;
-  for (const std::string& name : dir.Entries()) files[name] = dir.ReadFile(name);
-  return files;
-}
-
 JournalRecord Committing() {
   JournalRecord record;
   record.files = {"A.KEY.7-1.TMP", "A.RDM.7-2.TMP", "SOWRK.$$$"};
@@ -108,7 +102,7 @@ TEST(CommitJournal, DeathsInACommitAndInItsRepairLeaveTheOlderSetOrTheNewOne) {
     FaultyFileSystem counting(*host);
     counting.SkipSyncs();
     CommitCompile(counting);
-    ASSERT_EQ(Contents(probe), kNewer);
+    ASSERT_EQ(probe.Files(), kNewer);
     run_operations = counting.log().size();
   }
   std::size_t cases = 0;
@@ -130,7 +124,7 @@ TEST(CommitJournal, DeathsInACommitAndInItsRepairLeaveTheOlderSetOrTheNewOne) {
       Status repaired = RepairOutputs(repair);
       bool repair_ran_whole = !repair.ended();
       EXPECT_TRUE(RepairOutputs(*host).ok());
-      Files after = Contents(dir);
+      Files after = dir.Files();
       EXPECT_TRUE(after == kOlder || after == kNewer) << after.size() << " files";
       ++cases;
       if (repair_ran_whole) {
@@ -157,7 +151,7 @@ TEST(CommitJournal, AnInterruptionBeforeTheCommitErasesTheJournalAndWhatItLists)
     Write(*host, "BALANCE.WRK", "records");
     Write(*host, temporary, "new key");
     EraseAsInterrupted();
-    EXPECT_EQ(Contents(dir), kOlder);
+    EXPECT_EQ(dir.Files(), kOlder);
   }
 }
 

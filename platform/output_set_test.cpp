@@ -22,13 +22,6 @@ namespace {
 using testing_support::TempDir;
 using Files = std::map<std::string, std::string>;
 
-// Every entry of the directory with its bytes.
-Files Contents(const TempDir& dir) {
-  Files files;
-  for (const std::string& name : dir.Entries()) files[name] = dir.ReadFile(name);
-  return files;
-}
-
 const Files kOlder = {{"backbone.key", "old key"}, {"BACKBONE.RDM", "old rdm"}};
 const Files kNewer = {{"backbone.key", "new key"}, {"BACKBONE.RDM", "new rdm"},
                       {"BACKBONE.RPT", "new rpt"}};
@@ -65,9 +58,9 @@ TEST(OutputSet, CommitReplacesOlderFilesUnderTheirOwnSpelling) {
   auto fs = NewHostFileSystem(dir.path());
   OutputSet outputs(*fs);
   WriteOutputs(*fs, outputs);
-  EXPECT_EQ(Contents(dir).size(), 5u);
+  EXPECT_EQ(dir.Files().size(), 5u);
   ASSERT_TRUE(outputs.Commit().ok());
-  EXPECT_EQ(Contents(dir), kNewer);
+  EXPECT_EQ(dir.Files(), kNewer);
   EXPECT_TRUE(outputs.Commit().ok());
 }
 
@@ -103,17 +96,17 @@ TEST(OutputSet, FailingAnyOperationOfACommitLeavesNoMixture) {
     EXPECT_EQ(status.operation(), FileOpName(log[k - 1].op));
     const bool directory_sync = log[k - 1].op == FileOp::kSync && log[k - 1].name == ".";
     if (log[k - 1].op == FileOp::kRename || (log[k - 1].op == FileOp::kSync && !directory_sync)) {
-      EXPECT_EQ(Contents(dir), kOlder);
+      EXPECT_EQ(dir.Files(), kOlder);
     } else if (directory_sync) {
       // Every rename was made: the new outputs stay, the backups go.
-      EXPECT_EQ(Contents(dir), kNewer);
+      EXPECT_EQ(dir.Files(), kNewer);
       EXPECT_NE(status.reason().find("the new outputs are in place"), std::string::npos);
     } else {
       // The new outputs are in place; only the backup that could not be erased is left.
       Files expected = kNewer;
       std::string backup = fs.log()[k - 1].name;
       expected[backup] = dir.ReadFile(backup);
-      EXPECT_EQ(Contents(dir), expected);
+      EXPECT_EQ(dir.Files(), expected);
       EXPECT_TRUE(expected[backup] == "old key" || expected[backup] == "old rdm");
       EXPECT_NE(status.reason().find(" is in place and this file holds the older one"),
                 std::string::npos)
@@ -133,7 +126,7 @@ TEST(OutputSet, AMissingTemporaryFailsTheCommitAndRestoresTheOlderFiles) {
   Status status = outputs.Commit();
   EXPECT_EQ(status.operation(), "rename");
   EXPECT_EQ(status.code(), ENOENT);
-  EXPECT_EQ(Contents(dir), kOlder);
+  EXPECT_EQ(dir.Files(), kOlder);
   EXPECT_EQ(outputs.Commit().code(), ENOENT);  // the result stands
 }
 
@@ -145,14 +138,14 @@ TEST(OutputSet, UncommittedTemporariesAreErased) {
     OutputSet outputs(*fs);
     WriteOutputs(*fs, outputs);
   }
-  EXPECT_EQ(Contents(dir), kOlder);
+  EXPECT_EQ(dir.Files(), kOlder);
   OutputSet outputs(*fs);
   WriteOutput(*fs, Added(outputs, "BACKBONE.KEY"), "new key");
   Added(outputs, "BACKBONE.RDM");  // never written: nothing to erase, no failure
   EXPECT_TRUE(outputs.Discard().ok());
-  EXPECT_EQ(Contents(dir), kOlder);
+  EXPECT_EQ(dir.Files(), kOlder);
   EXPECT_FALSE(outputs.Commit().ok());
-  EXPECT_EQ(Contents(dir), kOlder);
+  EXPECT_EQ(dir.Files(), kOlder);
 }
 
 TEST(OutputSet, DiscardReportsATemporaryThatCannotBeErased) {
