@@ -143,13 +143,19 @@ TEST(HostFiles, CreateReplacesTheFileWhateverItsCaseAndKeepsItsSpelling) {
   EXPECT_EQ(dir.Entries(), Entries{"BACKBONE.RDM"});
 }
 
+std::string Added(OutputSet& outputs, const char* name) {
+  std::string temporary;
+  EXPECT_TRUE(outputs.Add(name, &temporary).ok()) << name;
+  return temporary;
+}
+
 TEST(HostFiles, OutputsRenamedIntoPlaceKeepTheOlderSpelling) {
   TempDir dir;
   dir.WriteFile("backbone.key", "old");
   auto fs = NewHostFileSystem(dir.path());
   OutputSet outputs(*fs);
-  WriteAll(*fs, outputs.Add("BACKBONE.KEY"), "new");
-  WriteAll(*fs, outputs.Add("BACKBONE.RPT"), "report");
+  WriteAll(*fs, Added(outputs, "BACKBONE.KEY"), "new");
+  WriteAll(*fs, Added(outputs, "BACKBONE.RPT"), "report");
   ASSERT_TRUE(outputs.Commit().ok());
   EXPECT_EQ(dir.Entries(), (Entries{"BACKBONE.RPT", "backbone.key"}));
   EXPECT_EQ(dir.ReadFile("backbone.key"), "new");
@@ -183,11 +189,11 @@ TEST(HostFiles, AReadOnlyOlderOutputStopsTheCommitWithEveryOlderOutputKept) {
   auto fs = NewHostFileSystem(dir.path());
   {
     OutputSet outputs(*fs);
-    WriteAll(*fs, outputs.Add("BACKBONE.KEY"), "new key");
-    WriteAll(*fs, outputs.Add("BACKBONE.RDM"), "new rdm");
+    WriteAll(*fs, Added(outputs, "BACKBONE.KEY"), "new key");
+    WriteAll(*fs, Added(outputs, "BACKBONE.RDM"), "new rdm");
     Status commit = outputs.Commit();
     EXPECT_EQ(commit.code(), EACCES);
-    EXPECT_EQ(commit.ErrorLine().rfind("ERROR - rename failed for BACKBONE.RDM to ", 0), 0u)
+    EXPECT_EQ(commit.ErrorLine().rfind("ERROR - rename failed for BACKBONE.RDM: ", 0), 0u)
         << commit.ErrorLine();
   }
   EXPECT_EQ(dir.Entries(), (Entries{"BACKBONE.KEY", "BACKBONE.RDM"}));
