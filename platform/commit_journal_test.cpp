@@ -136,23 +136,27 @@ TEST(CommitJournal, DeathsInACommitAndInItsRepairLeaveTheOlderSetOrTheNewOne) {
   EXPECT_GT(cases, run_operations);
 }
 
-// The journal and what it lists go with an interrupted run; the older outputs stay.
+// The journal and what it lists go with an interrupted run; the older outputs stay. The process
+// ends with the handler, so its files close (on Windows an erased file that is open goes then).
 TEST(CommitJournal, AnInterruptionBeforeTheCommitErasesTheJournalAndWhatItLists) {
   TempDir dir;
   for (const auto& [name, bytes] : kOlder) dir.WriteFile(name, bytes);
   auto host = NewHostFileSystem(dir.path());
+  FaultyFileSystem fs(*host);
   DropInterruptCleanup();
   {
-    OutputSet outputs(*host);
+    OutputSet outputs(fs);
     std::string temporary;
     ASSERT_TRUE(outputs.Add("BACKBONE.KEY", &temporary).ok());
     ASSERT_TRUE(outputs.KeepJournal(kCommitJournalName, {"BALANCE.WRK"}).ok());
-    host->MarkWorkFile("BALANCE.WRK");
-    Write(*host, "BALANCE.WRK", "records");
-    Write(*host, temporary, "new key");
-    EraseAsInterrupted();
-    EXPECT_EQ(dir.Files(), kOlder);
+    fs.MarkWorkFile("BALANCE.WRK");
+    Write(fs, "BALANCE.WRK", "records");
+    Write(fs, temporary, "new key");
+    fs.InterruptAt(fs.log().size() + 1);
+    EXPECT_FALSE(fs.Erase("BALANCE.WRK").ok());  // the process ends here
+    EXPECT_TRUE(fs.ended());
   }
+  EXPECT_EQ(dir.Files(), kOlder);
 }
 
 }  // namespace

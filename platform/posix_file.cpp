@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "platform/file_op.h"
@@ -252,7 +253,8 @@ Status OpenPosixInput(const std::string& path, std::string_view name, std::uniqu
     if (int error_number = AwaitFifoWriter(fd.get(), &pending)) {
       if (error_number != ETIMEDOUT) return failure(error_number);
       return Status::Error(FileOpName(FileOp::kOpen), name,
-                           "a FIFO that no program opened for writing within 5 seconds",
+                           "a FIFO that no program opened for writing within " +
+                               std::to_string(kFifoWriterWaitMs / 1000) + " seconds",
                            ETIMEDOUT);
     }
   }

@@ -89,12 +89,12 @@ void RestoreColourOnInterrupt(int fd) { colour_fd = fd; }
 InterruptHold::InterruptHold() {
   if (hold_depth++ > 0) return;
   sigset_t block = HandledSignals();
-  sigprocmask(SIG_BLOCK, &block, &held_mask);
+  pthread_sigmask(SIG_BLOCK, &block, &held_mask);
 }
 
 InterruptHold::~InterruptHold() {
   if (--hold_depth > 0) return;
-  sigprocmask(SIG_SETMASK, &held_mask, nullptr);
+  pthread_sigmask(SIG_SETMASK, &held_mask, nullptr);
 }
 
 bool InterruptsHeld() { return hold_depth > 0; }

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +33,9 @@ const Files kOlder = {{"BACKBONE.KEY", "OLDER\r\n"},
                       {"BACKBONE.RDM", std::string(197, 'r')},
                       {"BACKBONE.RPT", "older report\r\n"}};
 
+const std::filesystem::file_time_type kListDate =
+    std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+
 // The outputs among the directory's files.
 Files Outputs(const testing_support::TempDir& dir) {
   Files outputs;
@@ -50,6 +55,8 @@ struct Prepared {
 void Compile(Prepared& run, std::size_t death) {
   const std::vector<std::string> tags = program_testing::NumberedTags(30);
   run.dir.WriteFile("ECHOES.TXT", program_testing::RawList(tags));
+  // One date for the list in every run, so that every report of the new set is the same.
+  std::filesystem::last_write_time(run.dir.Path("ECHOES.TXT"), kListDate);
   run.dir.WriteFile("AREAS.BBS", program_testing::QMailAreas({"ONE", "TWO"}));
   run.dir.WriteFile("TINY.TXT", "TINY A tiny list\r\n");
   for (const auto& [name, bytes] : kOlder) run.dir.WriteFile(name, bytes);
