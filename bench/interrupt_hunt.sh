@@ -45,7 +45,9 @@ printf 'TINY One tiny echo\r\n' >"$work/TINY.TXT"
 run_job() {  # job directory input-directory
   case $1 in
     compile) (cd "$2" && "$plover" compile "$3/ECHOES.TXT" back >/dev/null) ;;
-    index) (cd "$2" && cp "$3/SQUISH.CFG" SQUISH.CFG && "$kestrel" index squish_10 SQUISH.CFG >/dev/null) ;;
+    index)
+      (cd "$2" && cp "$3/SQUISH.CFG" SQUISH.CFG && "$kestrel" index squish_10 SQUISH.CFG >/dev/null)
+      ;;
   esac
 }
 outputs_of() {
@@ -128,7 +130,8 @@ for job in compile index; do
       round_number=$((round_number + 1))
       dir="$work/round-$round_number"
       lay "$dir" "$job"
-      delay=$(awk -v r="$RANDOM" -v span="$span" 'BEGIN { printf "%.6f", r / 32768 * span * 1.1 / 1e6 }')
+      delay=$(awk -v r="$RANDOM" -v span="$span" \
+        'BEGIN { printf "%.6f", r / 32768 * span * 1.1 / 1e6 }')
       start_job "$job" "$dir"
       pid=$!
       sleep "$delay"

@@ -206,8 +206,9 @@ void HuskyConfigReader::Open(std::string_view name, std::string_view place) {
   if (status_.ok()) status_ = reader->file().GetIdentity(&identity);
   if (!status_.ok()) return;
   if (!identities_.insert(identity).second) {
-    bool open_now = std::any_of(files_.begin(), files_.end(),
-                                [&identity](const OpenFile& file) { return file.identity == identity; });
+    bool open_now = std::any_of(files_.begin(), files_.end(), [&identity](const OpenFile& file) {
+      return file.identity == identity;
+    });
     std::string where(place);
     status_ = platform::Status::Error(
         kIncludeOperation, name,

@@ -7,8 +7,8 @@
 // for the variables that no "set" gives; the line rules it applies are those of
 // parsers/husky_lines. The open files form an explicit stack, at most 32 includes deep; every file
 // may be read once per run, which the identities of the files read so far, in a hashed set, tell
-// in one look-up for each include. Text in backquotes is never run: it stays as text. Lines end as the
-// text reader reads them; a physical or joined line keeps its first 4,096 characters.
+// in one look-up for each include. Text in backquotes is never run: it stays as text. Lines end as
+// the text reader reads them; a physical or joined line keeps its first 4,096 characters.
 #ifndef KESTREL_HUSKY_CONFIG_H_
 #define KESTREL_HUSKY_CONFIG_H_
 

@@ -46,8 +46,8 @@ bool TakeStep(std::string_view* text, CommitStep* step) {
   std::string_view at = *text;
   if (!TakeLiteral(&at, kStepTag) || !TakeName(&at, &step->final_name) ||
       !TakeLiteral(&at, " ") || !TakeName(&at, &step->temporary) || !TakeLiteral(&at, " ") ||
-      !TakeName(&at, &step->backup) || !TakeLiteral(&at, " ") || at.size() < 2 || (at[0] != '0' && at[0] != '1') ||
-      at[1] != '\n') {
+      !TakeName(&at, &step->backup) || !TakeLiteral(&at, " ") || at.size() < 2 ||
+      (at[0] != '0' && at[0] != '1') || at[1] != '\n') {
     return false;
   }
   step->had_older = at[0] == '1';

@@ -1,16 +1,17 @@
 // The commit journal: what a run that dies leaves in its directory for the next run to put right.
 //
 // A run that holds the lock on its current directory writes the journal there, under one fixed
-// name, before it creates any temporary output or work file, and lists them: a run that dies
-// before its commit leaves only files that the next run erases. A commit of several outputs then
-// appends a commit section: each output's final name, its temporary, the backup name its older
-// file moves to and whether it had one, and an end line. The journal is synced before the first
-// rename and erased once every new output is in place and every backup is gone. Whatever the moment a run dies, RepairOutputs, called by the next run that holds the lock,
-// settles the set: without a whole commit section nothing was renamed, and the listed files are
-// erased; with one, while a temporary of the commit is still there the commit is rolled back
-// (every older file back under its name, a new file that had none erased), and once every
-// temporary is gone every new output was in place, so only the backups left are erased. Either
-// way the set is every older output or every new one, and nothing stays under a temporary name.
+// name, before it creates any temporary output or work file, and lists them: a run that dies before
+// its commit leaves only files that the next run erases. A commit of several outputs then appends a
+// commit section: each output's final name, its temporary, the backup name its older file moves to
+// and whether it had one, and an end line. The journal is synced before the first rename and erased
+// once every new output is in place and every backup is gone. Whatever the moment a run dies,
+// RepairOutputs, called by the next run that holds the lock, settles the set: without a whole
+// commit section nothing was renamed, and the listed files are erased; with one, while a temporary
+// of the commit is still there the commit is rolled back (every older file back under its name, a
+// new file that had none erased), and once every temporary is gone every new output was in place,
+// so only the backups left are erased. Either way the set is every older output or every new one,
+// and nothing stays under a temporary name.
 //
 // A journal is the directory's, not a program's: the same format serves both programs, and a run
 // of either repairs what a run of the other left. Only entries of the current directory (names

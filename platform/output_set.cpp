@@ -89,8 +89,8 @@ Status OutputSet::Place() {
     return LeftOver(status, "the new outputs are in place");
   }
   Status first = EraseBackups(steps);
-  KeepFirst(&first,
-            LeftOver(EraseJournal(), "the new outputs are in place and the next run erases this file"));
+  KeepFirst(&first, LeftOver(EraseJournal(),
+                             "the new outputs are in place and the next run erases this file"));
   return first;
 }
 

@@ -1,6 +1,6 @@
 // The POSIX host file system's own behaviour: case variants on a case-sensitive tree, drive
-// letters that name nothing, hard links, times set from outside, FIFOs. What every host shares is in
-// host_file_system_test.cpp.
+// letters that name nothing, hard links, times set from outside, FIFOs. What every host shares is
+// in host_file_system_test.cpp.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
