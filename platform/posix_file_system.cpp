@@ -196,12 +196,19 @@ class PosixFileSystem : public FileSystem {
     return Status::Ok();
   }
 
-  // A created entry that is no regular file (the name reached a device or a FIFO) is refused.
+  // A created entry that is no regular file (the name reached a device or a FIFO) is refused; a
+  // regular one is written with blocking transfers, as any file.
   static Status CheckCreated(int fd, const std::string& shown) {
     struct stat info;
     if (fstat(fd, &info) != 0) return Failure(FileOp::kCreate, shown, errno);
-    if (S_ISREG(info.st_mode)) return Status::Ok();
-    return NotARegularFile(FileOp::kCreate, shown, KindOfMode(info.st_mode));
+    if (!S_ISREG(info.st_mode)) {
+      return NotARegularFile(FileOp::kCreate, shown, KindOfMode(info.st_mode));
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      return Failure(FileOp::kCreate, shown, errno);
+    }
+    return Status::Ok();
   }
 
   static std::string DirectoryOf(const std::string& path) {
