@@ -23,6 +23,7 @@
 #include "platform/file_op.h"
 #include "test_support/platform/faulty_file_system.h"
 #include "test_support/platform/memory_file_system.h"
+#include "toolkit/failure_report.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ Outcome Preprocess(std::string_view bytes, std::size_t chunk) {
     FUZZ_CHECK(line.line_number >= 1);
     outcome.lines.emplace_back(line.text);
   }
-  outcome.error = reader.status().ErrorLine();
+  outcome.error = toolkit::ErrorLine(reader.status());
   outcome.opened = Opened(fs);
   return outcome;
 }
@@ -131,9 +132,9 @@ void CheckAreas(std::string_view bytes, const Outcome& outcome) {
   bool tagless = false;
   FUZZ_CHECK(tags == ModelTags(outcome.lines, &tagless));
   if (tagless) {
-    FUZZ_CHECK(status.ErrorLine().find(": EchoArea without a tag") != std::string::npos);
+    FUZZ_CHECK(toolkit::ErrorLine(status).find(": EchoArea without a tag") != std::string::npos);
   } else {
-    FUZZ_CHECK(status.ErrorLine() == outcome.error);
+    FUZZ_CHECK(toolkit::ErrorLine(status) == outcome.error);
   }
 }
 

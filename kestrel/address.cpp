@@ -137,4 +137,54 @@ bool SameAddress(const Address& a, const Address& b) {
          a.point == b.point;
 }
 
+namespace {
+
+// Moves past a run of digits; false when there is none.
+bool SkipDigits(std::string_view word, std::size_t* at) {
+  std::size_t start = *at;
+  while (*at < word.size() && word[*at] >= '0' && word[*at] <= '9') ++*at;
+  return *at > start;
+}
+
+bool IsDomainCharacter(char c) {
+  char folded = static_cast<char>(c | 0x20);
+  return (folded >= 'a' && folded <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+         c == '_';
+}
+
+// True when the rest of the word, from *at, is an optional ".point" and "@domain".
+bool EndsAsAddress(std::string_view word, std::size_t at) {
+  if (at < word.size() && word[at] == '.') {
+    ++at;
+    if (!SkipDigits(word, &at)) return false;
+  }
+  if (at == word.size()) return true;
+  if (word[at] != '@' || at + 1 == word.size()) return false;
+  for (++at; at < word.size(); ++at) {
+    if (!IsDomainCharacter(word[at])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+AddressForm FormOfAddressWord(std::string_view word) {
+  std::size_t at = 0;
+  if (!word.empty() && word[0] == '.') {
+    return EndsAsAddress(word, 0) ? AddressForm::kShorthand : AddressForm::kNone;
+  }
+  if (!SkipDigits(word, &at)) return AddressForm::kNone;
+  if (at < word.size() && word[at] == ':') {
+    ++at;
+    if (!SkipDigits(word, &at)) return AddressForm::kNone;
+    if (at == word.size() || word[at] != '/') return AddressForm::kNone;
+  }
+  if (at < word.size() && word[at] == '/') {
+    ++at;
+    if (!SkipDigits(word, &at)) return AddressForm::kNone;
+    return EndsAsAddress(word, at) ? AddressForm::kWithNet : AddressForm::kNone;
+  }
+  return EndsAsAddress(word, at) ? AddressForm::kShorthand : AddressForm::kNone;
+}
+
 }  // namespace kestrel

@@ -44,6 +44,13 @@ std::int16_t AddressNumber(std::string_view text);
 // and domain come from the base until the word gives them, the node and point from the word.
 Address ParseAddress(std::string_view text, const Address& base);
 
+// How a word reads as an FTN address, strictly, so that a description word or a path is none:
+// "2:5020/12000" and "5025/8.51" have a net; "18" and ".4" are shorthands, an address only after
+// one with a net. Zone, net, node and point are runs of digits; a domain after "@" is letters,
+// digits, ".", "-" and "_".
+enum class AddressForm : std::uint8_t { kNone, kWithNet, kShorthand };
+AddressForm FormOfAddressWord(std::string_view word);
+
 // True when the domains are the same text and zone, net, node and point agree; flags are ignored.
 bool SameAddress(const Address& a, const Address& b);
 

@@ -126,6 +126,32 @@ TEST(SameAddressTest, ComparesDomainAndNumbersNotFlags) {
   }
 }
 
+// Strict enough that a description word or a path is no address: only digits between the
+// separators, a net for a full address, and a domain of name characters.
+TEST(AddressFormTest, TellsAddressesWithANetFromShorthandsAndFromOtherWords) {
+  const struct {
+    const char* word;
+    AddressForm form;
+  } cases[] = {
+      {"2:5020/12000", AddressForm::kWithNet},  {"5025/8.51", AddressForm::kWithNet},
+      {"1:234/5.6@fidonet", AddressForm::kWithNet}, {"242:1000/1.90", AddressForm::kWithNet},
+      {"18", AddressForm::kShorthand},         {".4", AddressForm::kShorthand},
+      {"6.1", AddressForm::kShorthand},        {"7@othernet", AddressForm::kShorthand},
+      {"", AddressForm::kNone},                {"2:5020", AddressForm::kNone},
+      {"/home/ftp/fido", AddressForm::kNone},  {"12/25/98", AddressForm::kNone},
+      {"C:\\FD\\AREAS", AddressForm::kNone},  {"2:5020/9696.*", AddressForm::kNone},
+      {"2:5020/ALL", AddressForm::kNone},      {"V34", AddressForm::kNone},
+      {"5.", AddressForm::kNone},              {".", AddressForm::kNone},
+      {"1:2/3@", AddressForm::kNone},          {"1:2/3@a:b", AddressForm::kNone},
+      {"2:5020/1381\"", AddressForm::kNone},   {"+7", AddressForm::kNone},
+      {":2/3", AddressForm::kNone},            {"1:/3", AddressForm::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(FormOfAddressWord(c.word), c.form);
+  }
+}
+
 }  // namespace
 
 }  // namespace kestrel

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/dos_name.h"
+
 namespace kestrel {
 namespace {
 
@@ -12,9 +14,8 @@ constexpr std::string_view kParseOperation = "parse";
 }  // namespace
 
 std::string ConfigDirectory(std::string_view main_file) {
-  std::size_t slash = main_file.rfind('/');
-  if (slash == std::string_view::npos) return "./";
-  return std::string(main_file.substr(0, slash + 1));
+  std::string directory = platform::SplitName(main_file).directory;
+  return directory.empty() ? "./" : directory;
 }
 
 std::string LinePlace(std::string_view file, long line_number) {
@@ -187,16 +188,14 @@ void HuskyConfigReader::Include(std::string_view path) {
   if (name.empty()) return Fail("include without a file name");
   std::string place = LinePlace(*line_file_, line_number_);
   if (files_.size() > kMaxIncludeDepth) {
-    status_ = platform::Status::Error(kIncludeOperation, name,
-                                      "includes nested deeper than 32 (" + place + ")");
+    status_ = platform::Status::Failure(platform::StatusKind::kDamaged, kIncludeOperation, name,
+                                        "includes nested deeper than 32 (" + place + ")");
     return;
   }
   if (guard_) status_ = guard_(name);
   if (status_.ok()) Open(name, place);
   if (status_.ok() || status_.operation() == kIncludeOperation) return;
-  status_ = platform::Status::Error(status_.operation(), status_.file(),
-                                    status_.reason() + " (included at " + place + ")",
-                                    status_.code());
+  status_ = status_.WithReason(status_.reason() + " (included at " + place + ")");
 }
 
 void HuskyConfigReader::Open(std::string_view name, std::string_view place) {
@@ -210,8 +209,8 @@ void HuskyConfigReader::Open(std::string_view name, std::string_view place) {
       return file.identity == identity;
     });
     std::string where(place);
-    status_ = platform::Status::Error(
-        kIncludeOperation, name,
+    status_ = platform::Status::Failure(
+        platform::StatusKind::kDamaged, kIncludeOperation, name,
         open_now ? "an include loop (" + where + " includes a file that includes it)"
                  : "the file is included a second time (" + where + ")");
     return;
@@ -253,7 +252,8 @@ std::string_view HuskyConfigReader::Expanded(std::string_view text) {
 }
 
 void HuskyConfigReader::Fail(std::string_view reason) {
-  status_ = platform::Status::Error(kParseOperation, LinePlace(*line_file_, line_number_), reason);
+  status_ = platform::Status::Failure(platform::StatusKind::kDamaged, kParseOperation,
+                                      LinePlace(*line_file_, line_number_), reason);
 }
 
 }  // namespace kestrel

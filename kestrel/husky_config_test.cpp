@@ -9,6 +9,7 @@
 #include "platform/file_op.h"
 #include "test_support/platform/faulty_file_system.h"
 #include "test_support/platform/memory_file_system.h"
+#include "toolkit/failure_report.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ Result Preprocess(const Files& files, const std::string& main = "config",
     result.lines.push_back(std::string(line.file) + ":" + std::to_string(line.line_number) + ":" +
                            std::string(line.text));
   }
-  result.error = reader.status().ErrorLine();
+  result.error = toolkit::ErrorLine(reader.status());
   for (const platform::FileOpRecord& op : fs.log()) {
     if (op.op == platform::FileOp::kOpen) result.opened.push_back(op.name);
   }
@@ -188,8 +189,23 @@ TEST(HuskyConfigTest, ConfigDirIsTheMainFilesDirectoryAsNamed) {
                  {"etc/fido/areas", Lines({"EchoArea A /a"})}};
   EXPECT_EQ(Preprocess(files, "etc/fido/config").lines,
             std::vector<std::string>{"etc/fido/areas:1:EchoArea A /a"});
-  EXPECT_EQ(kestrel::ConfigDirectory("/etc/fido/config"), "/etc/fido/");
-  EXPECT_EQ(kestrel::ConfigDirectory("config"), "./");
+  // "\" separates as "/" does, on every host; a drive prefix alone is a directory too.
+  const struct {
+    const char* main_file;
+    const char* directory;
+  } cases[] = {
+      {"/etc/fido/config", "/etc/fido/"}, {"config", "./"},
+      {"HUSKY\\CONFIG", "HUSKY\\"},       {"C:\\FIDO\\CONFIG", "C:\\FIDO\\"},
+      {"fido/cfg\\config", "fido/cfg\\"}, {"C:CONFIG", "C:"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kestrel::ConfigDirectory(c.main_file), c.directory) << c.main_file;
+  }
+  Files with_backslash = {{"fido/config", Lines({"include [configdir]areas"})},
+                          {"fido/areas", Lines({"EchoArea A /a"})},
+                          {"areas", Lines({"EchoArea OTHER /o"})}};
+  EXPECT_EQ(Preprocess(with_backslash, "fido\\config").lines,
+            std::vector<std::string>{"fido\\areas:1:EchoArea A /a"});
 }
 
 TEST(HuskyConfigTest, IncludesNestAtMost32Deep) {
@@ -280,7 +296,7 @@ TEST(HuskyConfigTest, AContinuationPastTheCapacityIsPassedOverToItsEnd) {
 TEST(HuskyConfigTest, LinesOfAnyEndAndLengthAreRead) {
   std::string long_tail(5000, 'x');
   Result result = Preprocess(
-      {{"config", "EchoArea A /a\nEchoArea B /b\rEchoArea C \\\r\n" + long_tail +
+      {{"config", "EchoArea A /a\nEchoArea B /b\n\rEchoArea C \\\r\n" + long_tail +
                       "\nEchoArea D /d"}});
   ASSERT_EQ(result.lines.size(), 4u);
   EXPECT_EQ(result.lines[1], "config:2:EchoArea B /b");

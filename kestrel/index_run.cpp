@@ -8,9 +8,11 @@
 
 #include "kestrel/area_record.h"
 #include "kestrel/area_source.h"
+#include "kestrel/processor_evidence.h"
 #include "platform/commit_journal.h"
 #include "platform/dos_name.h"
 #include "platform/text_file.h"
+#include "toolkit/failure_report.h"
 #include "toolkit/input_guard.h"
 #include "toolkit/key_file_run.h"
 #include "toolkit/tag_list.h"
@@ -21,7 +23,6 @@ namespace kestrel {
 
 namespace {
 
-constexpr std::size_t kKeyBaseNameLength = 8;
 constexpr long kProgressStep = 5;
 
 // The sort's input: every line of the tag work file as a tag record, taken from the tags the
@@ -40,23 +41,37 @@ platform::Status FeedTagsAndEraseWorkFile(platform::FileSystem& fs,
 class Indexer {
  public:
   Indexer(const IndexJob& job, platform::Console& console, platform::FileSystem& fs)
-      : job_(job), console_(console), fs_(fs), run_(console, fs, job.sort_memory) {}
+      : job_(job),
+        console_(console),
+        fs_(fs),
+        run_(console, fs, job.sort_memory),
+        processor_(job.processor) {}
 
-  bool Run();
+  // The index's stages in turn; the first failure ends it and is returned, naming an output by
+  // its own name.
+  platform::Status Run() { return run_.Named(RunStages()); }
 
  private:
-  bool Prepare();
-  bool Extract();
+  platform::Status RunStages();
+  platform::Status Prepare();
+  platform::Status PickProcessor();
+  platform::Status Extract();
+  platform::Status CheckProcessor();
   platform::Status ExtractAreas(platform::TextWriter& work);
   platform::Status TakeArea(const AreaRecord& record, platform::TextWriter& work);
-  bool Sort();
+  platform::Status Sort();
   platform::Status FeedSort(toolkit::SortEngine& engine);
   void LoadTree();
+  std::string KeyFile() const;
+  OpenGuard IncludeGuard() const;
+  EvidenceInput WeighedFile() const;
 
   const IndexJob& job_;
   platform::Console& console_;
   platform::FileSystem& fs_;
   toolkit::KeyFileRun run_;
+  NamedProcessor processor_;  // AUTO's pick in place of AUTO
+  LineNotes notes_;           // what the source noted of the areas file's lines
   // Counted wide: figures must stay right past the 32,767 tags that the sort refuses.
   long tag_count_ = 0;
   // What the run wrote to the tag work file, kept so that the sort need not read it back.
@@ -64,62 +79,100 @@ class Indexer {
   int extraction_column_ = 1;
 };
 
-bool Indexer::Run() {
+// AUTO's Indexing line ends with the processor it picks, once the lock is held and the file found.
+platform::Status Indexer::RunStages() {
+  console_.BeginHeading();
   console_.Write("Indexing ");
   console_.Write(job_.areas_file_name);
-  console_.WriteLine(job_.areas_file_source);
-  if (!run_.Lock()) return false;
-  if (!run_.FindInput(job_.areas_file_path, "ERROR -  Areas file name not found")) return false;
-  if (!Prepare() || !Extract() || !Sort() || !run_.Balance()) return false;
+  console_.Write(job_.areas_file_source);
+  if (!job_.processor.picked()) console_.EndLine();
+  platform::Status status = run_.Lock();
+  if (status.ok()) status = run_.FindInput(job_.areas_file_path);
+  if (status.ok()) status = Prepare();
+  if (status.ok() && job_.processor.picked()) status = PickProcessor();
+  if (status.ok()) status = Extract();
+  if (status.ok() && !job_.processor.picked()) status = CheckProcessor();
+  if (status.ok()) status = Sort();
+  if (status.ok()) status = run_.Balance();
+  if (!status.ok()) return status;
   LoadTree();
   run_.PrintRating("  -- Search efficiency rated at ");
   return run_.Finish();
 }
 
-bool Indexer::Prepare() {
-  std::string key_file_name = KeyFileName(job_.areas_file_path);
-  if (!run_.GuardInput(job_.areas_file_path, "areas file",
-                       {{key_file_name, "key file"}, {kTagWorkFileName, "tag work file"}})) {
-    return false;
-  }
-  return run_.AddKeyFile(key_file_name) && run_.StartOutputs({kTagWorkFileName});
+std::string Indexer::KeyFile() const {
+  if (!job_.key_file_path.empty()) return std::string(job_.key_file_path);
+  return KeyFileName(job_.areas_file_path);
 }
 
-bool Indexer::Extract() {
+platform::Status Indexer::Prepare() {
+  std::string key_file_name = KeyFile();
+  platform::Status status =
+      run_.GuardInput(job_.areas_file_path, "areas file",
+                      {{key_file_name, "key file"}, {kTagWorkFileName, "tag work file"}});
+  if (status.ok()) status = run_.AddKeyFile(key_file_name);
+  return status.ok() ? run_.StartOutputs({kTagWorkFileName}) : status;
+}
+
+OpenGuard Indexer::IncludeGuard() const {
+  return [this, key_file_name = KeyFile()](std::string_view name) {
+    return toolkit::GuardInput(fs_, name, "included file",
+                               {{key_file_name, "key file"},
+                                {kTagWorkFileName, "tag work file"},
+                                {toolkit::kSortWorkFileName, "sort work file"},
+                                {toolkit::kBalanceWorkFileName, "balancing work file"},
+                                {platform::kCommitJournalName, "commit journal"}});
+  };
+}
+
+EvidenceInput Indexer::WeighedFile() const {
+  return {fs_, job_.areas_file_path, job_.environment, IncludeGuard()};
+}
+
+platform::Status Indexer::PickProcessor() {
+  platform::Status status = kestrel::PickProcessor(WeighedFile(), &processor_);
+  if (!status.ok()) return status;
+  console_.Write(" as ");
+  console_.WriteLine(processor_.row->name);
+  return status;
+}
+
+// A run whose file is another processor's fails before it writes a key file; its tag work file
+// goes.
+platform::Status Indexer::CheckProcessor() {
+  platform::Status status = kestrel::CheckProcessor(WeighedFile(), processor_, tag_count_, notes_);
+  if (!status.ok()) (void)fs_.Erase(kTagWorkFileName);  // best effort: the refusal is reported
+  return status;
+}
+
+platform::Status Indexer::Extract() {
   console_.Write("  -- Extracting echo tags...[");
   extraction_column_ = console_.Column();
   std::unique_ptr<platform::TextWriter> work;
-  if (!run_.Check(platform::TextWriter::Create(fs_, kTagWorkFileName, &work))) return false;
-  platform::Status status = ExtractAreas(*work);
+  platform::Status status = platform::TextWriter::Create(fs_, kTagWorkFileName, &work);
+  if (!status.ok()) return status;
+  status = ExtractAreas(*work);
   platform::Status work_closed = work->Close();
   if (status.ok()) status = work_closed;
   if (!status.ok()) {
     (void)fs_.Erase(kTagWorkFileName);  // best effort: the failure above is the one reported
-    return run_.Fail(status);
+    return status;
   }
   toolkit::ShowProgress(console_, extraction_column_, tag_count_);
   console_.WriteLine("] completed");
-  return true;
+  return status;
 }
 
 // An included file, like the areas file, must be none of the files the run writes.
 platform::Status Indexer::ExtractAreas(platform::TextWriter& work) {
   toolkit::ReserveSortedTags(extracted_tags_);
-  std::string key_file_name = KeyFileName(job_.areas_file_path);
   AreaInput input{.fs = fs_,
                   .file = job_.areas_file_path,
                   .depth = ParseDepth::kUpToTag,
                   .environment = job_.environment,
-                  .guard = [&](std::string_view name) {
-                    return toolkit::GuardInput(
-                        fs_, name, "included file",
-                        {{key_file_name, "key file"},
-                         {kTagWorkFileName, "tag work file"},
-                         {toolkit::kSortWorkFileName, "sort work file"},
-                         {toolkit::kBalanceWorkFileName, "balancing work file"},
-                         {platform::kCommitJournalName, "commit journal"}});
-                  }};
-  return job_.processor.source()(
+                  .guard = IncludeGuard(),
+                  .notes = &notes_};
+  return processor_.source()(
       input, [&](const AreaRecord& record, const AreaPlace&) { return TakeArea(record, work); });
 }
 
@@ -133,7 +186,7 @@ platform::Status Indexer::TakeArea(const AreaRecord& record, platform::TextWrite
   return status;
 }
 
-bool Indexer::Sort() {
+platform::Status Indexer::Sort() {
   toolkit::SortStage stage;
   stage.input = [this](toolkit::SortEngine& engine) { return FeedSort(engine); };
   stage.announce_output = [this] {
@@ -171,13 +224,16 @@ void Indexer::LoadTree() {
 
 std::string KeyFileName(std::string_view areas_file_name) {
   platform::NameParts parts = platform::SplitName(areas_file_name);
-  std::string base = platform::UpperCaseName(parts.base.substr(0, kKeyBaseNameLength));
-  return parts.directory + base + ".KEY";
+  std::string base = parts.base + parts.extension;
+  std::size_t last_dot = base.rfind('.');
+  if (last_dot != std::string::npos && last_dot > 0) base.resize(last_dot);
+  return parts.directory + platform::UpperCaseName(base) + ".KEY";
 }
 
-bool IndexRun(const IndexJob& job, platform::Console& console, platform::FileSystem& fs) {
+platform::ExitStatus IndexRun(const IndexJob& job, platform::Console& console,
+                              platform::FileSystem& fs) {
   Indexer indexer(job, console, fs);
-  return indexer.Run();
+  return toolkit::EndRun(console, indexer.Run(), "ERROR -  Areas file name not found");
 }
 
 }  // namespace kestrel

@@ -10,6 +10,7 @@
 #include "platform/file_op.h"
 #include "test_support/platform/faulty_file_system.h"
 #include "test_support/platform/memory_file_system.h"
+#include "toolkit/failure_report.h"
 
 namespace kestrel {
 
@@ -39,24 +40,26 @@ Taken Read(platform::FileSystem& fs, const LineGrammar& grammar, int fail_at = 0
         EXPECT_EQ(place.file, "areas");
         taken.areas.push_back(record.tag.str() + "@" + std::to_string(place.line_number));
         if (static_cast<int>(taken.areas.size()) == fail_at) {
-          return platform::Status::Error("write", "KESTREL.WRK", "No space left on device");
+          return platform::Status::Failure(platform::StatusKind::kHostError, "write", "KESTREL.WRK",
+                                           "No space left on device");
         }
         return platform::Status::Ok();
       });
   return taken;
 }
 
-// A line that is empty by the empty test as read (a tab first too), or once its leading blanks
-// are removed, is blank; the others reach the grammar without their leading blanks.
+// A line that is empty by the empty test once its leading blanks and tabs are removed is blank;
+// the others reach the grammar without them.
 TEST(LineAreasTest, HeaderAndBlankLinesNeverReachTheGrammarAreasStandAtTheirLines) {
-  const std::string file = "HEAD\r\nA\r\n\r\n   \r\n\tTABBED\r\n  LEAD\r\n;no\nB";
+  const std::string file =
+      "HEAD\r\nA\r\n\r\n \t \r\n\tTABBED\r\n  LEAD\r\n;no\n\t\x01CTRL\nB";
   const struct {
     HeaderRule header;
     std::string bytes;
     std::vector<std::string> areas;
   } cases[] = {
-      {HeaderRule::kFirstLine, file, {"A@2", "LEAD@6", "B@8"}},
-      {HeaderRule::kNone, file, {"HEAD@1", "A@2", "LEAD@6", "B@8"}},
+      {HeaderRule::kFirstLine, file, {"A@2", "TABBED@5", "LEAD@6", "B@9"}},
+      {HeaderRule::kNone, file, {"HEAD@1", "A@2", "TABBED@5", "LEAD@6", "B@9"}},
       {HeaderRule::kFirstLine, "", {}},
       {HeaderRule::kFirstLine, "ONLY\r\n", {}},
       {HeaderRule::kNone, "ONLY\r\n", {"ONLY@1"}},
@@ -67,9 +70,44 @@ TEST(LineAreasTest, HeaderAndBlankLinesNeverReachTheGrammarAreasStandAtTheirLine
     testing_support::MemoryFileSystem fs;
     fs.WriteFile("areas", c.bytes);
     Taken taken = Read(fs, {TagIsTheLine, c.header});
-    EXPECT_TRUE(taken.status.ok()) << taken.status.ErrorLine();
+    EXPECT_TRUE(taken.status.ok()) << taken.status.Message();
     EXPECT_EQ(taken.areas, c.areas);
   }
+}
+
+// The origin line of an AREAS.BBS is the first line that is neither empty nor a ";" comment,
+// unless it is an area with links: a converter writes its file without one.
+TEST(LineAreasTest, TheOriginLineIsTheFirstTextLineThatIsNoAreaWithLinks) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> areas;
+  } cases[] = {
+      {"Garden Gate BBS ! Sysop\r\n1 A 1:2/3\r\n", {"A@2"}},
+      {"; made by a converter\n;\n\n \t\n$/var/spool/a A 2:5020/12000\nP B\n", {"A@5", "B@6"}},
+      {"\t; comment\r\n  \r\nOrigin ! Sysop\r\n1 A 1:2/3\r\n", {"A@4"}},
+      {"2:999/456 ! Your name, e.g. John Doe\r\n; c\r\n!C:\\M A 2:999/1\r\n", {"A@3"}},
+      {"1 A 1:2/3 4 .5\r\n2 B\r\n", {"A@1", "B@2"}},
+      {"1 A 18\r\n2 B 1:2/3\r\n", {"B@2"}},  // a shorthand alone is no link
+      {"1 A R6 !W7 1:2/3\r\n", {"A@1"}},
+      {"HEADER\r\n1 A 1:2/3\r\n", {"A@2"}},
+      {"; only comments\r\n;\r\n", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    testing_support::MemoryFileSystem fs;
+    fs.WriteFile("areas", c.bytes);
+    Taken taken = Read(fs, {ParseQMailLine, HeaderRule::kOriginLine, QMailLineHasLinks});
+    EXPECT_TRUE(taken.status.ok()) << taken.status.Message();
+    EXPECT_EQ(taken.areas, c.areas);
+  }
+  // ZMailH's nodes carry marks: "R6 !W7" after an address are links too.
+  testing_support::MemoryFileSystem fs;
+  fs.WriteFile("areas", "12 A 1:2/3 R6 !W7\r\n12 B\r\n");
+  EXPECT_EQ(Read(fs, {ParseZMailHLine, HeaderRule::kOriginLine, ZMailHLineHasLinks}).areas,
+            (std::vector<std::string>{"A@1", "B@2"}));
+  EXPECT_EQ(Read(fs, {ParseQMailLine, HeaderRule::kOriginLine, QMailLineHasLinks}).areas,
+            (std::vector<std::string>{"B@2"}));
 }
 
 TEST(LineAreasTest, TheGrammarParsesToTheDepthAsked) {
@@ -115,7 +153,7 @@ TEST(LineAreasTest, TheFirstFailureStopsTheReadAndIsReturned) {
     if (c.failing != platform::FileOp::kSearch) fs.FailEvery(c.failing, "areas", EIO);
     Taken taken = Read(fs, {TagIsTheLine, HeaderRule::kFirstLine}, c.fail_at);
     EXPECT_EQ(taken.areas, c.areas);
-    EXPECT_EQ(taken.status.ErrorLine(), c.error);
+    EXPECT_EQ(toolkit::ErrorLine(taken.status), c.error);
     int closes = 0;
     for (const platform::FileOpRecord& record : fs.log()) {
       closes += record.op == platform::FileOp::kClose;

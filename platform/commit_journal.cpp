@@ -1,6 +1,5 @@
 #include "platform/commit_journal.h"
 
-#include <cerrno>
 #include <charconv>
 #include <memory>
 
@@ -64,7 +63,7 @@ bool IsThere(FileSystem& fs, std::string_view name) {
 Status EraseIfThere(FileSystem& fs, std::string_view name) {
   if (!IsThere(fs, name)) return Status::Ok();
   Status erased = fs.Erase(name);
-  return erased.code() == ENOENT ? Status::Ok() : erased;
+  return erased.kind() == StatusKind::kNotFound ? Status::Ok() : erased;
 }
 
 bool AnyTemporaryLeft(FileSystem& fs, const std::vector<CommitStep>& steps) {
@@ -132,7 +131,10 @@ Status ReadJournal(FileSystem& fs, std::string_view journal_name, std::string* t
     text->append(chunk, got);
   }
   Status closed = file ? file->Close() : Status::Ok();
-  return status.ok() ? closed : status;
+  if (status.ok()) status = closed;
+  // A journal that is there but cannot be read back settles nothing: the next run tries again.
+  if (status.ok()) return status;
+  return Status::Failure(StatusKind::kDamaged, status.operation(), status.file(), status.reason());
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST(CommitJournal, DeathsInACommitAndInItsRepairLeaveTheOlderSetOrTheNewOne) {
       EXPECT_TRUE(after == kOlder || after == kNewer) << after.size() << " files";
       ++cases;
       if (repair_ran_whole) {
-        EXPECT_TRUE(repaired.ok()) << repaired.ErrorLine();
+        EXPECT_TRUE(repaired.ok()) << repaired.Message();
         break;
       }
     }

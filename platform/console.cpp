@@ -81,27 +81,27 @@ void TerminalConsole::Flush() {
 
 void TerminalConsole::PutText(std::string_view text) {
   OverwriteRow(&row_text_, cursor_, text);
-  Emit(text);
+  Put(text);
   cursor_ += static_cast<int>(text.size());
   FlushNowAndThen();
 }
 
 void TerminalConsole::PutMove(int column) {
   if (column < cursor_) {
-    Emit(std::string(static_cast<std::size_t>(cursor_ - column), '\b'));
+    Put(std::string(static_cast<std::size_t>(cursor_ - column), '\b'));
   } else if (column > cursor_) {
     std::size_t from = static_cast<std::size_t>(cursor_ - 1);
     std::size_t width = static_cast<std::size_t>(column - cursor_);
     std::string shown = from < row_text_.size() ? row_text_.substr(from, width) : std::string();
     shown.resize(width, ' ');
     OverwriteRow(&row_text_, cursor_, shown);
-    Emit(shown);
+    Put(shown);
   }
   cursor_ = column;
 }
 
 void TerminalConsole::PutEndLine() {
-  Emit("\n");
+  Put("\n");
   row_text_.clear();
   cursor_ = 1;
   Flush();
@@ -112,11 +112,11 @@ void TerminalConsole::PutColour(int colour) {
   // DOS colour numbers run blue-green-red; ANSI ones red-green-blue.
   static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   int base = colour >= 8 ? 90 : 30;
-  std::fprintf(stream_, "\x1b[%dm", base + kAnsi[colour & 7]);
+  Put("\x1b[" + std::to_string(base + kAnsi[colour & 7]) + "m");
   colour_changed_ = true;
 }
 
-void TerminalConsole::Emit(std::string_view bytes) {
+void TerminalConsole::Put(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) NoteWriteFailure(errno);
 }
 

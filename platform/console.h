@@ -36,6 +36,18 @@ class Console {
     Write(text);
     EndLine();
   }
+  // Writes a line of a failure, at the cursor, and ends the line. Every line that tells of a
+  // failure goes through here, so that a console that shows failures alone (a quiet run's) knows
+  // them by this call and not by their text; the others show it as any line.
+  void WriteFailureLine(std::string_view text) {
+    PutFailureStart();
+    WriteLine(text);
+  }
+  // Marks the row now being written as the run's heading, the line that names its input
+  // ("Indexing AREAS.BBS"). A console that shows failures alone (a quiet run's) keeps the latest
+  // heading and shows it before the failure's first line, so that a failure names its file; the
+  // others show it as any line.
+  void BeginHeading() { PutHeadingStart(); }
   int Column() const { return column_; }
   int Row() const { return row_; }
   // Moves the cursor to a column (1 or more) of the current row.
@@ -56,6 +68,10 @@ class Console {
   virtual void PutMove(int column) = 0;
   virtual void PutEndLine() = 0;
   virtual void PutColour(int colour) = 0;
+  // A failure's line begins at column_ of the current row.
+  virtual void PutFailureStart() {}
+  // The current row is the run's heading.
+  virtual void PutHeadingStart() {}
 
   int column_ = 1;
   int row_ = 1;
@@ -92,7 +108,8 @@ class PlainConsole : public Console {
 // right writes again what the row shows between the terminal's cursor and the new column (blanks
 // past the row's end), so cursor moves need no escape sequence. The colour is set with SGR unless
 // `colour` is false (NO_COLOR). Output is flushed at each line end and, for counters rewritten in
-// place, at most every 50 ms.
+// place, at most every 50 ms. Every byte goes to the stream through Put, which a host's console
+// may take over.
 class TerminalConsole : public Console {
  public:
   TerminalConsole(std::FILE* stream, bool colour) : stream_(stream), colour_(colour) {}
@@ -105,10 +122,11 @@ class TerminalConsole : public Console {
   void PutMove(int column) override;
   void PutEndLine() override;
   void PutColour(int colour) override;
+  // Hands bytes to the stream (noting a failed write).
+  virtual void Put(std::string_view bytes);
 
  private:
   void FlushNowAndThen();
-  void Emit(std::string_view bytes);
 
   std::FILE* stream_;
   bool colour_;

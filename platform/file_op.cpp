@@ -34,7 +34,7 @@ Status NotARegularFile(FileOp op, std::string_view name, EntryKind kind) {
     case EntryKind::kMissing:
     case EntryKind::kRegular: break;
   }
-  return Status::Error(FileOpName(op), name, what, EINVAL);
+  return Status::Failure(StatusKind::kRefused, FileOpName(op), name, what);
 }
 
 std::string RenameText(std::string_view from, std::string_view to) {

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "platform/dos_stamp.h"
+#include "platform/mapped_file.h"
 #include "platform/status.h"
 
 namespace platform {
@@ -91,6 +92,12 @@ class FileSystem {
   // Opens an existing file for reading. A directory is refused. The open never waits for long: a
   // FIFO is waited on for a writer a few seconds at most, and then reads as a pipe does.
   virtual Status OpenRead(std::string_view name, std::unique_ptr<File>* file) = 0;
+  // Opens an existing regular file and gives its whole bytes as one read-only view (MappedFile);
+  // a file of more than `largest` bytes gives its size and no bytes. The open never waits: a FIFO,
+  // a socket or a device is refused, and so is a directory. This default reads the file through
+  // OpenRead (ReadWholeFile); the host file systems map it.
+  virtual Status OpenMapped(std::string_view name, std::uint64_t largest,
+                            std::unique_ptr<MappedFile>* file);
   // Creates a file for reading and writing, empty. The existing file that the name resolves to is
   // replaced; otherwise the file gets the name as spelled. An existing entry that is no regular
   // file (a device, a FIFO) is refused and left as it is.

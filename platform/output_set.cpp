@@ -1,6 +1,5 @@
 #include "platform/output_set.h"
 
-#include <cerrno>
 #include <set>
 
 #include "platform/dos_name.h"
@@ -11,7 +10,7 @@ namespace platform {
 namespace {
 
 // A failure that is no failure when the file was not there to begin with.
-bool Missing(const Status& status) { return status.code() == ENOENT; }
+bool Missing(const Status& status) { return status.kind() == StatusKind::kNotFound; }
 
 void KeepFirst(Status* first, const Status& status) {
   if (first->ok() && !status.ok() && !Missing(status)) *first = status;
@@ -21,17 +20,11 @@ bool Replaceable(EntryKind kind) {
   return kind == EntryKind::kMissing || kind == EntryKind::kRegular;
 }
 
-// The failure of a step of the commit, naming the output rather than the two names of a rename.
-Status OfOutput(const Status& failed, const std::string& final_name) {
-  return Status::Error(failed.operation(), final_name, failed.reason(), failed.code());
-}
-
 // A file left behind once the new outputs were in place: the error line says that they are and
 // what the file left holds.
 Status LeftOver(const Status& failed, const std::string& what) {
   if (failed.ok()) return failed;
-  return Status::Error(failed.operation(), failed.file(), failed.reason() + "; " + what,
-                       failed.code());
+  return failed.WithReason(failed.reason() + "; " + what);
 }
 
 std::string DirectoryOf(const std::string& name) {
@@ -101,7 +94,7 @@ Status OutputSet::Prepare(std::vector<CommitStep>* steps) {
     EntryKind kind = fs_.KindOf(step.final_name);
     if (!Replaceable(kind)) return NotARegularFile(FileOp::kRename, step.final_name, kind);
     if (fs_.KindOf(step.temporary) != EntryKind::kRegular) {
-      return Status::FromErrno(FileOpName(FileOp::kRename), step.final_name, ENOENT);
+      return Status::NoSuchFile(FileOpName(FileOp::kRename), step.final_name);
     }
     step.had_older = kind == EntryKind::kRegular;
     if (Status synced = fs_.Sync(step.temporary); !synced.ok()) return synced;
@@ -131,7 +124,7 @@ Status OutputSet::RenameAll(const std::vector<CommitStep>& steps) {
     // Settled, the set is the older one and the leftovers can go; else the journal stays for the
     // next run to settle it.
     if (SettleCommit(fs_, steps).ok()) EraseLeftovers();
-    return OfOutput(status, step.final_name);
+    return status.WithFile(step.final_name);
   }
   return Status::Ok();
 }
@@ -181,7 +174,7 @@ Status OutputSet::EraseJournal() {
 Status OutputSet::Discard() {
   if (finished_) return Status::Ok();
   finished_ = true;
-  outcome_ = Status::Error("commit", "", "the outputs were discarded");
+  outcome_ = Status::Failure(StatusKind::kRefused, "commit", "", "the outputs were discarded");
   return EraseLeftovers();
 }
 
@@ -194,8 +187,7 @@ Status OutputSet::Named(const Status& status) const {
         file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) {
       continue;
     }
-    return Status::Error(status.operation(), file.substr(0, file.size() - suffix.size()),
-                         status.reason(), status.code());
+    return status.WithFile(file.substr(0, file.size() - suffix.size()));
   }
   return status;
 }

@@ -125,9 +125,9 @@ TEST(OutputSet, AMissingTemporaryFailsTheCommitAndRestoresTheOlderFiles) {
   Added(outputs, "BACKBONE.RDM");  // never written
   Status status = outputs.Commit();
   EXPECT_EQ(status.operation(), "rename");
-  EXPECT_EQ(status.code(), ENOENT);
+  EXPECT_EQ(status.kind(), StatusKind::kNotFound);
   EXPECT_EQ(dir.Files(), kOlder);
-  EXPECT_EQ(outputs.Commit().code(), ENOENT);  // the result stands
+  EXPECT_EQ(outputs.Commit().kind(), StatusKind::kNotFound);  // the result stands
 }
 
 TEST(OutputSet, UncommittedTemporariesAreErased) {
@@ -184,9 +184,9 @@ TEST(OutputSet, AnOutputOntoAnEntryThatIsNoRegularFileIsRefusedAndTheEntryKept) 
     OutputSet outputs(*fs);
     std::string temporary;
     Status refused = outputs.Add(each.name, &temporary);
-    EXPECT_EQ(refused.ErrorLine().rfind(std::string("ERROR - create failed for ") + each.name, 0),
+    EXPECT_EQ(refused.Message().rfind(std::string("create failed for ") + each.name, 0),
               0u)
-        << refused.ErrorLine();
+        << refused.Message();
     EXPECT_NE(refused.reason().find(each.reason), std::string::npos) << refused.reason();
     EXPECT_TRUE(outputs.Commit().ok());  // nothing registered, nothing to do
     EXPECT_EQ(dir.Entries(), entries);
@@ -207,7 +207,8 @@ TEST(OutputSet, ACommitOntoAFifoMadeMeanwhileIsRefused) {
   WriteOutput(*fs, Added(outputs, "LISTED.TXT"), "the list");
   ASSERT_EQ(mkfifo(dir.Path("LISTED.TXT").c_str(), 0644), 0);
   Status status = outputs.Commit();
-  EXPECT_EQ(status.ErrorLine(), "ERROR - rename failed for LISTED.TXT: a FIFO, not a regular file");
+  EXPECT_EQ(status.Message(), "rename failed for LISTED.TXT: a FIFO, not a regular file");
+  EXPECT_EQ(status.kind(), StatusKind::kRefused);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"LISTED.TXT"});
   EXPECT_EQ(fs->KindOf("LISTED.TXT"), EntryKind::kFifo);
 #endif
@@ -220,10 +221,10 @@ TEST(OutputSet, AFailureOnATemporaryNamesTheOutput) {
   const std::string temporary = Added(outputs, "fido/AREAS.KEY");
   const std::string backup = fs->TemporaryName("fido/AREAS.KEY");
   Status on_temporary = Status::FromErrno("write", temporary, ENOSPC);
-  EXPECT_EQ(outputs.Named(on_temporary).ErrorLine(),
-            Status::FromErrno("write", "fido/AREAS.KEY", ENOSPC).ErrorLine());
+  EXPECT_EQ(outputs.Named(on_temporary).Message(),
+            Status::FromErrno("write", "fido/AREAS.KEY", ENOSPC).Message());
   Status on_backup = Status::FromErrno("erase", backup, EIO);
-  EXPECT_EQ(outputs.Named(on_backup).ErrorLine(), on_backup.ErrorLine());
+  EXPECT_EQ(outputs.Named(on_backup).Message(), on_backup.Message());
 }
 
 }  // namespace

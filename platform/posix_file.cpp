@@ -21,6 +21,11 @@ UniqueFd::~UniqueFd() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+void UniqueFd::Reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
 int UniqueFd::release() {
   int fd = fd_;
   fd_ = -1;
@@ -42,6 +47,27 @@ EntryKind KindOfMode(mode_t mode) {
   if (S_ISFIFO(mode)) return EntryKind::kFifo;
   if (S_ISSOCK(mode)) return EntryKind::kSocket;
   return EntryKind::kDevice;
+}
+
+Status OpenWithoutWaiting(const std::string& path, std::string_view shown, UniqueFd* fd,
+                          struct stat* info) {
+  auto failure = [shown](int error_number) {
+    return Status::FromErrno(FileOpName(FileOp::kOpen), shown, error_number);
+  };
+  UniqueFd opened(OpenRetryingInterrupts(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!opened.valid()) return failure(errno);
+  if (::fstat(opened.get(), info) != 0) return failure(errno);
+  if (S_ISDIR(info->st_mode)) return failure(EISDIR);
+  fd->Reset(opened.release());
+  return Status::Ok();
+}
+
+Status ResumeBlocking(int fd, FileOp op, std::string_view shown) {
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return Status::FromErrno(FileOpName(op), shown, errno);
+  }
+  return Status::Ok();
 }
 
 namespace {
@@ -240,28 +266,24 @@ class PosixFile : public File {
 }  // namespace
 
 Status OpenPosixInput(const std::string& path, std::string_view name, std::unique_ptr<File>* file) {
-  auto failure = [name](int error_number) {
-    return Status::FromErrno(FileOpName(FileOp::kOpen), name, error_number);
-  };
-  UniqueFd fd(OpenRetryingInterrupts(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd.valid()) return failure(errno);
+  UniqueFd fd;
   struct stat info;
-  if (fstat(fd.get(), &info) != 0) return failure(errno);
-  if (S_ISDIR(info.st_mode)) return failure(EISDIR);
+  Status status = OpenWithoutWaiting(path, name, &fd, &info);
+  if (!status.ok()) return status;
   std::string pending;
   if (S_ISFIFO(info.st_mode)) {
     if (int error_number = AwaitFifoWriter(fd.get(), &pending)) {
-      if (error_number != ETIMEDOUT) return failure(error_number);
-      return Status::Error(FileOpName(FileOp::kOpen), name,
-                           "a FIFO that no program opened for writing within " +
-                               std::to_string(kFifoWriterWaitMs / 1000) + " seconds",
-                           ETIMEDOUT);
+      if (error_number != ETIMEDOUT) {
+        return Status::FromErrno(FileOpName(FileOp::kOpen), name, error_number);
+      }
+      return Status::Failure(StatusKind::kHostError, FileOpName(FileOp::kOpen), name,
+                             "a FIFO that no program opened for writing within " +
+                                 std::to_string(kFifoWriterWaitMs / 1000) + " seconds");
     }
   }
-  int flags = fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return failure(errno);
-  *file = NewPosixFile(std::move(fd), name, std::move(pending));
-  return Status::Ok();
+  status = ResumeBlocking(fd.get(), FileOp::kOpen, name);
+  if (status.ok()) *file = NewPosixFile(std::move(fd), name, std::move(pending));
+  return status;
 }
 
 std::unique_ptr<File> NewPosixFile(UniqueFd fd, std::string_view name, std::string pending) {

@@ -1,8 +1,13 @@
 // The Windows host file system: names resolved by Windows itself, files on handles opened with
 // delete sharing, replace-existing moves, presence searches over directory entries, the run lock
 // as a byte-range lock on a lock file in the current directory.
+//
+// An output's temporary file is refused at its create when its final name could not be replaced
+// (a device name, or a read-only older file), said of the output's own name before the run has
+// written or renamed any output.
 #include <atomic>
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -13,12 +18,16 @@
 #include "platform/interrupt.h"
 #include "platform/win_file.h"
 #include "platform/win_host.h"
+#include "platform/host_mapped_file.h"
 #include "platform/win_names.h"
 
 namespace platform {
 namespace {
 
 constexpr char kBusy[] = "another run is using this directory";
+// How an error line names the refusal of an output that a run cannot put in place.
+constexpr char kReplace[] = "replace";
+constexpr char kReadOnly[] = "the file is read-only";
 constexpr wchar_t kLockFileName[] = L"FTNRUN.LCK";
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // A lock file whose holder is just letting it go cannot be opened for a moment.
@@ -99,7 +108,20 @@ class WindowsFileSystem : public FileSystem {
     return Status::Ok();
   }
 
+  Status OpenMapped(std::string_view name, std::uint64_t largest,
+                    std::unique_ptr<MappedFile>* file) override {
+    WindowsName host;
+    if (const char* why = names_.Resolve(name, &host)) return Unresolved(FileOp::kOpen, name, why);
+    return MapHostFile(host.path, names_.Spelled(name), largest, file);
+  }
+
   Status Create(std::string_view name, std::unique_ptr<File>* file) override {
+    auto output = temporaries_.find(std::string(name));
+    bool temporary = output != temporaries_.end();
+    if (temporary) {
+      Status replaceable = CheckReplaceable(output->second);
+      if (!replaceable.ok()) return replaceable;
+    }
     WindowsName host;
     if (const char* why = names_.Resolve(name, &host)) {
       return Unresolved(FileOp::kCreate, name, why);
@@ -114,14 +136,14 @@ class WindowsFileSystem : public FileSystem {
       return NotARegularFile(FileOp::kCreate, names_.Spelled(name), kind);
     }
     // A temporary output or a work file is gone again if the run is interrupted.
-    bool temporary = erased_on_interrupt_.count(std::string(name)) != 0;
+    bool erased_on_interrupt = temporary || work_files_.count(std::string(name)) != 0;
     std::string interrupt_path = Narrow(host.path);
-    if (temporary) EraseOnInterrupt(interrupt_path);
+    if (erased_on_interrupt) EraseOnInterrupt(interrupt_path);
     UniqueHandle handle(CreateFileW(host.path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
                                     nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) {
       DWORD error = GetLastError();
-      if (temporary) KeepOnInterrupt(interrupt_path);
+      if (erased_on_interrupt) KeepOnInterrupt(interrupt_path);
       return Failure(FileOp::kCreate, names_.Spelled(name), error);
     }
     *file = NewWindowsFile(std::move(handle), names_.Spelled(name));
@@ -171,7 +193,10 @@ class WindowsFileSystem : public FileSystem {
     return KindOfAttributes(GetFileAttributesW(host.path.c_str()));
   }
 
+  // A device name is present, as the DOS presence search finds devices: the open that follows
+  // says what it is, naming it as the user typed it.
   bool Exists(std::string_view pattern) override {
+    if (NamesDevice(pattern)) return true;
     WindowsName host;
     if (names_.Resolve(pattern, &host) != nullptr) return false;
     if (HasWildcards(host.last_part)) return AnyEntryMatches(host.directory, host.last_part);
@@ -189,7 +214,7 @@ class WindowsFileSystem : public FileSystem {
                     &whole)) {
       error = GetLastError();
       if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
-        return Status::Error(FileOpName(FileOp::kLock), shown, kBusy, EWOULDBLOCK);
+        return Status::Failure(StatusKind::kBusy, FileOpName(FileOp::kLock), shown, kBusy);
       }
       return Failure(FileOp::kLock, shown, error);
     }
@@ -215,16 +240,33 @@ class WindowsFileSystem : public FileSystem {
     static std::atomic<unsigned long> counter{0};
     std::string name = std::string(final_name) + "." + std::to_string(GetCurrentProcessId()) +
                        "-" + std::to_string(++counter) + ".TMP";
-    erased_on_interrupt_.insert(name);
+    temporaries_.emplace(name, final_name);
     return name;
   }
 
-  void MarkWorkFile(std::string_view name) override { erased_on_interrupt_.emplace(name); }
+  void MarkWorkFile(std::string_view name) override { work_files_.emplace(name); }
 
  private:
+  // Whether an output can be put in place under `final_name`: not when it names a device, or an
+  // older file that is read-only (Windows refuses to replace it; said here too for wine runs as
+  // root, which the host lets write anything).
+  Status CheckReplaceable(const std::string& final_name) const {
+    WindowsName host;
+    if (const char* why = names_.Resolve(final_name, &host)) {
+      return Unresolved(FileOp::kCreate, final_name, why);
+    }
+    if (IsReadOnlyFile(host.path)) return ReadOnly(final_name);
+    return Status::Ok();
+  }
+
+  Status ReadOnly(std::string_view name) const {
+    return Status::Failure(StatusKind::kHostError, kReplace, names_.Spelled(name), kReadOnly);
+  }
+
   // Moves `from` over `to` with replace-existing semantics. A directory or a read-only file at
   // either end is refused: Windows would move a read-only older output aside and then fail to
-  // erase it, leaving a half-replaced set.
+  // erase it, leaving a half-replaced set. The read-only file is named as the file that cannot be
+  // replaced: the target, or the older output that is being moved aside to a backup.
   Status MoveOver(std::string_view from, std::string_view to) {
     WindowsName source, target;
     if (const char* why = names_.Resolve(from, &source)) {
@@ -238,7 +280,9 @@ class WindowsFileSystem : public FileSystem {
         IsDirectory(GetFileAttributesW(target.path.c_str()))) {
       return Status::FromErrno(FileOpName(FileOp::kRename), Shown(from, to), EISDIR);
     }
-    if (IsReadOnlyFile(source.path) || IsReadOnlyFile(target.path)) {
+    if (IsReadOnlyFile(target.path)) return ReadOnly(to);
+    if (IsReadOnlyFile(source.path)) {
+      if (temporaries_.count(std::string(to)) != 0) return ReadOnly(from);
       error = ERROR_ACCESS_DENIED;
     } else if (!MoveFileExW(source.path.c_str(), target.path.c_str(),
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -255,7 +299,7 @@ class WindowsFileSystem : public FileSystem {
   }
 
   static Status Unresolved(FileOp op, std::string_view shown, const char* why) {
-    return Status::Error(FileOpName(op), shown, why, ENOENT);
+    return Status::Failure(StatusKind::kNotFound, FileOpName(op), shown, why);
   }
 
   // Opens the lock file, made if missing; a moment's access denial while its last holder lets it
@@ -305,8 +349,10 @@ class WindowsFileSystem : public FileSystem {
   }
 
   WindowsNames names_;
-  // Names handed out by TemporaryName and work files: erased on an interrupt once created.
-  std::set<std::string> erased_on_interrupt_;
+  // The names handed out by TemporaryName, each with the final name it was asked for.
+  std::map<std::string, std::string> temporaries_;
+  // The run's work files: erased on an interrupt once created, as the temporaries are.
+  std::set<std::string> work_files_;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/dos_name.h"
 #include "platform/exit_status.h"
+#include "platform/host_conventions.h"
 #include "plover/compile_run.h"
 #include "plover/reader_run.h"
 #include "toolkit/tag_record.h"
@@ -17,7 +18,6 @@ namespace plover {
 
 namespace {
 
-constexpr std::size_t kShortNameLength = 8;
 constexpr std::string_view kCommandWords = "COMPILE, LOOKUP or LIST";
 constexpr const char* kLookupSyntax = "Syntax: PLOVER LOOKUP {short name} {tag}...";
 constexpr const char* kListSyntax = "Syntax: PLOVER LIST {short name} [-o {file name}]";
@@ -30,7 +30,7 @@ constexpr std::string_view kBannerLines[] = {
 };
 
 // What is wrong with the short name as typed; empty when it can name the three output files in
-// the current directory.
+// the current directory (on a host with reserved device names, NUL.KEY is no file).
 std::string_view ShortNameProblem(std::string_view short_name) {
   if (short_name.empty()) return "The short name is empty: it names the output files";
   if (short_name.find_first_of("/\\:") != std::string_view::npos) {
@@ -39,39 +39,53 @@ std::string_view ShortNameProblem(std::string_view short_name) {
   if (short_name.find_first_of("?*") != std::string_view::npos) {
     return "The short name holds a \"?\" or \"*\": it names files, it matches none";
   }
+  if (platform::ThisHost().device_names && platform::IsDeviceName(short_name)) {
+    return "The short name is a device (CON, NUL, AUX, PRN, COM1-9 or LPT1-9), not a file";
+  }
   return {};
 }
 
 constexpr const char* kAbout[] = {
     "compile: compiles the raw echo list RAW-FILE-NAME into SHORT-NAME.KEY (the key",
     "file), SHORT-NAME.RDM (the descriptions) and SHORT-NAME.RPT (the report) in the",
-    "current directory. SHORT-NAME is upper-cased and cut to 8 characters.",
+    "current directory. SHORT-NAME is upper-cased: backbone2 gives BACKBONE2.KEY.",
     "lookup: prints each TAG of the compile SHORT-NAME with its descriptions, or",
     "\"TAG not found\" (status 1). A key file that kestrel wrote works too.",
     "list: prints the compile SHORT-NAME back as a raw echo list, or writes it to FILE.",
     "",
     "An areafix hook that links an echo only when it is on the backbone list:",
+};
+// The hook in the form of each shell: a line of sh, two lines of a batch file for cmd.exe.
+constexpr const char* kShellHook[] = {
     "  plover -q lookup backbone \"$AREA\" && link_downlink \"$NODE\" \"$AREA\"",
 };
+constexpr const char* kCmdHook[] = {
+    "  plover -q lookup backbone %AREA%",
+    "  if not errorlevel 1 call link_downlink %NODE% %AREA%",
+};
 
-void PrintAbout(platform::Console& console) {
+void PrintAbout(platform::Console& console, platform::Shell shell) {
   for (const char* line : kAbout) console.WriteLine(line);
+  if (shell == platform::Shell::kCmd) {
+    for (const char* line : kCmdHook) console.WriteLine(line);
+  } else {
+    for (const char* line : kShellHook) console.WriteLine(line);
+  }
 }
 
-// The short name as every command takes it: upper-cased and cut to 8 characters.
-std::string ShortName(const std::string& argument) {
-  return std::string(toolkit::UpperCase(argument).view().substr(0, kShortNameLength));
-}
+// The short name as every command takes it: upper-cased, of any length, so that two short names
+// never name one set of files.
+std::string ShortName(const std::string& argument) { return platform::UpperCaseName(argument); }
 
 // Reads exactly three arguments and no option: the command word (any letter case), the raw file
 // name, kept as typed for the host and upper-cased for the console, and the short name,
-// upper-cased and cut to 8 characters. A wrong command word is said so on the console.
+// upper-cased. A wrong command word is said so on the console.
 bool ReadCommandLine(const toolkit::CommandLine& line, CompileSettings* settings,
                      platform::Console& console) {
   const std::vector<std::string>& args = line.args;
   bool compile = !args.empty() && toolkit::UpperCase(args[0]).view() == "COMPILE";
   if (!args.empty() && !compile) {
-    console.WriteLine(toolkit::UnknownCommandLine(args[0], kCommandWords));
+    console.WriteFailureLine(toolkit::UnknownCommandLine(args[0], kCommandWords));
   }
   if (args.size() != 3 || !line.values.empty()) return false;
   settings->raw_file_path = args[1];
@@ -109,8 +123,8 @@ bool ReadListLine(const toolkit::CommandLine& line, ListSettings* settings,
 
 // A wrong command line: the syntax line, then what is wrong with the short name, if that is it.
 int WrongCommandLine(platform::Console& console, const char* syntax, std::string_view problem) {
-  console.WriteLine(syntax);
-  if (!problem.empty()) console.WriteLine(problem);
+  console.WriteFailureLine(syntax);
+  if (!problem.empty()) console.WriteFailureLine(problem);
   return platform::kExitUsage;
 }
 
@@ -147,8 +161,7 @@ int PloverMain(const toolkit::CommandLine& line, platform::Console& console,
     return WrongCommandLine(console, "Syntax: PLOVER COMPILE {raw file name} {short name}",
                             problem);
   }
-  bool finished = CompileRun(settings, console, fs, clock);
-  return finished ? platform::kExitSuccess : platform::kExitFailure;
+  return CompileRun(settings, console, fs, clock);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_name.h"
 #include "platform/exit_status.h"
 #include "plover/plover_testing.h"
 #include "test_support/platform/faulty_file_system.h"
@@ -120,9 +121,6 @@ TEST(PloverMainTest, AcceptsTheCommandWordInAnyCaseAndUpperCasesTheNames) {
       {"lower case", {"compile", "echoes.txt", "backbone"}, "Compiling ECHOES.TXT to BACKBONE"},
       {"capitalised", {"Compile", "Echoes.Txt", "BackBone"}, "Compiling ECHOES.TXT to BACKBONE"},
       {"upper case", {"COMPILE", "ECHOES.TXT", "BACKBONE"}, "Compiling ECHOES.TXT to BACKBONE"},
-      {"short name cut to 8",
-       {"compile", "echoes.txt", "backbone2"},
-       "Compiling ECHOES.TXT to BACKBONE"},
   };
   for (const AcceptedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +133,27 @@ TEST(PloverMainTest, AcceptsTheCommandWordInAnyCaseAndUpperCasesTheNames) {
     EXPECT_EQ(run.dir().Entries(),
               (Lines{"BACKBONE.KEY", "BACKBONE.RDM", "BACKBONE.RPT", "echoes.txt"}));
   }
+}
+
+// A cut would make backbone1 and backbone2 one name, and the second compile would replace the
+// first one's files; every command reads the whole short name.
+TEST(PloverMainTest, ShortNamesAreNeverCutSoTwoNamesNeverShareFiles) {
+  const std::string long_name = "backbone_of_zone_2_" + std::string(40, 'x');
+  const std::string long_upper = "BACKBONE_OF_ZONE_2_" + std::string(40, 'X');
+  PloverRun run;
+  run.dir().WriteFile("echoes.txt", kEchoes);
+  for (const std::string& name : {std::string("backbone1"), std::string("backbone2"), long_name}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(run.Run({"compile", "echoes.txt", name}), platform::kExitSuccess);
+    EXPECT_EQ(run.Lines().front(), "Compiling ECHOES.TXT to " + platform::UpperCaseName(name));
+  }
+  EXPECT_EQ(run.Run({"lookup", "backbone2", "echo_a"}), platform::kExitSuccess);
+  EXPECT_EQ(run.transcript(), "ECHO_A First\n");
+  EXPECT_EQ(run.Run({"list", long_name, "-o", "listed.txt"}), platform::kExitSuccess);
+  EXPECT_EQ(run.dir().Entries(),
+            (Lines{"BACKBONE1.KEY", "BACKBONE1.RDM", "BACKBONE1.RPT", "BACKBONE2.KEY",
+                   "BACKBONE2.RDM", "BACKBONE2.RPT", long_upper + ".KEY", long_upper + ".RDM",
+                   long_upper + ".RPT", "echoes.txt", "listed.txt"}));
 }
 
 TEST(PloverMainTest, AMissingRawFileIsReportedWithoutTouchingAnyFile) {

@@ -34,10 +34,11 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
 class PloverRun {
  public:
   // Runs the compiler on the command line `args` in the scratch directory, through `fs` when
-  // given (a wrapper of fs()).
-  int Run(const std::vector<std::string>& args, platform::FileSystem* fs = nullptr) {
+  // given (a wrapper of fs()), with the sort's memory figure given.
+  int Run(const std::vector<std::string>& args, platform::FileSystem* fs = nullptr,
+          std::int32_t sort_memory = toolkit::kSortMemory) {
     testing_support::ProgramRun run = testing_support::RunProgramMain(
-        PloverFace(), args, fs != nullptr ? *fs : *fs_, toolkit::kSortMemory);
+        PloverFace(), args, fs != nullptr ? *fs : *fs_, sort_memory);
     transcript_ = run.text;
     return run.exit_status;
   }

@@ -2,8 +2,9 @@
 // program and processor a sysop would run on it, and the number of tags its key file must hold.
 // Each file is run on a copy in a scratch directory, once as given and once with its LF line ends
 // made CR LF: both must give that figure. The figures are counted from the files as a sysop reads
-// them (echo lines of a list, area lines after the first of an AREAS.BBS, EchoArea lines of a
-// configuration); where the grammar cannot give that count, the figure is the program's and the
+// them (echo lines of a list, area lines after the origin line of an AREAS.BBS, EchoArea lines
+// of a configuration); the wrong-processor check refuses none of these runs, and auto picks a
+// processor for every areas file and config; where the grammar cannot give that count, the figure is the program's and the
 // note says why. Beyond the count, the key file is the sorted tags in median-first order, and the
 // compiler's tags and description records are those an independent model of the line rules
 // finds. Without the real-data folder the tests skip, and fail when CI=true, since CI always has it.
@@ -39,24 +40,30 @@ constexpr std::size_t kTagCapacity = 75;
 constexpr std::size_t kDescriptionCapacity = 120;
 constexpr std::size_t kRecordSize = 197;
 
-// The line rules, written out afresh: a line ends at CR LF, at a lone CR or at a lone LF, 0x1A
-// ends the file, a line keeps its first 255 bytes.
+// The line rules, written out afresh: the text runs from after a UTF-8 byte-order mark to the
+// first 0x1A; a text that holds an LF ends a line at each LF, the CRs next to it going with it and
+// any other CR read as a blank; one without LF ends a line at each CR; a line keeps its first 255
+// bytes. The real files hold no NUL.
 std::vector<std::string> TextLines(const std::string& bytes) {
+  std::string text = bytes.substr(0, bytes.find('\x1a'));
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  const char end = text.find('\n') != std::string::npos ? '\n' : '\r';
   std::vector<std::string> lines;
-  std::string line;
-  bool open = false;  // bytes of a line without its end have been read
-  for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
-    if (bytes[i] == '\r' || bytes[i] == '\n') {
-      lines.push_back(line);
-      line.clear();
-      open = false;
-      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      continue;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (end == '\n' && at > 0) {
+      while (at < text.size() && text[at] == '\r') ++at;  // the CRs after the LF
+      if (at == text.size()) break;
     }
-    if (line.size() < kLineCapacity) line += bytes[i];
-    open = true;
+    std::size_t stop = std::min(text.find(end, at), text.size());
+    std::string line = text.substr(at, stop - at);
+    if (end == '\n' && stop < text.size()) line.erase(line.find_last_not_of('\r') + 1);
+    for (char& c : line) {
+      if (c == '\r') c = ' ';
+    }
+    lines.push_back(line.substr(0, kLineCapacity));
+    at = stop + 1;
   }
-  if (open) lines.push_back(line);
   return lines;
 }
 
@@ -75,18 +82,51 @@ struct Echo {
   std::string description;  // empty when the line has none
 };
 
-// The echos of a raw list: the tag runs to the first blank, the description from the next
-// non-blank to the line's end.
+struct Word {
+  std::size_t begin;
+  std::size_t end;
+};
+
+// The words of a line: runs of bytes that are neither blanks nor tabs.
+std::vector<Word> Words(const std::string& line) {
+  std::vector<Word> words;
+  for (std::size_t at = line.find_first_not_of(" \t"); at != std::string::npos;
+       at = line.find_first_not_of(" \t", at)) {
+    std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+    words.push_back({at, end});
+    at = end;
+  }
+  return words;
+}
+
+bool IsTag(const std::string& word) {
+  for (unsigned char c : word) {
+    if (c < 0x20 || c == '*' || c == '?' || c == ':') return false;
+  }
+  return !word.empty();
+}
+
+// The echos of a raw list: a line that begins with a blank, a tab, ";" or "#" has none; a line
+// "Area TAG LEVEL FLAGS TEXT" (LEVEL all digits) gives TAG and TEXT, any other line its first word
+// and the text from its second; a tag with a byte below 0x20, "*", "?" or ":" gives none.
 std::vector<Echo> ModelEchos(const std::string& bytes) {
   std::vector<Echo> echos;
   for (const std::string& line : TextLines(bytes)) {
-    if (line.empty() || line[0] == ' ') continue;
-    std::size_t blank = line.find(' ');
-    Echo echo{UpperAtoZ(line.substr(0, blank)).substr(0, kTagCapacity), ""};
-    if (IsEmpty(echo.tag)) continue;
-    std::size_t text = blank == std::string::npos ? blank : line.find_first_not_of(' ', blank);
-    if (text != std::string::npos) {
-      echo.description = line.substr(text).substr(0, kDescriptionCapacity);
+    if (line.empty() || std::string(" \t;#").find(line[0]) != std::string::npos) continue;
+    std::vector<Word> words = Words(line);
+    auto word = [&](std::size_t i) {
+      return line.substr(words[i].begin, words[i].end - words[i].begin);
+    };
+    std::size_t tag_word = 0, text_word = 1;
+    if (UpperAtoZ(word(0)) == "AREA" && words.size() >= 3 &&
+        word(2).find_first_not_of("0123456789") == std::string::npos) {
+      tag_word = 1;
+      text_word = 4;
+    }
+    if (!IsTag(word(tag_word))) continue;
+    Echo echo{UpperAtoZ(word(tag_word)).substr(0, kTagCapacity), ""};
+    if (text_word < words.size()) {
+      echo.description = line.substr(words[text_word].begin).substr(0, kDescriptionCapacity);
     }
     if (IsEmpty(echo.description)) echo.description.clear();
     echos.push_back(echo);
@@ -218,6 +258,67 @@ TEST(RealFilesTest, EveryRealFileGivesItsTagsAsGivenAndWithCrLf) {
           c.program == kPlover ? CompileRealList(input) : IndexRealAreas(input, c.processor);
       EXPECT_EQ(tags, c.tags);
     }
+  }
+}
+
+// What "kestrel index auto" picks for each file of the folder that shows its processor; it refuses
+// every other. A fidoconfig without a statement that only fidoconfig has is SQUISH_10's when both
+// read the same tags. Two echo lists read as areas files: their first line (softpanorama's title
+// "... available on 490/40") or one of their lines ends with an FTN address.
+const struct {
+  const char* file;
+  const char* processor;
+} kAutoPicks[] = {
+    {"fidogate_vsu_areas.bbs", "QMAIL"},         {"fidogate_vsu_fareas.bbs", "QMAIL"},
+    {"fidogate_orodruin_areas.bbs", "QMAIL"},    {"fidogate_point_areas.bbs", "QMAIL"},
+    {"fidonode_fmail_areas.bbs", "QMAIL"},       {"partoss_squish.cfg", "SQUISH_10"},
+    {"fidogate_morannon_areas.bbs", "QMAIL"},    {"fidogate_morannon_fareas.bbs", "QMAIL"},
+    {"fidogate_test_cf_areas.bbs", "QMAIL"},     {"fidogate_test_af2_areas.bbs", "QMAIL"},
+    {"mithgol_fidoconfig_areas.cfg", "HUSKY"},   {"husky_fidoconf_early_config", "HUSKY"},
+    {"fidoip_win_config.cfg", "HUSKY"},          {"gossiped_squish.cfg", "SQUISH_10"},
+    {"gossiped_squish_2021.cfg", "SQUISH_10"},   {"gossiped_hpt.areas", "HUSKY"},
+    {"gossiped_hpt_2021.areas", "HUSKY"},        {"gossiped_areas.bbs", "QMAIL"},
+    {"softpanorama_echomail_490-40.lst", "QMAIL"}, {"huskybse_sms_msgbase.fido.cfg", "SQUISH_10"},
+    {"huskybse_sms_msgbase.soli.cfg", "SQUISH_10"}, {"huskybse_sms_msgbase.wip.cfg", "SQUISH_10"},
+    {"huskybse_sms_msgbase.linux.cfg", "SQUISH_10"}, {"huskybse_sms_msgbase.zone7.cfg", "SQUISH_10"},
+    {"huskybse_sms_msgbase.cfg", "HUSKY"},       {"huskybse_mtt_config", "HUSKY"},
+    {"hpt_win32_config", "HUSKY"},               {"hpt_linux_hpt.cfg", "HUSKY"},
+    {"ifmail_abbs2nf_AREAS.BBS", "QMAIL"},       {"ifmail_abbs2nf_Areas", "QMAIL"},
+};
+
+const char* AutoPick(const std::string& file) {
+  for (const auto& pick : kAutoPicks) {
+    if (file == pick.file) return pick.processor;
+  }
+  return nullptr;
+}
+
+// Auto names its pick on the Indexing line and gives the table's figure for a kestrel file; a
+// file that shows no processor is refused and gets no key file.
+TEST(RealFilesTest, AutoPicksTheProcessorOfEveryAreasFileAndRefusesTheEchoLists) {
+  if (!RealDataPresent()) GTEST_SKIP() << "no real-data folder at " << RealDataDir() << kNoRealDataFolder;
+  for (const RealFileCase& c : RealFiles()) {
+    SCOPED_TRACE(c.file);
+    std::string bytes;
+    ASSERT_TRUE(ReadHostFile(RealDataDir() + "/" + c.file, &bytes));
+    testing_support::TempDir dir;
+    dir.WriteFile("AREAS.CFG", bytes);
+    ChildResult result = program_testing::RunChild(program_testing::KestrelBinary(),
+                                                   {"index", "auto", "areas.cfg"}, dir.path(), 60);
+    const char* pick = AutoPick(c.file);
+    ASSERT_GE(result.lines.size(), 9u) << result.output;
+    if (pick == nullptr) {
+      EXPECT_EQ(result.exit_status, 1);
+      EXPECT_EQ(result.lines[8], "Indexing AREAS.CFG");
+      EXPECT_NE(result.lines.back().find("auto picks no processor"), std::string::npos)
+          << result.output;
+      EXPECT_EQ(dir.Entries(), std::vector<std::string>{"AREAS.CFG"});
+      continue;
+    }
+    EXPECT_EQ(result.lines[8], std::string("Indexing AREAS.CFG as ") + pick);
+    if (c.program != program_testing::kKestrel || c.tags == kRunFails) continue;
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(NumberAfter(result.lines, "  -- Extracting echo tags...[", "] completed"), c.tags);
   }
 }
 

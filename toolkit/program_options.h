@@ -4,7 +4,8 @@
 //
 // -h/--help, -V/--version and -q/--quiet may stand anywhere on the command line, before or after
 // the command word. A long option may be cut to any start of its name (--vers), short ones may be
-// joined (-qV), "--" ends the options and a lone "-" is an argument. The arguments that are not
+// joined (-qV), "--" ends the options and a lone "-" is an argument; where the host's shell is
+// cmd.exe, "/?" asks for the help as -h does. The arguments that are not
 // options reach the program's own command-line reader as typed and in their order, so a command
 // line without options runs, and prints, exactly as it always did. A program may have options of
 // its own that take a value (plover's -o FILE): they are read here too, and reach the program
@@ -22,7 +23,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/quiet_console.h"
+#include "platform/host_conventions.h"
 
 namespace toolkit {
 
@@ -52,7 +53,8 @@ struct ProgramOptions {
 };
 
 ProgramOptions ReadOptions(const std::vector<std::string>& args,
-                           std::span<const ValueOption> value_options = {});
+                           std::span<const ValueOption> value_options = {},
+                           const platform::HostConventions& host = platform::ThisHost());
 
 // What a program tells of itself, and its run on its command line.
 struct ProgramFace {
@@ -61,7 +63,8 @@ struct ProgramFace {
   std::span<const std::string_view> banner_lines;
   // The command lines after the options: "compile RAW-FILE-NAME SHORT-NAME", one for each command.
   std::span<const std::string_view> command_lines;
-  void (*print_about)(platform::Console& console);  // the help's lines on the command
+  // The help's lines on the command, with examples in the form of the host's shell.
+  void (*print_about)(platform::Console& console, platform::Shell shell);
   // Runs the program's job on a command line whose options are read, and returns the exit
   // status: success, failure of the run, or usage when the syntax line was printed. `sort_memory`
   // is the sort engine's memory figure (kSortMemory; tests pass small figures to make the sort
@@ -78,8 +81,9 @@ std::string_view ProgramVersion();
 // ("Plover 2.10 Gamma-1"), the program's own lines, the terms of use and a blank line.
 void PrintBanner(const ProgramFace& face, platform::Console& console);
 // The help: the usage lines, the program's own lines, the options, the exit statuses and the
-// manual page to read.
-void PrintHelp(const ProgramFace& face, platform::Console& console);
+// manual page to read, in the host's terms ("man plover", or plover.txt beside plover.exe).
+void PrintHelp(const ProgramFace& face, platform::Console& console,
+               const platform::HostConventions& host = platform::ThisHost());
 // "plover 2.10 Gamma-1"
 std::string VersionLine(const ProgramFace& face);
 // The line of a wrong option: "plover: unknown option -x; plover --help lists the options".
@@ -89,15 +93,11 @@ std::string OptionProblemLine(const ProgramFace& face, std::string_view problem)
 // word is INDEX". `word` is shown as the program sees it, upper-cased.
 std::string UnknownCommandLine(std::string_view word, std::string_view command);
 
-// The texts that the first line of a failure begins with: an error line of a run ("ERROR - "),
-// of the command line ("ERR - "), the syntax line, and the sort's report, which may follow a stage
-// line's text on its row.
-std::vector<platform::FailureStart> FailureStarts();
-
 // Runs the program on the host: the help or the version line on standard output (status 0), a
 // wrong option as one line on standard error (status 2), else the run itself on the host console,
-// or with -q on the quiet console over standard error. When the console could not be written (a
-// full disk), one line on standard error says so and a run that succeeded ends with status 1.
+// or with -q on the quiet console over standard error, which shows the run's failure lines alone.
+// When the console could not be written (a full disk), one line on standard error says so and a run
+// that succeeded ends with status 1.
 int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
                platform::FileSystem& fs, platform::Clock& clock);
 

@@ -54,11 +54,14 @@ bool ParseLeadWordLine(std::string_view line, toolkit::ShortString<50> AreaRecor
   std::string_view text = line.substr(0, toolkit::Text255::kCapacity);
   if (toolkit::IsEmptyText(text)) return false;
   if (text[0] == ';') return false;
-  ReleaseAreaRecord(*record);
   WordSplitter words;
   toolkit::Text255 working = BeginUpperCaseWords(words, text, depth, 2);
-  record->*first_word = words.NextWordView(working);
-  record->tag = words.NextWordView(working);
+  std::string_view lead = words.NextWordView(working);
+  std::string_view tag = words.NextWordView(working);
+  if (!MayBeAreaTag(tag)) return false;
+  ReleaseAreaRecord(*record);
+  record->*first_word = lead;
+  record->tag = tag;
   if (depth == ParseDepth::kUpToTag) return true;
   ReadNodeWords(words, working, words.NextWordView(working), marks, record);
   return true;

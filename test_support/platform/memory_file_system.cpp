@@ -21,6 +21,15 @@ Status Failure(FileOp op, std::string_view name, int error_number) {
   return Status::FromErrno(platform::FileOpName(op), name, error_number);
 }
 
+Status Missing(FileOp op, std::string_view name) {
+  return Status::NoSuchFile(platform::FileOpName(op), name);
+}
+
+// The failure of a name that resolves to nothing; `shown` is how the error line names the files.
+Status NamesNothing(const char* operation, std::string_view shown) {
+  return Status::Failure(platform::StatusKind::kNotFound, operation, shown, kNamesNothing);
+}
+
 std::string Join(const std::string& directory, const std::string& part) {
   return directory.empty() ? part : directory + "/" + part;
 }
@@ -176,20 +185,33 @@ std::vector<std::string> MemoryFileSystem::Children(const std::string& directory
 
 Status MemoryFileSystem::OpenRead(std::string_view name, std::unique_ptr<platform::File>* file) {
   Resolved resolved;
-  if (!Resolve(name, &resolved)) return Status::Error("open", name, kNamesNothing, ENOENT);
+  if (!Resolve(name, &resolved)) return NamesNothing("open", name);
   std::shared_ptr<Node> node = Find(resolved.path);
-  if (node == nullptr) return Failure(FileOp::kOpen, resolved.spelled, ENOENT);
+  if (node == nullptr) return Missing(FileOp::kOpen, resolved.spelled);
   if (node->directory) return Failure(FileOp::kOpen, resolved.spelled, EISDIR);
   *file = std::make_unique<MemoryFile>(node, resolved.spelled, &settings_);
   return Status::Ok();
 }
 
+Status MemoryFileSystem::OpenMapped(std::string_view name, std::uint64_t largest,
+                                    std::unique_ptr<platform::MappedFile>* file) {
+  Resolved resolved;
+  if (!Resolve(name, &resolved)) return NamesNothing("open", name);
+  std::shared_ptr<Node> node = Find(resolved.path);
+  if (node == nullptr) return Failure(FileOp::kOpen, resolved.spelled, ENOENT);
+  if (node->directory) return Failure(FileOp::kOpen, resolved.spelled, EISDIR);
+  const std::string& bytes = node->bytes;
+  *file = platform::NewMappedCopy(resolved.spelled, bytes.size(),
+                                  bytes.size() > largest ? std::string_view() : bytes);
+  return Status::Ok();
+}
+
 Status MemoryFileSystem::Create(std::string_view name, std::unique_ptr<platform::File>* file) {
   Resolved resolved;
-  if (!Resolve(name, &resolved)) return Status::Error("create", name, kNamesNothing, ENOENT);
+  if (!Resolve(name, &resolved)) return NamesNothing("create", name);
   const std::string& shown = resolved.spelled;
-  if (resolved.path.empty()) return Failure(FileOp::kCreate, shown, ENOENT);
-  if (!IsDirectory(ParentOf(resolved.path))) return Failure(FileOp::kCreate, shown, ENOENT);
+  if (resolved.path.empty()) return Missing(FileOp::kCreate, shown);
+  if (!IsDirectory(ParentOf(resolved.path))) return Missing(FileOp::kCreate, shown);
   std::shared_ptr<Node> node = Find(resolved.path);
   if (node != nullptr && node->directory) return Failure(FileOp::kCreate, shown, EISDIR);
   if (node == nullptr) {
@@ -204,9 +226,9 @@ Status MemoryFileSystem::Create(std::string_view name, std::unique_ptr<platform:
 
 Status MemoryFileSystem::Erase(std::string_view name) {
   Resolved resolved;
-  if (!Resolve(name, &resolved)) return Status::Error("erase", name, kNamesNothing, ENOENT);
+  if (!Resolve(name, &resolved)) return NamesNothing("erase", name);
   std::shared_ptr<Node> node = Find(resolved.path);
-  if (node == nullptr) return Failure(FileOp::kErase, resolved.spelled, ENOENT);
+  if (node == nullptr) return Missing(FileOp::kErase, resolved.spelled);
   if (node->directory) return Failure(FileOp::kErase, resolved.spelled, EISDIR);
   entries_.erase(resolved.path);
   return Status::Ok();
@@ -215,7 +237,7 @@ Status MemoryFileSystem::Erase(std::string_view name) {
 Status MemoryFileSystem::Rename(std::string_view from, std::string_view to) {
   Resolved source, target;
   if (!Resolve(from, &source) || !Resolve(to, &target)) {
-    return Status::Error("rename", platform::RenameText(from, to), kNamesNothing, ENOENT);
+    return NamesNothing("rename", platform::RenameText(from, to));
   }
   return MovePath(source, target.path, target.spelled);
 }
@@ -227,7 +249,7 @@ Status MemoryFileSystem::RenameOnto(std::string_view from, std::string_view host
     if (part != ".") target = Join(target, part);
   }
   if (!Resolve(from, &source) || target.empty() || platform::HasDrivePrefix(host_name)) {
-    return Status::Error("rename", platform::RenameText(from, host_name), kNamesNothing, ENOENT);
+    return NamesNothing("rename", platform::RenameText(from, host_name));
   }
   return MovePath(source, target, std::string(host_name));
 }
@@ -236,9 +258,9 @@ Status MemoryFileSystem::MovePath(const Resolved& source, const std::string& tar
                                   const std::string& target_shown) {
   std::string both = platform::RenameText(source.spelled, target_shown);
   std::shared_ptr<Node> node = Find(source.path);
-  if (node == nullptr) return Failure(FileOp::kRename, both, ENOENT);
+  if (node == nullptr) return Missing(FileOp::kRename, both);
   if (node->directory || IsDirectory(target)) return Failure(FileOp::kRename, both, EISDIR);
-  if (!IsDirectory(ParentOf(target))) return Failure(FileOp::kRename, both, ENOENT);
+  if (!IsDirectory(ParentOf(target))) return Missing(FileOp::kRename, both);
   if (source.path == target) return Status::Ok();
   entries_.erase(source.path);
   entries_[target] = node;
@@ -247,9 +269,9 @@ Status MemoryFileSystem::MovePath(const Resolved& source, const std::string& tar
 
 Status MemoryFileSystem::Sync(std::string_view name) {
   Resolved resolved;
-  if (!Resolve(name, &resolved)) return Status::Error("sync", name, kNamesNothing, ENOENT);
+  if (!Resolve(name, &resolved)) return NamesNothing("sync", name);
   if (!resolved.path.empty() && Find(resolved.path) == nullptr) {
-    return Failure(FileOp::kSync, resolved.spelled, ENOENT);
+    return Missing(FileOp::kSync, resolved.spelled);
   }
   return Status::Ok();
 }
@@ -274,7 +296,7 @@ bool MemoryFileSystem::Exists(std::string_view pattern) {
 }
 
 Status MemoryFileSystem::LockCurrentDirectory(std::unique_ptr<platform::DirectoryLock>* lock) {
-  if (locked_) return Status::Error("lock", ".", kBusy, EWOULDBLOCK);
+  if (locked_) return Status::Failure(platform::StatusKind::kBusy, "lock", ".", kBusy);
   *lock = std::make_unique<MemoryLock>(&locked_);
   return Status::Ok();
 }

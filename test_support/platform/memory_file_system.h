@@ -32,6 +32,9 @@ namespace testing_support {
 class MemoryFileSystem : public platform::FileSystem {
  public:
   platform::Status OpenRead(std::string_view name, std::unique_ptr<platform::File>* file) override;
+  // The in-memory twin of a mapping: a copy of the file's bytes, of exactly their size.
+  platform::Status OpenMapped(std::string_view name, std::uint64_t largest,
+                              std::unique_ptr<platform::MappedFile>* file) override;
   platform::Status Create(std::string_view name, std::unique_ptr<platform::File>* file) override;
   platform::Status Erase(std::string_view name) override;
   platform::Status Rename(std::string_view from, std::string_view to) override;

@@ -32,7 +32,7 @@ ProgramRun RunProgramMain(const toolkit::ProgramFace& program, const std::vector
     if (options.problem.empty()) {
       run.exit_status = program.run(options.line, console, fs, clock, sort_memory);
     } else {
-      console.WriteLine(toolkit::OptionProblemLine(program, options.problem));
+      console.WriteFailureLine(toolkit::OptionProblemLine(program, options.problem));
       run.exit_status = platform::kExitUsage;
     }
   }
