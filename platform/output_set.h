@@ -83,6 +83,18 @@ class OutputSet {
   Status outcome_;
 };
 
+// The whole use of a set of one output: registers `final_name`, has write(temporary_name) write its
+// bytes and commits. A failure, the write's own included, names the output by its own name and
+// leaves the older file as it was.
+template <typename Write>
+Status WriteOneOutput(FileSystem& fs, std::string_view final_name, Write write) {
+  OutputSet outputs(fs);
+  std::string temporary;
+  Status status = outputs.Add(final_name, &temporary);
+  if (status.ok()) status = write(temporary);
+  return outputs.Named(status.ok() ? outputs.Commit() : status);
+}
+
 }  // namespace platform
 
 #endif  // PLATFORM_OUTPUT_SET_H_

@@ -227,5 +227,25 @@ TEST(OutputSet, AFailureOnATemporaryNamesTheOutput) {
   EXPECT_EQ(outputs.Named(on_backup).Message(), on_backup.Message());
 }
 
+// One output replaces the older file when its write succeeds; a failed write names the output and
+// leaves the older file and nothing else.
+TEST(OutputSet, OneOutputIsWrittenAndPutInPlaceOrLeftAsItWas) {
+  TempDir dir;
+  dir.WriteFile("LISTED.TXT", "older");
+  auto fs = NewHostFileSystem(dir.path());
+  Status failed = WriteOneOutput(*fs, "LISTED.TXT", [&](const std::string& temporary) {
+    WriteOutput(*fs, temporary, "half");
+    return Status::FromErrno("write", temporary, ENOSPC);
+  });
+  EXPECT_EQ(failed.Message(), Status::FromErrno("write", "LISTED.TXT", ENOSPC).Message());
+  EXPECT_EQ(dir.Files(), (Files{{"LISTED.TXT", "older"}}));
+  Status written = WriteOneOutput(*fs, "LISTED.TXT", [&](const std::string& temporary) {
+    WriteOutput(*fs, temporary, "newer");
+    return Status::Ok();
+  });
+  EXPECT_TRUE(written.ok()) << written.Message();
+  EXPECT_EQ(dir.Files(), (Files{{"LISTED.TXT", "newer"}}));
+}
+
 }  // namespace
 }  // namespace platform

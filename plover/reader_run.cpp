@@ -85,11 +85,9 @@ platform::Status ListToFile(CompiledList& list, platform::FileSystem& fs,
                             const ListSettings& settings) {
   platform::Status status = GuardOutput(fs, settings);
   if (!status.ok()) return status;
-  platform::OutputSet outputs(fs);
-  std::string temporary;
-  status = outputs.Add(settings.output_name, &temporary);
-  if (status.ok()) status = WriteList(list, fs, temporary);
-  return outputs.Named(status.ok() ? outputs.Commit() : status);
+  return platform::WriteOneOutput(fs, settings.output_name, [&](const std::string& temporary) {
+    return WriteList(list, fs, temporary);
+  });
 }
 
 }  // namespace
