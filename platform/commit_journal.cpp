@@ -198,9 +198,17 @@ Status StartJournal(FileSystem& fs, std::string_view journal_name,
 Status RecordCommit(FileSystem& fs, std::string_view journal_name, File& journal,
                     const std::vector<CommitStep>& steps) {
   Status status = WriteText(journal, CommitText(steps));
-  if (status.ok()) status = fs.Sync(journal_name);
+  std::vector<std::string> files = TemporariesOf(steps);
+  files.emplace_back(journal_name);
+  if (status.ok()) status = fs.SyncFiles(files);
   if (status.ok()) status = fs.Sync(".");
   return status;
+}
+
+std::vector<std::string> TemporariesOf(const std::vector<CommitStep>& steps) {
+  std::vector<std::string> temporaries;
+  for (const CommitStep& step : steps) temporaries.push_back(step.temporary);
+  return temporaries;
 }
 
 Status SettleCommit(FileSystem& fs, const std::vector<CommitStep>& steps) {

@@ -63,10 +63,13 @@ JournalRecord ParseJournal(std::string_view text);
 // left open for RecordCommit.
 Status StartJournal(FileSystem& fs, std::string_view journal_name,
                     const std::vector<std::string>& files, std::unique_ptr<File>* journal);
-// Appends the commit section to the open journal and syncs it and the current directory, so that
-// it is on the disk before the first rename.
+// Appends the commit section to the open journal, then syncs the journal together with every
+// step's temporary (FileSystem::SyncFiles) and then the current directory, so that the new files
+// and the record of the commit are on the disk before the first rename.
 Status RecordCommit(FileSystem& fs, std::string_view journal_name, File& journal,
                     const std::vector<CommitStep>& steps);
+// The temporaries of the steps, for one SyncFiles.
+std::vector<std::string> TemporariesOf(const std::vector<CommitStep>& steps);
 
 // Puts a commit that stopped part way into one state: rolled back while a temporary of it is still
 // there, else finished by erasing the backups. Returns the first failure; the steps are then as

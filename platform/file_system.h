@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos_stamp.h"
 #include "platform/mapped_file.h"
@@ -114,6 +115,15 @@ class FileSystem {
   // so that a commit can order its steps across a power cut. A host that cannot sync a directory
   // makes its renames durable as they happen and takes a directory's sync as done.
   virtual Status Sync(std::string_view name) = 0;
+  // Syncs every named file as Sync does and returns the first failure. A host may hand the writes
+  // of all of them to the disk before it waits for the first, so that their transfers overlap;
+  // this one syncs them in turn.
+  virtual Status SyncFiles(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      if (Status status = Sync(name); !status.ok()) return status;
+    }
+    return Status::Ok();
+  }
 
   // What the name reaches (a last part that is a symbolic link is not followed); kMissing when
   // nothing, or when the name names nothing.

@@ -1,5 +1,6 @@
 #include "platform/output_set.h"
 
+#include <algorithm>
 #include <set>
 
 #include "platform/dos_name.h"
@@ -67,7 +68,12 @@ Status OutputSet::Commit() {
 Status OutputSet::Place() {
   std::vector<CommitStep> steps;
   Status status = Prepare(&steps);
-  if (status.ok() && Journaled(steps)) status = RecordCommit(fs_, journal_, *journal_file_, steps);
+  const bool journaled = status.ok() && Journaled(steps);
+  if (journaled) {
+    status = RecordCommit(fs_, journal_, *journal_file_, steps);
+  } else if (status.ok()) {
+    status = fs_.SyncFiles(TemporariesOf(steps));
+  }
   if (status.ok() && journal_file_) status = journal_file_->Close();
   if (!status.ok()) {
     EraseLeftovers();  // the commit's own failure is what the caller needs to see
@@ -75,7 +81,7 @@ Status OutputSet::Place() {
   }
   status = RenameAll(steps);
   if (!status.ok()) return status;
-  status = SyncDirectories(steps);
+  status = SyncDirectories(steps, journaled);
   if (!status.ok()) {
     SettleCommit(fs_, steps);  // every temporary is in place: the backups go
     EraseLeftovers();
@@ -97,7 +103,6 @@ Status OutputSet::Prepare(std::vector<CommitStep>* steps) {
       return Status::NoSuchFile(FileOpName(FileOp::kRename), step.final_name);
     }
     step.had_older = kind == EntryKind::kRegular;
-    if (Status synced = fs_.Sync(step.temporary); !synced.ok()) return synced;
     steps->push_back(std::move(step));
   }
   return Status::Ok();
@@ -129,10 +134,14 @@ Status OutputSet::RenameAll(const std::vector<CommitStep>& steps) {
   return Status::Ok();
 }
 
-// One rename is atomic across a crash; the renames of a set are made durable before its backups
-// go.
-Status OutputSet::SyncDirectories(const std::vector<CommitStep>& steps) {
+// One rename is atomic across a crash, and the next run relies on nothing that follows it. The
+// renames of a set are made durable before its journal or a backup goes; a set with neither has
+// nothing that waits on them.
+Status OutputSet::SyncDirectories(const std::vector<CommitStep>& steps, bool journaled) {
   if (steps.size() < 2) return Status::Ok();
+  const bool backups = std::any_of(steps.begin(), steps.end(),
+                                   [](const CommitStep& step) { return step.had_older; });
+  if (!journaled && !backups) return Status::Ok();
   std::set<std::string> directories;
   for (const CommitStep& step : steps) directories.insert(DirectoryOf(step.final_name));
   for (const std::string& directory : directories) {

@@ -4,16 +4,18 @@
 // reaches anything but a regular file (a device, a FIFO, a socket, a directory, a symbolic link)
 // is refused when it is added, and again at the commit: nothing is ever renamed onto such an
 // entry. Commit resolves each final name once to its host name and, with interruptions held
-// (interrupt.h), syncs every temporary; a single output is then renamed onto its final name in
-// one step. Several outputs are committed through the run's commit journal (commit_journal.h),
-// when the run keeps one and they lie in the current directory: the journal, synced, records the
-// commit before the first rename; each older file moves aside to a backup name and the new one is
-// renamed onto exactly its host name, so that other spellings are never touched; the directories
-// are synced, the backups erased, and the journal goes. A rename that fails rolls the set back, so
-// the older files stay byte for byte as they were, and a run that dies on the way leaves what the
-// next run needs to settle the set. A backup that cannot be erased once every output is in place
-// is a failure too, with a reason that says the new output is in place and the file named holds
-// the older one. Whatever is not committed is erased when the set goes away.
+// (interrupt.h), syncs the temporaries together (FileSystem::SyncFiles); a single output is then
+// renamed onto its final name in one step, and nothing else is synced. Several outputs are
+// committed through the run's commit journal (commit_journal.h), when the run keeps one and they
+// lie in the current directory: the journal records the commit and is synced with the
+// temporaries, and the directory after them, before the first rename; each older file moves aside
+// to a backup name and the new one is renamed onto exactly its host name, so that other spellings
+// are never touched; the directories are synced, the backups erased, and the journal goes. A
+// rename that fails rolls the set back, so the older files stay byte for byte as they were, and a
+// run that dies on the way leaves what the next run needs to settle the set. A backup that cannot
+// be erased once every output is in place is a failure too, with a reason that says the new
+// output is in place and the file named holds the older one. Whatever is not committed is erased
+// when the set goes away.
 #ifndef PLATFORM_OUTPUT_SET_H_
 #define PLATFORM_OUTPUT_SET_H_
 
@@ -63,12 +65,12 @@ class OutputSet {
   };
 
   Status Place();
-  // Resolves and checks every final name and syncs every temporary.
+  // Resolves and checks every final name.
   Status Prepare(std::vector<CommitStep>* steps);
   bool Journaled(const std::vector<CommitStep>& steps) const;
   // The renames of a set; a failure is settled (rolled back) before it is returned.
   Status RenameAll(const std::vector<CommitStep>& steps);
-  Status SyncDirectories(const std::vector<CommitStep>& steps);
+  Status SyncDirectories(const std::vector<CommitStep>& steps, bool journaled);
   Status EraseBackups(const std::vector<CommitStep>& steps);
   // Erases the temporaries that are still there and the journal; returns the first failure.
   Status EraseLeftovers();

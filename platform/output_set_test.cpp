@@ -227,6 +227,46 @@ TEST(OutputSet, AFailureOnATemporaryNamesTheOutput) {
   EXPECT_EQ(outputs.Named(on_backup).Message(), on_backup.Message());
 }
 
+// The syncs a commit makes, in order: the temporaries' data before any rename, the journal with them
+// and its directory when it records a set, the directory after the renames when a journal or a
+// backup waits on them; one output needs its temporary's sync alone.
+TEST(OutputSet, ACommitSyncsWhatItsRenamesAndErasesRelyOn) {
+  const struct {
+    const char* what;
+    Files older;
+    std::vector<std::string> outputs;
+    bool journal;
+    std::vector<std::string> syncs;
+  } cases[] = {
+      {"one output", {{"LISTED.TXT", "old"}}, {"LISTED.TXT"}, true, {"LISTED.TXT"}},
+      {"a set with older files and a journal", kOlder, {"BACKBONE.KEY", "BACKBONE.RDM"}, true,
+       {"BACKBONE.KEY", "BACKBONE.RDM", kCommitJournalName, ".", "."}},
+      {"a set with older files, no journal", kOlder, {"BACKBONE.KEY", "BACKBONE.RDM"}, false,
+       {"BACKBONE.KEY", "BACKBONE.RDM", "."}},
+      {"a new set, no journal", {}, {"BACKBONE.KEY", "BACKBONE.RDM"}, false,
+       {"BACKBONE.KEY", "BACKBONE.RDM"}},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    TempDir dir;
+    Lay(dir, each.older);
+    auto host = NewHostFileSystem(dir.path());
+    FaultyFileSystem fs(*host);
+    OutputSet outputs(fs);
+    for (const std::string& name : each.outputs) WriteOutput(fs, Added(outputs, name), "new");
+    if (each.journal) {
+      ASSERT_TRUE(outputs.KeepJournal(kCommitJournalName, {}).ok());
+    }
+    ASSERT_TRUE(outputs.Commit().ok());
+    std::vector<std::string> synced;
+    for (const FileOpRecord& op : fs.log()) {
+      if (op.op != FileOp::kSync) continue;
+      synced.push_back(outputs.Named(Status::NoSuchFile("sync", op.name)).file());
+    }
+    EXPECT_EQ(synced, each.syncs);
+  }
+}
+
 // One output replaces the older file when its write succeeds; a failed write names the output and
 // leaves the older file and nothing else.
 TEST(OutputSet, OneOutputIsWrittenAndPutInPlaceOrLeftAsItWas) {

@@ -124,8 +124,11 @@ bool ValidStamp(const DosDateTime& when) {
 
 class PosixFile : public File {
  public:
-  PosixFile(UniqueFd fd, std::string_view name, std::string pending)
-      : fd_(std::move(fd)), name_(name), pending_(std::move(pending)) {}
+  PosixFile(UniqueFd fd, std::string_view name, std::string pending, bool write_back_at_close)
+      : fd_(std::move(fd)),
+        name_(name),
+        pending_(std::move(pending)),
+        write_back_at_close_(write_back_at_close) {}
 
   const std::string& name() const override { return name_; }
 
@@ -195,6 +198,10 @@ class PosixFile : public File {
 
   Status Close() override {
     if (!fd_.valid()) return Status::Ok();
+#ifdef __linux__
+    // Best effort: the sync at the commit reports what fails.
+    if (write_back_at_close_) (void)::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     int fd = fd_.release();
     // Linux releases the descriptor even when close reports EINTR; it must not be closed again.
     if (::close(fd) != 0 && errno != EINTR) return Failure(FileOp::kClose, errno);
@@ -261,6 +268,7 @@ class PosixFile : public File {
   UniqueFd fd_;
   std::string name_;
   std::string pending_;
+  bool write_back_at_close_;
 };
 
 }  // namespace
@@ -286,8 +294,10 @@ Status OpenPosixInput(const std::string& path, std::string_view name, std::uniqu
   return status;
 }
 
-std::unique_ptr<File> NewPosixFile(UniqueFd fd, std::string_view name, std::string pending) {
-  return std::make_unique<PosixFile>(std::move(fd), name, std::move(pending));
+std::unique_ptr<File> NewPosixFile(UniqueFd fd, std::string_view name, std::string pending,
+                                   bool write_back_at_close) {
+  return std::make_unique<PosixFile>(std::move(fd), name, std::move(pending),
+                                     write_back_at_close);
 }
 
 }  // namespace platform

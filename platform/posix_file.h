@@ -61,8 +61,11 @@ inline constexpr int kFifoWriterWaitMs = 5000;
 Status OpenPosixInput(const std::string& path, std::string_view name, std::unique_ptr<File>* file);
 
 // A File on an open descriptor; `name` is the name as the program spelled it, `pending` the bytes
-// already read from it, which its first reads hand over first.
-std::unique_ptr<File> NewPosixFile(UniqueFd fd, std::string_view name, std::string pending = {});
+// already read from it, which its first reads hand over first. With `write_back_at_close` its
+// close hands the file's data to the disk without waiting (Linux), so that the sync of a commit
+// later finds the transfer done or under way.
+std::unique_ptr<File> NewPosixFile(UniqueFd fd, std::string_view name, std::string pending = {},
+                                   bool write_back_at_close = false);
 
 }  // namespace platform
 

@@ -74,7 +74,8 @@ class PosixFileSystem : public FileSystem {
     if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kCreate, name, name);
     int flags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     // A temporary output or a work file is gone again if the run is interrupted.
-    bool erased_on_interrupt = erased_on_interrupt_.count(std::string(name)) != 0;
+    const bool temporary = temporaries_.count(std::string(name)) != 0;
+    const bool erased_on_interrupt = temporary || work_files_.count(std::string(name)) != 0;
     if (erased_on_interrupt) EraseOnInterrupt(host.path);
     UniqueFd fd(OpenRetryingInterrupts(host.path, flags, 0666));
     Status status = fd.valid() ? CheckCreated(fd.get(), host.spelled)
@@ -84,7 +85,8 @@ class PosixFileSystem : public FileSystem {
       return status;
     }
     names_.Changed(host.directory);
-    *file = NewPosixFile(std::move(fd), host.spelled);
+    // A temporary output's data goes to the disk from its close on, ahead of the commit's sync.
+    *file = NewPosixFile(std::move(fd), host.spelled, {}, temporary);
     return Status::Ok();
   }
 
@@ -127,6 +129,15 @@ class PosixFileSystem : public FileSystem {
     UniqueFd fd(OpenRetryingInterrupts(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd.valid() || fsync(fd.get()) != 0) return Failure(FileOp::kSync, host.spelled, errno);
     return Status::Ok();
+  }
+
+  // Linux starts the writeback of every file before the first fsync waits, so that the disk takes
+  // the files' data together and each fsync then waits for little more than its own flush.
+  Status SyncFiles(const std::vector<std::string>& names) override {
+#ifdef __linux__
+    for (const std::string& name : names) StartWriteback(name);
+#endif
+    return FileSystem::SyncFiles(names);
   }
 
   EntryKind KindOf(std::string_view name) override {
@@ -180,11 +191,11 @@ class PosixFileSystem : public FileSystem {
     static std::atomic<unsigned long> counter{0};
     std::string name = std::string(final_name) + "." + std::to_string(getpid()) + "-" +
                        std::to_string(++counter) + ".TMP";
-    erased_on_interrupt_.insert(name);
+    temporaries_.insert(name);
     return name;
   }
 
-  void MarkWorkFile(std::string_view name) override { erased_on_interrupt_.emplace(name); }
+  void MarkWorkFile(std::string_view name) override { work_files_.emplace(name); }
 
  private:
   // Renames the resolved source to the host path `target`, which error lines call `shown`.
@@ -216,6 +227,16 @@ class PosixFileSystem : public FileSystem {
     return ResumeBlocking(fd, FileOp::kCreate, shown);
   }
 
+#ifdef __linux__
+  // Best effort: the fsync that follows reports what fails.
+  void StartWriteback(const std::string& name) {
+    HostName host;
+    if (!names_.Resolve(name, &host) || host.path.empty()) return;
+    UniqueFd fd(OpenRetryingInterrupts(host.path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.valid()) (void)sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+#endif
+
   static std::string DirectoryOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -231,8 +252,10 @@ class PosixFileSystem : public FileSystem {
   }
 
   HostNames names_;
-  // Names handed out by TemporaryName and work files: erased on an interrupt once created.
-  std::set<std::string> erased_on_interrupt_;
+  // The names handed out by TemporaryName, and the run's work files: both erased on an interrupt
+  // once created.
+  std::set<std::string> temporaries_;
+  std::set<std::string> work_files_;
 };
 
 }  // namespace

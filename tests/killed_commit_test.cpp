@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/commit_journal.h"
 #include "platform/file_op.h"
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
@@ -73,10 +74,12 @@ TEST(KilledCommitTest, TheNextRunOfEitherProgramSettlesACompileKilledWhileItComm
   const Files newer = Outputs(clean.dir);
   ASSERT_EQ(newer.size(), 3u);
   ASSERT_NE(newer, kOlder);
-  // The commit begins with the sync of the first temporary output.
+  // The commit begins with the journal's last write, its commit section.
   std::size_t first = 0;
   for (const platform::FileOpRecord& op : clean.fs.log()) {
-    if (first == 0 && op.op == platform::FileOp::kSync) first = op.number;
+    if (op.op == platform::FileOp::kWrite && op.name == platform::kCommitJournalName) {
+      first = op.number;
+    }
   }
   ASSERT_GT(first, 0u);
   const struct {
