@@ -105,7 +105,9 @@ TEST(HostNameResolution, DeviceNamesNameNoFile) {
     EXPECT_TRUE(fs->Exists(name));
     EXPECT_EQ(file, nullptr);
     OutputSet outputs(*fs);
-    Status create = fs->Create(outputs.Add(name), &file);
+    std::string temporary;
+    ASSERT_TRUE(outputs.Add(name, &temporary).ok());
+    Status create = fs->Create(temporary, &file);
     EXPECT_EQ(create.Message(), "create failed for " + std::string(name) + ": " + kDevice);
     EXPECT_EQ(file, nullptr);
   }
