@@ -12,6 +12,15 @@
 //   CONFIG      fidoconfig that includes AREAS1.CFG to AREAS8.CFG from its directory, which hold
 //               the areas as "EchoArea tag path options links", tab-separated, some continued
 //   REPEATED.TXT  raw echo list of LINES lines of the one tag FIDO.REPEATED, each described
+//
+//   generate_inputs configs DIRECTORY
+//
+// The large fidoconfigs, each a CONFIG in a subdirectory of DIRECTORY, with CR LF line ends:
+//   INCLUDES/   10,000 includes, one area in each included file (AREA00000.CFG, ...)
+//   SETS/       100,000 "set" lines, then 10,000 areas whose paths name variables set early, late
+//               and in between, in another letter case than the set line's
+//   CASES/      10,000 includes spelled in mixed case of files whose names are in lower case, so
+//               that each is found only by the case-variant rule
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,9 +59,54 @@ void WriteLines(const std::string& directory, const char* name,
   for (const std::string& line : lines) out.Line(line);
 }
 
+constexpr int kConfigIncludes = 10000;
+constexpr int kConfigSets = 100000;
+
+std::string Numbered(const char* prefix, int number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%05d", number);
+  return prefix + std::string(digits);
+}
+
+void WriteIncludes(const std::string& directory, const char* include_prefix,
+                   const char* file_prefix) {
+  Output config(directory, "CONFIG");
+  for (int i = 0; i < kConfigIncludes; ++i) {
+    config.Line("include [configdir]" + Numbered(include_prefix, i));
+    Output part(directory, Numbered(file_prefix, i).c_str());
+    part.Line("EchoArea " + Numbered("INCLUDED.", i) + " /var/spool/fido/a" + std::to_string(i) +
+              " -b Squish 2:5020/" + std::to_string(i));
+  }
+}
+
+void WriteSets(const std::string& directory) {
+  Output config(directory, "CONFIG");
+  for (int i = 0; i < kConfigSets; ++i) {
+    config.Line("set Var" + std::to_string(i) + "=/var/spool/fido/v" + std::to_string(i));
+  }
+  for (int i = 0; i < kConfigIncludes; ++i) {
+    config.Line("EchoArea " + Numbered("SET.", i) + " [VAR" + std::to_string(i * 9 % kConfigSets) +
+                "]/a -b Squish 2:5020/" + std::to_string(i));
+  }
+}
+
+void WriteConfigs(const std::string& directory) {
+  for (const char* sub : {"/INCLUDES", "/SETS", "/CASES"}) {
+    std::string path = directory + sub;
+    if (std::system(("mkdir -p '" + path + "'").c_str()) != 0) std::exit(1);
+  }
+  WriteIncludes(directory + "/INCLUDES", "AREA", "AREA");
+  WriteSets(directory + "/SETS");
+  WriteIncludes(directory + "/CASES", "Area", "area");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "configs") {
+    WriteConfigs(argv[2]);
+    return 0;
+  }
   if (argc != 3) {
     std::fprintf(stderr, "usage: generate_inputs LINES DIRECTORY\n");
     return 2;

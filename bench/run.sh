@@ -3,8 +3,8 @@
 # median wall time, the median peak memory and the ratio to sort on the same input; then the
 # reader of a compile, plover lookup and plover list, against LC_ALL=C grep -a -c of the tag over
 # the same compile's RDM file, for the 32,767-tag compile and for a compile of 32,767 lines of one
-# tag; then the time per line at 1,024 to 32,767 lines, and the system calls of each program
-# (strace -c -f).
+# tag; then the time per line at 1,024 to 32,767 lines, the system calls of each program
+# (strace -c -f), and the large fidoconfigs of `generate_inputs configs`.
 #
 #   bench/run.sh [-b BUILD_DIR] [-r RUNS] [-l READER_RUNS] [-w WORK_DIR]
 #
@@ -261,3 +261,28 @@ if command -v strace >/dev/null; then
     rm -rf "$dir"
   done
 fi
+
+# The large fidoconfigs of `generate_inputs configs`: each must index in well under a second, as
+# the time of a config grows with its size alone.
+"$generate" configs "$work/configs"
+echo
+printf "%-26s %10s %10s\n" "fidoconfig case" "median ms" "peak MiB"
+for config in INCLUDES SETS CASES; do
+  results="$work/times-config-$config"
+  : >"$results"
+  for ((round = 0; round <= runs; round++)); do
+    dir=$(mktemp -d "$work/run.XXXXXX")
+    cp -r "$work/configs/$config/." "$dir/"
+    if ! measured=$(LC_ALL=C "$run_timed" "$dir" "$dir/CONSOLE.OUT" "$kestrel" index HUSKY CONFIG)
+    then
+      echo "failed: kestrel index HUSKY CONFIG (in $dir)" >&2
+      cat "$dir/CONSOLE.OUT" >&2
+      exit 1
+    fi
+    ((round > 0)) && echo "${measured% *}" >>"$results"
+    rm -rf "$dir"
+  done
+  ms=$(awk -v us="$(median "$results" 1)" 'BEGIN { printf "%.2f", us / 1000 }')
+  mib=$(awk -v kib="$(median "$results" 2)" 'BEGIN { printf "%.1f", kib / 1024 }')
+  printf "%-26s %10s %10s\n" "$config" "$ms" "$mib"
+done

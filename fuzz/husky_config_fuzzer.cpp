@@ -86,10 +86,15 @@ Outcome Preprocess(std::string_view bytes, std::size_t chunk) {
   return outcome;
 }
 
-void CheckOpened(const std::vector<std::string>& opened) {
+// Every file is read once: an include is opened to learn which file it is, so the one open of a
+// file read before is the run's last, which it refuses.
+void CheckOpened(const std::vector<std::string>& opened, const std::string& error) {
   FUZZ_CHECK(!opened.empty() && opened.front() == "0");
   for (std::size_t i = 0; i < opened.size(); ++i) {
-    for (std::size_t j = i + 1; j < opened.size(); ++j) FUZZ_CHECK(opened[i] != opened[j]);
+    for (std::size_t j = i + 1; j < opened.size(); ++j) {
+      FUZZ_CHECK(opened[i] != opened[j] ||
+                 (j + 1 == opened.size() && error.rfind("ERROR - include failed", 0) == 0));
+    }
   }
 }
 
@@ -141,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Outcome trickled = Preprocess(bytes, 3);
   FUZZ_CHECK(whole.lines == trickled.lines && whole.error == trickled.error);
   FUZZ_CHECK(whole.opened == trickled.opened);
-  CheckOpened(whole.opened);
+  CheckOpened(whole.opened, whole.error);
   FUZZ_CHECK(whole.opened.size() <= kMaxFiles);
   FUZZ_CHECK(whole.error.empty() || whole.error.rfind("ERROR - ", 0) == 0);
   CheckAreas(bytes, whole);

@@ -181,8 +181,8 @@ bool HuskyConfigReader::ExpressionHolds(std::string_view rest, bool* holds) {
   return true;
 }
 
-// Each file opened so far is asked once whether it is the one named: one still open makes a
-// loop, one already read a second inclusion.
+// The include is opened and its identity looked up among the files opened so far: one still open
+// makes a loop, one already read a second inclusion.
 void HuskyConfigReader::Include(std::string_view path) {
   std::string name(TrimHuskyBlanks(path));
   if (name.empty()) return Fail("include without a file name");
@@ -192,28 +192,31 @@ void HuskyConfigReader::Include(std::string_view path) {
                                         "includes nested deeper than 32 (" + place + ")");
     return;
   }
-  for (const std::string& earlier : opened_) {
-    if (!fs_.SameFile(name, earlier)) continue;
-    bool open_now = std::any_of(files_.begin(), files_.end(),
-                                [&earlier](const OpenFile& file) { return file.name == &earlier; });
-    status_ = platform::Status::Failure(
-        platform::StatusKind::kDamaged, kIncludeOperation, name,
-        open_now ? "an include loop (" + place + " includes a file that includes it)"
-                 : "the file is included a second time (" + place + ")");
-    return;
-  }
   if (guard_) status_ = guard_(name);
-  if (status_.ok()) Open(name);
-  if (status_.ok()) return;
+  if (status_.ok()) Open(name, place);
+  if (status_.ok() || status_.operation() == kIncludeOperation) return;
   status_ = status_.WithReason(status_.reason() + " (included at " + place + ")");
 }
 
-void HuskyConfigReader::Open(std::string_view name) {
+void HuskyConfigReader::Open(std::string_view name, std::string_view place) {
   std::unique_ptr<platform::TextReader> reader;
   status_ = platform::TextReader::Open(fs_, name, &reader, kHuskyLineCapacity);
+  platform::FileIdentity identity;
+  if (status_.ok()) status_ = reader->file().GetIdentity(&identity);
   if (!status_.ok()) return;
+  if (!identities_.insert(identity).second) {
+    bool open_now = std::any_of(files_.begin(), files_.end(), [&identity](const OpenFile& file) {
+      return file.identity == identity;
+    });
+    std::string where(place);
+    status_ = platform::Status::Failure(
+        platform::StatusKind::kDamaged, kIncludeOperation, name,
+        open_now ? "an include loop (" + where + " includes a file that includes it)"
+                 : "the file is included a second time (" + where + ")");
+    return;
+  }
   opened_.emplace_back(name);
-  files_.push_back({std::move(reader), &opened_.back(), 0});
+  files_.push_back({std::move(reader), &opened_.back(), identity, 0});
 }
 
 void HuskyConfigReader::Assign(std::string_view rest) {

@@ -6,17 +6,20 @@
 // It opens the files itself, always through the platform FileSystem, and reads the environment
 // for the variables that no "set" gives; the line rules it applies are those of
 // parsers/husky_lines. The open files form an explicit stack, at most 32 includes deep; every file
-// may be read once per run. Text in backquotes is never run: it stays as text. Lines end as the
-// text reader reads them; a physical or joined line keeps its first 4,096 characters.
+// may be read once per run, which the identities of the files read so far, in a hashed set, tell
+// in one look-up for each include. Text in backquotes is never run: it stays as text. Lines end as
+// the text reader reads them; a physical or joined line keeps its first 4,096 characters.
 #ifndef KESTREL_HUSKY_CONFIG_H_
 #define KESTREL_HUSKY_CONFIG_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "kestrel/husky_variables.h"
@@ -64,7 +67,13 @@ class HuskyConfigReader {
   struct OpenFile {
     std::unique_ptr<platform::TextReader> reader;
     const std::string* name;  // in opened_
+    platform::FileIdentity identity;
     long line_number = 0;
+  };
+  struct IdentityHash {
+    std::size_t operator()(const platform::FileIdentity& identity) const {
+      return std::hash<std::uint64_t>()(identity.index * 0x9E3779B97F4A7C15ull ^ identity.volume);
+    }
   };
   // One open conditional: whether the lines before it are read, whether one of its branches has
   // been taken, whether the current one is, and whether its "else" was met.
@@ -102,13 +111,16 @@ class HuskyConfigReader {
   // The text with its variables expanded (into expanded_ where it has any).
   std::string_view Expanded(std::string_view text);
   void Fail(std::string_view reason);
-  void Open(std::string_view name);
+  // Opens the file and pushes it on the stack; an include of a file read before is refused, named
+  // as `name` and placed at `place`.
+  void Open(std::string_view name, std::string_view place = {});
 
   platform::FileSystem& fs_;
   HuskyVariables variables_;
   IncludeGuard guard_;
   std::vector<OpenFile> files_;      // the include stack, the main file first
   std::deque<std::string> opened_;   // every file opened in this run; the names do not move
+  std::unordered_set<platform::FileIdentity, IdentityHash> identities_;  // of those files
   std::vector<Branch> branches_;     // open conditionals, across includes
   char comment_char_ = kDefaultCommentChar;
   std::string_view logical_line_;  // in the innermost reader or in joined_, until the next read

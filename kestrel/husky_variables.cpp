@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "kestrel/parsers/husky_lines.h"
+#include "platform/dos_name.h"
 
 namespace kestrel {
 
@@ -13,16 +14,11 @@ HuskyVariables::HuskyVariables(platform::EnvironmentLookup environment)
 }
 
 void HuskyVariables::Set(std::string_view name, std::string_view value) {
-  for (auto it = values_.begin(); it != values_.end(); ++it) {
-    if (!SameInAnyCase(it->first, name)) continue;
-    if (value.empty()) {
-      values_.erase(it);
-    } else {
-      it->second = value;
-    }
-    return;
+  if (value.empty()) {
+    values_.erase(platform::UpperCaseName(name));
+  } else {
+    values_.insert_or_assign(platform::UpperCaseName(name), std::string(value));
   }
-  if (!value.empty()) values_.emplace_back(name, value);
 }
 
 bool HuskyVariables::Find(std::string_view name, std::string* value) const {
@@ -34,10 +30,8 @@ bool HuskyVariables::Find(std::string_view name, std::string* value) const {
 }
 
 const std::string* HuskyVariables::SetValue(std::string_view name) const {
-  for (const auto& [set_name, set_value] : values_) {
-    if (SameInAnyCase(set_name, name)) return &set_value;
-  }
-  return nullptr;
+  auto found = values_.find(platform::UpperCaseName(name));
+  return found == values_.end() ? nullptr : &found->second;
 }
 
 void HuskyVariables::Expand(std::string_view text, std::string* out) const {

@@ -5,8 +5,7 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+#include <unordered_map>
 
 #include "platform/environment.h"
 
@@ -14,7 +13,8 @@ namespace kestrel {
 
 // The variables of one configuration run: those that "set" gives, names in any letter case,
 // before the environment's, whose names match exactly. [OS] is "UNIX" and [module] "hpt" unless
-// set otherwise.
+// set otherwise. The set values are kept by name in a hashed map: a set or a look-up costs the
+// same however many variables there are.
 class HuskyVariables {
  public:
   explicit HuskyVariables(platform::EnvironmentLookup environment);
@@ -31,7 +31,7 @@ class HuskyVariables {
   // The value that "set" gave the name, or null.
   const std::string* SetValue(std::string_view name) const;
 
-  std::vector<std::pair<std::string, std::string>> values_;
+  std::unordered_map<std::string, std::string> values_;  // by the name with a to z upper-cased
   platform::EnvironmentLookup environment_;
 };
 

@@ -9,6 +9,7 @@
 #include "kestrel/area_record.h"
 #include "kestrel/area_source.h"
 #include "kestrel/processor_evidence.h"
+#include "platform/commit_journal.h"
 #include "platform/dos_name.h"
 #include "platform/text_file.h"
 #include "toolkit/failure_report.h"
@@ -46,10 +47,12 @@ class Indexer {
         run_(console, fs, job.sort_memory),
         processor_(job.processor) {}
 
-  // The index's stages in turn; the first failure ends it and is returned.
-  platform::Status Run();
+  // The index's stages in turn; the first failure ends it and is returned, naming an output by
+  // its own name.
+  platform::Status Run() { return run_.Named(RunStages()); }
 
  private:
+  platform::Status RunStages();
   platform::Status Prepare();
   platform::Status PickProcessor();
   platform::Status Extract();
@@ -77,7 +80,7 @@ class Indexer {
 };
 
 // AUTO's Indexing line ends with the processor it picks, once the lock is held and the file found.
-platform::Status Indexer::Run() {
+platform::Status Indexer::RunStages() {
   console_.BeginHeading();
   console_.Write("Indexing ");
   console_.Write(job_.areas_file_name);
@@ -107,8 +110,8 @@ platform::Status Indexer::Prepare() {
   platform::Status status =
       run_.GuardInput(job_.areas_file_path, "areas file",
                       {{key_file_name, "key file"}, {kTagWorkFileName, "tag work file"}});
-  if (status.ok()) run_.AddKeyFile(key_file_name);
-  return status;
+  if (status.ok()) status = run_.AddKeyFile(key_file_name);
+  return status.ok() ? run_.StartOutputs({kTagWorkFileName}) : status;
 }
 
 OpenGuard Indexer::IncludeGuard() const {
@@ -117,7 +120,8 @@ OpenGuard Indexer::IncludeGuard() const {
                                {{key_file_name, "key file"},
                                 {kTagWorkFileName, "tag work file"},
                                 {toolkit::kSortWorkFileName, "sort work file"},
-                                {toolkit::kBalanceWorkFileName, "balancing work file"}});
+                                {toolkit::kBalanceWorkFileName, "balancing work file"},
+                                {platform::kCommitJournalName, "commit journal"}});
   };
 }
 

@@ -218,10 +218,11 @@ TEST(KestrelMainTest, WritesTheKeyFileBesideTheAreasFileAndWorkFilesHere) {
   for (const platform::FileOpRecord& record : fs.log()) {
     if (record.op == platform::FileOp::kCreate) created.push_back(record.name);
   }
-  ASSERT_EQ(created.size(), 3u);
-  EXPECT_EQ(created[0], "KESTREL.WRK");
-  EXPECT_EQ(created[1], "BALANCE.WRK");
-  EXPECT_EQ(created[2].rfind("ftn/AREAS.KEY", 0), 0u) << created[2];  // the directory as typed
+  ASSERT_EQ(created.size(), 4u);
+  EXPECT_EQ(created[0], "FTNRUN.JNL");
+  EXPECT_EQ(created[1], "KESTREL.WRK");
+  EXPECT_EQ(created[2], "BALANCE.WRK");
+  EXPECT_EQ(created[3].rfind("ftn/AREAS.KEY", 0), 0u) << created[3];  // the directory as typed
 }
 
 TEST(KestrelMainTest, MoreThan32767TagsFailWithCode9AndKeepTheOlderKeyFile) {

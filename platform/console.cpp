@@ -97,7 +97,7 @@ void PlainConsole::Emit(std::string_view text) {
   if (held_.size() + text.size() > kHeldBytes) {
     WriteHeld();
     if (text.size() > kHeldBytes) {  // more than is ever held: written at once
-      InterruptsHeld hold;
+      InterruptHold hold;
       if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) {
         NoteWriteFailure(errno);
       }
@@ -120,7 +120,7 @@ void PlainConsole::WriteHeld() {
   last_write_ms_ = CoarseMilliseconds();
   unclocked_lines_ = 0;
   if (held_.empty()) return;
-  InterruptsHeld hold;
+  InterruptHold hold;
   if (std::fwrite(held_.data(), 1, held_.size(), stream_) != held_.size()) NoteWriteFailure(errno);
   held_.clear();
   held_text_.size.store(0, std::memory_order_release);

@@ -1,5 +1,7 @@
 #include "platform/file_op.h"
 
+#include <cerrno>
+
 namespace platform {
 
 const char* FileOpName(FileOp op) {
@@ -16,8 +18,23 @@ const char* FileOpName(FileOp op) {
     case FileOp::kErase: return "erase";
     case FileOp::kRename: return "rename";
     case FileOp::kLock: return "lock";
+    case FileOp::kSync: return "sync";
   }
   return "file operation";
+}
+
+Status NotARegularFile(FileOp op, std::string_view name, EntryKind kind) {
+  const char* what = "not a regular file";
+  switch (kind) {
+    case EntryKind::kDirectory: return Status::FromErrno(FileOpName(op), name, EISDIR);
+    case EntryKind::kSymbolicLink: what = "a symbolic link, not a regular file"; break;
+    case EntryKind::kFifo: what = "a FIFO, not a regular file"; break;
+    case EntryKind::kDevice: what = "a device, not a regular file"; break;
+    case EntryKind::kSocket: what = "a socket, not a regular file"; break;
+    case EntryKind::kMissing:
+    case EntryKind::kRegular: break;
+  }
+  return Status::Failure(StatusKind::kRefused, FileOpName(op), name, what);
 }
 
 std::string RenameText(std::string_view from, std::string_view to) {

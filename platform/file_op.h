@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+#include "platform/status.h"
+
 namespace platform {
 
 enum class FileOp {
@@ -23,14 +26,19 @@ enum class FileOp {
   kErase,
   kRename,
   kLock,
+  kSync,
 };
 
 // "search", "open", "create", "read", "write", "size", "read date", "set date", "close", "erase",
-// "rename", "lock".
+// "rename", "lock", "sync".
 const char* FileOpName(FileOp op);
 
 // How the error line of a rename names its files: "FROM to TO".
 std::string RenameText(std::string_view from, std::string_view to);
+
+// The failure of `op` on `name`, which reaches an entry of `kind` where only a regular file (or
+// nothing) may be: "create failed for /dev/null: a device, not a regular file".
+Status NotARegularFile(FileOp op, std::string_view name, EntryKind kind);
 
 }  // namespace platform
 

@@ -24,12 +24,24 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos_stamp.h"
 #include "platform/mapped_file.h"
 #include "platform/status.h"
 
 namespace platform {
+
+// What a name reaches, its last part not followed when it is a symbolic link. Outputs replace only
+// a regular file or nothing.
+enum class EntryKind { kMissing, kRegular, kDirectory, kSymbolicLink, kFifo, kDevice, kSocket };
+
+// The identity of an open file, the same under every name and link that reaches it.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
 
 // The block in which the host caches file data. Buffered writers hand whole blocks over, so that
 // every write but the last starts and ends at a block boundary, which the host copies fastest.
@@ -61,6 +73,8 @@ class File {
   // The file's modification date and time as a DOS stamp, and setting it.
   virtual Status GetStamp(DosStamp* stamp) = 0;
   virtual Status SetStamp(DosStamp stamp) = 0;
+  // The file's identity, so that a reader knows a file it has opened before under another name.
+  virtual Status GetIdentity(FileIdentity* identity) = 0;
 
   // Closes the file; later calls do nothing and return ok.
   virtual Status Close() = 0;
@@ -76,7 +90,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens an existing file for reading. A directory is refused.
+  // Opens an existing file for reading. A directory is refused. The open never waits for long: a
+  // FIFO is waited on for a writer a few seconds at most, and then reads as a pipe does.
   virtual Status OpenRead(std::string_view name, std::unique_ptr<File>* file) = 0;
   // Opens an existing regular file and gives its whole bytes as one read-only view (MappedFile);
   // a file of more than `largest` bytes gives its size and no bytes. The open never waits: a FIFO,
@@ -85,7 +100,8 @@ class FileSystem {
   virtual Status OpenMapped(std::string_view name, std::uint64_t largest,
                             std::unique_ptr<MappedFile>* file);
   // Creates a file for reading and writing, empty. The existing file that the name resolves to is
-  // replaced; otherwise the file gets the name as spelled.
+  // replaced; otherwise the file gets the name as spelled. An existing entry that is no regular
+  // file (a device, a FIFO) is refused and left as it is.
   virtual Status Create(std::string_view name, std::unique_ptr<File>* file) = 0;
   virtual Status Erase(std::string_view name) = 0;
   // Renames the file `from` over `to`, replacing the file `to` resolves to in one step. A
@@ -95,6 +111,23 @@ class FileSystem {
   // spelled: no part of it is matched against other spellings, so the file of that spelling, and
   // no other, is replaced, whether or not it exists at the time.
   virtual Status RenameOnto(std::string_view from, std::string_view host_name) = 0;
+  // Makes the bytes of the named file, or the entries of the named directory, durable on the disk,
+  // so that a commit can order its steps across a power cut. A host that cannot sync a directory
+  // makes its renames durable as they happen and takes a directory's sync as done.
+  virtual Status Sync(std::string_view name) = 0;
+  // Syncs every named file as Sync does and returns the first failure. A host may hand the writes
+  // of all of them to the disk before it waits for the first, so that their transfers overlap;
+  // this one syncs them in turn.
+  virtual Status SyncFiles(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      if (Status status = Sync(name); !status.ok()) return status;
+    }
+    return Status::Ok();
+  }
+
+  // What the name reaches (a last part that is a symbolic link is not followed); kMissing when
+  // nothing, or when the name names nothing.
+  virtual EntryKind KindOf(std::string_view name) = 0;
 
   // The DOS presence search with attribute mask 0x3F: true when an entry matches, a directory,
   // hidden or read-only file included; "?" and "*" in the last part match as wildcards, letter case
@@ -116,8 +149,12 @@ class FileSystem {
   virtual std::string ResolveName(std::string_view name) = 0;
 
   // A name, unique to this process, beside `final_name` in its directory, under which an output is
-  // written before it is renamed into place.
+  // written before it is renamed into place. Once created, the temporary is erased if the run is
+  // interrupted (interrupt.h), until it is renamed or erased.
   virtual std::string TemporaryName(std::string_view final_name) = 0;
+  // Marks a work file of the run: once this file system creates it, it is erased if the run is
+  // interrupted, as a temporary is, until it is erased.
+  virtual void MarkWorkFile(std::string_view name) = 0;
 };
 
 // The host's file system with `current_directory` as the directory of relative names ("" for the

@@ -71,6 +71,20 @@ TEST(HostFiles, OpenReadRefusesADirectoryAndAMissingFile) {
   EXPECT_EQ(file, nullptr);
 }
 
+// Files synced together, the directory on its own; the first file that is not there stops the
+// syncs with its failure.
+TEST(HostFiles, SyncsFilesTogetherAndNamesTheFirstThatFails) {
+  TempDir dir;
+  dir.WriteFile("BACKBONE.KEY", "key");
+  dir.WriteFile("BACKBONE.RDM", "rdm");
+  auto fs = NewHostFileSystem(dir.path());
+  EXPECT_TRUE(fs->SyncFiles({"BACKBONE.KEY", "BACKBONE.RDM"}).ok());
+  EXPECT_TRUE(fs->Sync(".").ok());
+  Status missing = fs->SyncFiles({"BACKBONE.KEY", "BACKBONE.RPT", "NONE.TXT"});
+  EXPECT_EQ(missing.Message(), "sync failed for BACKBONE.RPT: " + MissingFileReason());
+  EXPECT_EQ(missing.kind(), StatusKind::kNotFound);
+}
+
 TEST(HostFiles, PositionedAndSequentialTransfers) {
   TempDir dir;
   auto fs = NewHostFileSystem(dir.path());

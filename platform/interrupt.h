@@ -1,13 +1,14 @@
 // What an interrupted run leaves behind: nothing of its own making.
 //
 // A run stopped by Ctrl-C, a hang-up or a kill (SIGINT, SIGHUP, SIGTERM on POSIX; Ctrl-C,
-// Ctrl-Break and a closed console window on Windows) erases the temporary outputs it had created,
-// writes out the console text it had held back, puts the console's colour back when it had
-// changed it, and then ends as that interruption ends a
-// program, so the shell sees how it ended. Older outputs are never touched: they are replaced only
-// by a run that succeeds. The handler works over a fixed table that normal code fills before a
-// file exists and empties once it is renamed or erased; on POSIX it uses only async-signal-safe
-// calls.
+// Ctrl-Break and a closed console window on Windows) erases the temporary outputs and the work
+// files it had created, writes out the console text it had held back, puts the console's colour
+// back when it had changed it, and then ends as that interruption ends a program, so the shell sees
+// how it ended. Older outputs are never touched: they are replaced only by a run that succeeds, and
+// an interruption waits while an InterruptHold stands (over the commit of the outputs, and over the
+// console's hand-over of held text), so that the set is replaced whole or not at all. The handler
+// works over fixed tables that normal code fills before a file exists and empties once it is
+// renamed or erased; on POSIX it uses only async-signal-safe calls.
 #ifndef PLATFORM_INTERRUPT_H_
 #define PLATFORM_INTERRUPT_H_
 
@@ -29,7 +30,7 @@ void RestoreColourOnInterrupt(int fd);
 // Console text held back to be written in one piece, which an interrupted run writes out before
 // it ends, so that a log shows every line the run had written. The console writes its bytes below
 // `bytes` + `size` only before it raises `size`, and hands them to the stream only inside an
-// InterruptsHeld, so that the handler never writes a byte twice nor one that is not whole.
+// InterruptHold, so that the handler never writes a byte twice nor one that is not whole.
 struct HeldText {
   std::FILE* stream = nullptr;
   int fd = -1;
@@ -43,15 +44,23 @@ void ForgetHeldText(HeldText* held);
 inline constexpr int kHeldTextSlots = 4;
 extern std::atomic<HeldText*> held_texts[kHeldTextSlots];
 
-// Holds off the interruption's handling while it lives: the signals wait on POSIX, the handler's
-// thread waits on Windows.
-class InterruptsHeld {
+// While one stands, an interruption waits (the signals are blocked on POSIX, the handler's thread
+// waits on Windows); it is handled when the last one goes. Holds nest.
+class InterruptHold {
  public:
-  InterruptsHeld();
-  ~InterruptsHeld();
-  InterruptsHeld(const InterruptsHeld&) = delete;
-  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+  InterruptHold();
+  ~InterruptHold();
+  InterruptHold(const InterruptHold&) = delete;
+  InterruptHold& operator=(const InterruptHold&) = delete;
 };
+// True while an InterruptHold stands.
+bool InterruptsHeld();
+
+// For tests that stand in for an interruption without one: erases what the handler would erase
+// and empties the table, leaving the process running.
+void EraseAsInterrupted();
+// For tests that stand in for a process that dies without a handler: empties the table.
+void DropInterruptCleanup();
 
 }  // namespace platform
 

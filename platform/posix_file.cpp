@@ -1,13 +1,16 @@
 #include "platform/posix_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "platform/file_op.h"
@@ -16,6 +19,11 @@ namespace platform {
 
 UniqueFd::~UniqueFd() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+void UniqueFd::Reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
 }
 
 int UniqueFd::release() {
@@ -32,7 +40,67 @@ int OpenRetryingInterrupts(const std::string& path, int flags, int mode) {
   return fd;
 }
 
+EntryKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return EntryKind::kRegular;
+  if (S_ISDIR(mode)) return EntryKind::kDirectory;
+  if (S_ISLNK(mode)) return EntryKind::kSymbolicLink;
+  if (S_ISFIFO(mode)) return EntryKind::kFifo;
+  if (S_ISSOCK(mode)) return EntryKind::kSocket;
+  return EntryKind::kDevice;
+}
+
+Status OpenWithoutWaiting(const std::string& path, std::string_view shown, UniqueFd* fd,
+                          struct stat* info) {
+  auto failure = [shown](int error_number) {
+    return Status::FromErrno(FileOpName(FileOp::kOpen), shown, error_number);
+  };
+  UniqueFd opened(OpenRetryingInterrupts(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!opened.valid()) return failure(errno);
+  if (::fstat(opened.get(), info) != 0) return failure(errno);
+  if (S_ISDIR(info->st_mode)) return failure(EISDIR);
+  fd->Reset(opened.release());
+  return Status::Ok();
+}
+
+Status ResumeBlocking(int fd, FileOp op, std::string_view shown) {
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return Status::FromErrno(FileOpName(op), shown, errno);
+  }
+  return Status::Ok();
+}
+
 namespace {
+
+long MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// On a FIFO opened for reading without blocking: 0 once a writer has it open (*pending then holds
+// the byte it wrote first, if any) or has come and gone; else the errno value of the failure,
+// ETIMEDOUT when no writer came in time. A read without a writer gives the end at once, and
+// poll(2) tells a writer that came and went by POLLHUP; a writer that holds the FIFO open without
+// writing makes the read fail with EAGAIN.
+int AwaitFifoWriter(int fd, std::string* pending) {
+  const long deadline = MonotonicMs() + kFifoWriterWaitMs;
+  for (;;) {
+    char first = 0;
+    ssize_t n = ::read(fd, &first, 1);
+    if (n == 1) {
+      pending->assign(1, first);
+      return 0;
+    }
+    if (n < 0 && errno == EAGAIN) return 0;
+    if (n < 0 && errno != EINTR) return errno;
+    long left = deadline - MonotonicMs();
+    if (left <= 0) return ETIMEDOUT;
+    pollfd waiting{fd, POLLIN, 0};
+    int ready = ::poll(&waiting, 1, static_cast<int>(left < 10 ? left : 10));
+    if (ready > 0 && (waiting.revents & POLLHUP) != 0 && (waiting.revents & POLLIN) == 0) return 0;
+  }
+}
 
 // True when [offset, offset + size) lies within what off_t can address.
 bool FitsOffset(std::uint64_t offset, std::size_t size) {
@@ -56,12 +124,20 @@ bool ValidStamp(const DosDateTime& when) {
 
 class PosixFile : public File {
  public:
-  PosixFile(UniqueFd fd, std::string_view name) : fd_(std::move(fd)), name_(name) {}
+  PosixFile(UniqueFd fd, std::string_view name, std::string pending, bool write_back_at_close)
+      : fd_(std::move(fd)),
+        name_(name),
+        pending_(std::move(pending)),
+        write_back_at_close_(write_back_at_close) {}
 
   const std::string& name() const override { return name_; }
 
   Status Read(void* buffer, std::size_t size, std::size_t* transferred) override {
-    return Transfer(FileOp::kRead, -1, buffer, size, transferred);
+    std::size_t early = TakePending(buffer, size);
+    Status status = Transfer(FileOp::kRead, -1, static_cast<char*>(buffer) + early, size - early,
+                             transferred);
+    *transferred += early;
+    return status;
   }
   Status ReadAt(std::uint64_t offset, void* buffer, std::size_t size,
                 std::size_t* transferred) override {
@@ -112,8 +188,20 @@ class PosixFile : public File {
     return Status::Ok();
   }
 
+  Status GetIdentity(FileIdentity* identity) override {
+    struct stat info;
+    if (Status status = Stat(FileOp::kOpen, &info); !status.ok()) return status;
+    *identity = FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                             static_cast<std::uint64_t>(info.st_ino)};
+    return Status::Ok();
+  }
+
   Status Close() override {
     if (!fd_.valid()) return Status::Ok();
+#ifdef __linux__
+    // Best effort: the sync at the commit reports what fails.
+    if (write_back_at_close_) (void)::sync_file_range(fd_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     int fd = fd_.release();
     // Linux releases the descriptor even when close reports EINTR; it must not be closed again.
     if (::close(fd) != 0 && errno != EINTR) return Failure(FileOp::kClose, errno);
@@ -121,6 +209,15 @@ class PosixFile : public File {
   }
 
  private:
+  // Hands over the bytes read before the first read (a FIFO's first byte); returns how many.
+  std::size_t TakePending(void* buffer, std::size_t size) {
+    std::size_t early = pending_.size() < size ? pending_.size() : size;
+    if (early == 0) return 0;
+    std::memcpy(buffer, pending_.data(), early);
+    pending_.erase(0, early);
+    return early;
+  }
+
   Status Failure(FileOp op, int error_number) const {
     return Status::FromErrno(FileOpName(op), name_, error_number);
   }
@@ -170,12 +267,37 @@ class PosixFile : public File {
 
   UniqueFd fd_;
   std::string name_;
+  std::string pending_;
+  bool write_back_at_close_;
 };
 
 }  // namespace
 
-std::unique_ptr<File> NewPosixFile(UniqueFd fd, std::string_view name) {
-  return std::make_unique<PosixFile>(std::move(fd), name);
+Status OpenPosixInput(const std::string& path, std::string_view name, std::unique_ptr<File>* file) {
+  UniqueFd fd;
+  struct stat info;
+  Status status = OpenWithoutWaiting(path, name, &fd, &info);
+  if (!status.ok()) return status;
+  std::string pending;
+  if (S_ISFIFO(info.st_mode)) {
+    if (int error_number = AwaitFifoWriter(fd.get(), &pending)) {
+      if (error_number != ETIMEDOUT) {
+        return Status::FromErrno(FileOpName(FileOp::kOpen), name, error_number);
+      }
+      return Status::Failure(StatusKind::kHostError, FileOpName(FileOp::kOpen), name,
+                             "a FIFO that no program opened for writing within " +
+                                 std::to_string(kFifoWriterWaitMs / 1000) + " seconds");
+    }
+  }
+  status = ResumeBlocking(fd.get(), FileOp::kOpen, name);
+  if (status.ok()) *file = NewPosixFile(std::move(fd), name, std::move(pending));
+  return status;
+}
+
+std::unique_ptr<File> NewPosixFile(UniqueFd fd, std::string_view name, std::string pending,
+                                   bool write_back_at_close) {
+  return std::make_unique<PosixFile>(std::move(fd), name, std::move(pending),
+                                     write_back_at_close);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The POSIX host file system: DOS names resolved on a case-sensitive tree, files on descriptors,
 // presence searches over directory entries and the run lock as flock(2) on the current directory.
+// Inputs and created files are opened without blocking, so that no FIFO or device hangs a run.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -56,13 +57,7 @@ class PosixFileSystem : public FileSystem {
   Status OpenRead(std::string_view name, std::unique_ptr<File>* file) override {
     HostName host;
     if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kOpen, name, name);
-    UniqueFd fd(OpenRetryingInterrupts(host.path, O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid()) return Failure(FileOp::kOpen, host.spelled, errno);
-    struct stat info;
-    if (fstat(fd.get(), &info) != 0) return Failure(FileOp::kOpen, host.spelled, errno);
-    if (S_ISDIR(info.st_mode)) return Failure(FileOp::kOpen, host.spelled, EISDIR);
-    *file = NewPosixFile(std::move(fd), host.spelled);
-    return Status::Ok();
+    return OpenPosixInput(host.path, host.spelled, file);
   }
 
   Status OpenMapped(std::string_view name, std::uint64_t largest,
@@ -72,20 +67,26 @@ class PosixFileSystem : public FileSystem {
     return MapHostFile(host.path, host.spelled, largest, file);
   }
 
+  // Opened without blocking, so that a FIFO or a device at the name is refused rather than waited
+  // on; O_TRUNC leaves such an entry as it is.
   Status Create(std::string_view name, std::unique_ptr<File>* file) override {
     HostName host;
     if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kCreate, name, name);
-    int flags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY;
-    // A temporary output is gone again if the run is interrupted before it is renamed.
-    bool temporary = temporaries_.count(std::string(name)) != 0;
-    if (temporary) EraseOnInterrupt(host.path);
+    int flags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    // A temporary output or a work file is gone again if the run is interrupted.
+    const bool temporary = temporaries_.count(std::string(name)) != 0;
+    const bool erased_on_interrupt = temporary || work_files_.count(std::string(name)) != 0;
+    if (erased_on_interrupt) EraseOnInterrupt(host.path);
     UniqueFd fd(OpenRetryingInterrupts(host.path, flags, 0666));
-    if (!fd.valid()) {
-      int error_number = errno;
-      if (temporary) KeepOnInterrupt(host.path);
-      return Failure(FileOp::kCreate, host.spelled, error_number);
+    Status status = fd.valid() ? CheckCreated(fd.get(), host.spelled)
+                               : Failure(FileOp::kCreate, host.spelled, errno);
+    if (!status.ok()) {
+      if (erased_on_interrupt) KeepOnInterrupt(host.path);
+      return status;
     }
-    *file = NewPosixFile(std::move(fd), host.spelled);
+    names_.Changed(host.directory);
+    // A temporary output's data goes to the disk from its close on, ahead of the commit's sync.
+    *file = NewPosixFile(std::move(fd), host.spelled, {}, temporary);
     return Status::Ok();
   }
 
@@ -94,6 +95,7 @@ class PosixFileSystem : public FileSystem {
     if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kErase, name, name);
     if (unlink(host.path.c_str()) != 0) return Failure(FileOp::kErase, host.spelled, errno);
     KeepOnInterrupt(host.path);
+    names_.Changed(host.directory);
     return Status::Ok();
   }
 
@@ -118,6 +120,32 @@ class PosixFileSystem : public FileSystem {
       return UnresolvedFailure(FileOp::kRename, RenameText(from, host_name), host_name);
     }
     return RenameResolved(source, target, std::string(host_name));
+  }
+
+  Status Sync(std::string_view name) override {
+    HostName host;
+    if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kSync, name, name);
+    std::string path = host.path.empty() ? names_.CurrentDirectory() : host.path;
+    UniqueFd fd(OpenRetryingInterrupts(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid() || fsync(fd.get()) != 0) return Failure(FileOp::kSync, host.spelled, errno);
+    return Status::Ok();
+  }
+
+  // Linux starts the writeback of every file before the first fsync waits, so that the disk takes
+  // the files' data together and each fsync then waits for little more than its own flush.
+  Status SyncFiles(const std::vector<std::string>& names) override {
+#ifdef __linux__
+    for (const std::string& name : names) StartWriteback(name);
+#endif
+    return FileSystem::SyncFiles(names);
+  }
+
+  EntryKind KindOf(std::string_view name) override {
+    HostName host;
+    struct stat info;
+    if (!names_.Resolve(name, &host) || host.path.empty()) return EntryKind::kMissing;
+    if (lstat(host.path.c_str(), &info) != 0) return EntryKind::kMissing;
+    return KindOfMode(info.st_mode);
   }
 
   bool Exists(std::string_view pattern) override {
@@ -167,6 +195,8 @@ class PosixFileSystem : public FileSystem {
     return name;
   }
 
+  void MarkWorkFile(std::string_view name) override { work_files_.emplace(name); }
+
  private:
   // Renames the resolved source to the host path `target`, which error lines call `shown`.
   Status RenameResolved(const HostName& source, const std::string& target,
@@ -181,7 +211,36 @@ class PosixFileSystem : public FileSystem {
       return Failure(FileOp::kRename, both, errno);
     }
     KeepOnInterrupt(source.path);  // renamed into place: an output now, not a temporary
+    names_.Changed(source.directory);
+    names_.Changed(DirectoryOf(target));
     return Status::Ok();
+  }
+
+  // A created entry that is no regular file (the name reached a device or a FIFO) is refused; a
+  // regular one is written with blocking transfers, as any file.
+  static Status CheckCreated(int fd, const std::string& shown) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) return Failure(FileOp::kCreate, shown, errno);
+    if (!S_ISREG(info.st_mode)) {
+      return NotARegularFile(FileOp::kCreate, shown, KindOfMode(info.st_mode));
+    }
+    return ResumeBlocking(fd, FileOp::kCreate, shown);
+  }
+
+#ifdef __linux__
+  // Best effort: the fsync that follows reports what fails.
+  void StartWriteback(const std::string& name) {
+    HostName host;
+    if (!names_.Resolve(name, &host) || host.path.empty()) return;
+    UniqueFd fd(OpenRetryingInterrupts(host.path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.valid()) (void)sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+#endif
+
+  static std::string DirectoryOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
   }
 
   // The current directory as an error line names it.
@@ -193,7 +252,10 @@ class PosixFileSystem : public FileSystem {
   }
 
   HostNames names_;
-  std::set<std::string> temporaries_;  // names handed out by TemporaryName
+  // The names handed out by TemporaryName, and the run's work files: both erased on an interrupt
+  // once created.
+  std::set<std::string> temporaries_;
+  std::set<std::string> work_files_;
 };
 
 }  // namespace

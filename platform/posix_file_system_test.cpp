@@ -1,15 +1,17 @@
 // The POSIX host file system's own behaviour: case variants on a case-sensitive tree, drive
-// letters that name nothing, hard links, times set from outside. What every host shares is in
-// host_file_system_test.cpp.
+// letters that name nothing, hard links, times set from outside, FIFOs. What every host shares is
+// in host_file_system_test.cpp.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dos_name.h"
@@ -222,6 +224,77 @@ void SetLocalMtime(const std::string& path, int year, int month, int day, int ho
   local.tm_isdst = -1;
   struct timespec times[2] = {{0, UTIME_OMIT}, {std::mktime(&local), 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// A case variant made after the directory was looked at is found too: the listing of a directory
+// is read again once the directory changed.
+TEST(HostNameResolution, ACaseVariantMadeAfterALookUpIsFound) {
+  TempDir dir;
+  dir.WriteFile("areas.one", "one");
+  auto fs = NewHostFileSystem(dir.path());
+  EXPECT_EQ(fs->ResolveName("Areas.One"), "areas.one");
+  EXPECT_EQ(fs->ResolveName("Areas.Two"), "Areas.Two");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the host's clock tick
+  dir.WriteFile("areas.two", "two");
+  EXPECT_EQ(fs->ResolveName("Areas.Two"), "areas.two");
+}
+
+// A FIFO with no writer is not waited on for ever: the open gives up within seconds.
+TEST(HostFifos, AFifoThatNoProgramWritesToIsRefusedWithinSeconds) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.Path("AREAS.BBS").c_str(), 0644), 0);
+  auto fs = NewHostFileSystem(dir.path());
+  const auto start = std::chrono::steady_clock::now();
+  std::unique_ptr<File> file;
+  Status status = fs->OpenRead("AREAS.BBS", &file);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(status.Message(),
+            "open failed for AREAS.BBS: a FIFO that no program opened for writing within "
+            "5 seconds");
+  EXPECT_LT(seconds, 30.0);
+}
+
+// A writer that opens the FIFO once the run has it open is waited for, and its bytes are read
+// whole, the first one included, to the end it gives by closing.
+TEST(HostFifos, AFifoIsReadAsAPipeOnceAWriterHasIt) {
+  TempDir dir;
+  const std::string path = dir.Path("ECHOES.TXT");
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  std::thread writer([&path] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int fd = open(path.c_str(), O_WRONLY);  // waits for the reader
+    if (fd < 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ssize_t written = write(fd, "ALFA\r\nBRAVO\r\n", 13);
+    (void)written;
+    close(fd);
+  });
+  auto fs = NewHostFileSystem(dir.path());
+  std::unique_ptr<File> file;
+  ASSERT_TRUE(fs->OpenRead("ECHOES.TXT", &file).ok());
+  std::string bytes;
+  char chunk[4];
+  std::size_t got = 0;
+  while (file->Read(chunk, sizeof chunk, &got).ok() && got > 0) bytes.append(chunk, got);
+  EXPECT_EQ(bytes, "ALFA\r\nBRAVO\r\n");
+  writer.join();
+}
+
+// Created files are regular files: a FIFO or a device where one is created is refused, without
+// waiting, and left as it is.
+TEST(HostFifos, ACreateOntoAFifoOrADeviceIsRefused) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.Path("BALANCE.WRK").c_str(), 0644), 0);
+  auto fs = NewHostFileSystem(dir.path());
+  std::unique_ptr<File> file;
+  Status fifo = fs->Create("BALANCE.WRK", &file);
+  EXPECT_EQ(fifo.Message(), "create failed for BALANCE.WRK: a FIFO, not a regular file");
+  EXPECT_EQ(fifo.kind(), StatusKind::kRefused);
+  EXPECT_EQ(fs->KindOf("BALANCE.WRK"), EntryKind::kFifo);
+  EXPECT_EQ(fs->Create("/dev/null", &file).Message(),
+            "create failed for /dev/null: a device, not a regular file");
+  EXPECT_EQ(fs->KindOf("/dev/null"), EntryKind::kDevice);
 }
 
 TEST(HostStamps, OddSecondsRoundDownAndOutOfRangeYearsClamp) {

@@ -17,7 +17,8 @@ constexpr char kColourReset[] = "\x1b[0m";
 char paths[kSlots][PATH_MAX];
 volatile sig_atomic_t in_use[kSlots];
 volatile sig_atomic_t colour_fd = -1;
-sigset_t held_signals;  // what InterruptsHeld put back
+int hold_depth = 0;
+sigset_t held_mask;  // the mask before the outermost hold
 
 void WriteWhole(int fd, const char* bytes, std::size_t size) {
   while (size > 0) {
@@ -30,10 +31,15 @@ void WriteWhole(int fd, const char* bytes, std::size_t size) {
   }
 }
 
-extern "C" void OnInterrupt(int signal_number) {
+void EraseTable() {
   for (int i = 0; i < kSlots; ++i) {
     if (in_use[i]) unlink(paths[i]);
+    in_use[i] = 0;
   }
+}
+
+extern "C" void OnInterrupt(int signal_number) {
+  EraseTable();
   for (std::atomic<HeldText*>& slot : held_texts) {
     if (HeldText* held = slot.load()) WriteWhole(held->fd, held->bytes, held->size.load());
   }
@@ -49,6 +55,13 @@ extern "C" void OnInterrupt(int signal_number) {
   raise(signal_number);
 }
 
+sigset_t HandledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : kSignals) sigaddset(&set, signal_number);
+  return set;
+}
+
 }  // namespace
 
 void InstallInterruptCleanup() {
@@ -57,8 +70,7 @@ void InstallInterruptCleanup() {
   installed = true;
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  for (int signal_number : kSignals) sigaddset(&action.sa_mask, signal_number);
+  action.sa_mask = HandledSignals();
   for (int signal_number : kSignals) {
     struct sigaction previous {};
     // A signal that the caller's shell ignores (a run started with nohup) stays ignored.
@@ -87,13 +99,25 @@ void KeepOnInterrupt(const std::string& host_path) {
 
 void RestoreColourOnInterrupt(int fd) { colour_fd = fd; }
 
-InterruptsHeld::InterruptsHeld() {
-  sigset_t blocked;
-  sigemptyset(&blocked);
-  for (int signal_number : kSignals) sigaddset(&blocked, signal_number);
-  sigprocmask(SIG_BLOCK, &blocked, &held_signals);
+// The signals are blocked, not ignored: one that arrives meanwhile is delivered when the mask is
+// put back.
+InterruptHold::InterruptHold() {
+  if (hold_depth++ > 0) return;
+  sigset_t block = HandledSignals();
+  pthread_sigmask(SIG_BLOCK, &block, &held_mask);
 }
 
-InterruptsHeld::~InterruptsHeld() { sigprocmask(SIG_SETMASK, &held_signals, nullptr); }
+InterruptHold::~InterruptHold() {
+  if (--hold_depth > 0) return;
+  pthread_sigmask(SIG_SETMASK, &held_mask, nullptr);
+}
+
+bool InterruptsHeld() { return hold_depth > 0; }
+
+void EraseAsInterrupted() { EraseTable(); }
+
+void DropInterruptCleanup() {
+  for (int i = 0; i < kSlots; ++i) in_use[i] = 0;
+}
 
 }  // namespace platform

@@ -51,10 +51,8 @@ Status CloseFd(UniqueFd& fd, const std::string& shown) {
 // Reads the regular file on `fd` instead of mapping it, waiting for its reads as for any file.
 Status ReadInstead(UniqueFd fd, const std::string& shown, std::uint64_t largest,
                    std::unique_ptr<MappedFile>* file) {
-  int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    return Failure(FileOp::kOpen, shown, errno);
-  }
+  Status status = ResumeBlocking(fd.get(), FileOp::kOpen, shown);
+  if (!status.ok()) return status;
   std::unique_ptr<File> opened = NewPosixFile(std::move(fd), shown);
   return ReadWholeFile(*opened, largest, file);
 }
@@ -63,11 +61,10 @@ Status ReadInstead(UniqueFd fd, const std::string& shown, std::uint64_t largest,
 
 Status MapHostFile(const HostPath& path, const std::string& shown, std::uint64_t largest,
                    std::unique_ptr<MappedFile>* file) {
-  UniqueFd fd(OpenRetryingInterrupts(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd.valid()) return Failure(FileOp::kOpen, shown, errno);
+  UniqueFd fd;
   struct stat info;
-  if (::fstat(fd.get(), &info) != 0) return Failure(FileOp::kOpen, shown, errno);
-  if (S_ISDIR(info.st_mode)) return Failure(FileOp::kOpen, shown, EISDIR);
+  Status opened = OpenWithoutWaiting(path, shown, &fd, &info);
+  if (!opened.ok()) return opened;
   if (const char* refused = RefusedKind(info.st_mode)) {
     return Status::Failure(StatusKind::kRefused, FileOpName(FileOp::kOpen), shown, refused);
   }

@@ -29,21 +29,35 @@ bool EntryExists(const std::string& directory, const std::string& part) {
 
 }  // namespace
 
-std::string MatchEntry(const std::string& directory, const std::string& part) {
+std::string HostNames::MatchEntry(const std::string& directory, const std::string& part) const {
   if (part == "." || part == "..") return part;
   if (EntryExists(directory, part)) return part;
   std::string upper = UpperCaseName(part);
   if (upper != part && EntryExists(directory, upper)) return upper;
-  std::unique_ptr<DIR, DirCloser> dir(opendir(directory.c_str()));
-  if (!dir) return part;
-  std::string best;
-  while (const dirent* entry = readdir(dir.get())) {
-    std::string_view candidate = entry->d_name;
-    if (SameNameIgnoringCase(candidate, part) && (best.empty() || candidate < best)) {
-      best = candidate;
-    }
+  const Listing* listing = ListingOf(directory);
+  if (listing == nullptr) return part;
+  auto found = listing->spellings.find(upper);
+  return found == listing->spellings.end() ? part : found->second;
+}
+
+const HostNames::Listing* HostNames::ListingOf(const std::string& directory) const {
+  struct stat info;
+  if (stat(directory.c_str(), &info) != 0) return nullptr;
+  auto known = listings_.find(directory);
+  if (known != listings_.end() && known->second.device == info.st_dev &&
+      known->second.inode == info.st_ino && known->second.modified.tv_sec == info.st_mtim.tv_sec &&
+      known->second.modified.tv_nsec == info.st_mtim.tv_nsec) {
+    return &known->second;
   }
-  return best.empty() ? part : best;
+  std::unique_ptr<DIR, DirCloser> dir(opendir(directory.c_str()));
+  if (!dir) return nullptr;
+  Listing listing{info.st_dev, info.st_ino, info.st_mtim, {}};
+  while (const dirent* entry = readdir(dir.get())) {
+    std::string candidate = entry->d_name;
+    auto [spelling, added] = listing.spellings.try_emplace(UpperCaseName(candidate), candidate);
+    if (!added && candidate < spelling->second) spelling->second = candidate;
+  }
+  return &(listings_[directory] = std::move(listing));
 }
 
 bool AnyEntryMatches(const std::string& directory, std::string_view pattern) {

@@ -8,8 +8,12 @@
 #ifndef PLATFORM_POSIX_NAMES_H_
 #define PLATFORM_POSIX_NAMES_H_
 
+#include <sys/types.h>
+#include <time.h>
+
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace platform {
@@ -37,12 +41,29 @@ class HostNames {
   // The current directory as the host path of relative names: "." for the process's own.
   std::string CurrentDirectory() const;
 
- private:
-  std::string current_directory_;
-};
+  // Forgets what is known of the directory's entries: the file system changed them.
+  void Changed(const std::string& directory) const { listings_.erase(directory); }
 
-// The spelling of the entry of `directory` that `part` names, as the rules above say.
-std::string MatchEntry(const std::string& directory, const std::string& part);
+ private:
+  // A directory's entries by their upper-case spelling, each with the first spelling in byte
+  // order, kept while the directory stays as it was read, so that a name in another letter case
+  // costs one look-up and not a read of the directory.
+  struct Listing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    std::unordered_map<std::string, std::string> spellings;
+  };
+
+  // The spelling of the entry of `directory` that `part` names, as the rules above say.
+  std::string MatchEntry(const std::string& directory, const std::string& part) const;
+  // The directory's listing, read again when the directory changed since; null when it cannot be
+  // read.
+  const Listing* ListingOf(const std::string& directory) const;
+
+  std::string current_directory_;
+  mutable std::unordered_map<std::string, Listing> listings_;
+};
 
 // The presence search of a wildcard pattern: true when an entry of `directory` other than "." and
 // ".." matches it; false also when the directory cannot be read.

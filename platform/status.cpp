@@ -27,6 +27,12 @@ Status Status::WithReason(std::string_view reason) const {
   return changed;
 }
 
+Status Status::WithFile(std::string_view file) const {
+  Status changed = *this;
+  changed.file_ = file;
+  return changed;
+}
+
 std::string Status::Message() const {
   if (ok()) return std::string();
   std::string message = operation_ + " failed";

@@ -54,6 +54,8 @@ class Status {
 
   // The same failure with another reason (one that says more about where it happened).
   Status WithReason(std::string_view reason) const;
+  // The same failure naming another file (the output a temporary stands for).
+  Status WithFile(std::string_view file) const;
   // "write failed for BACKBONE.RDM: No space left on device"; empty when ok.
   std::string Message() const;
 

@@ -266,6 +266,7 @@ class RecordingFile : public File {
   }
   Status GetStamp(DosStamp*) override { return Status::Ok(); }
   Status SetStamp(DosStamp) override { return Status::Ok(); }
+  Status GetIdentity(FileIdentity*) override { return Status::Ok(); }
   Status Close() override { return Status::Ok(); }
 
   std::string bytes;

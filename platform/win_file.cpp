@@ -116,6 +116,18 @@ class WindowsFile : public File {
     return Status::Ok();
   }
 
+  Status GetIdentity(FileIdentity* identity) override {
+    if (!handle_.valid()) return Failure(FileOp::kOpen, ERROR_INVALID_HANDLE);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle_.get(), &info)) {
+      return Failure(FileOp::kOpen, GetLastError());
+    }
+    *identity = FileIdentity{info.dwVolumeSerialNumber,
+                             (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
+                                 info.nFileIndexLow};
+    return Status::Ok();
+  }
+
   Status Close() override {
     if (!handle_.valid()) return Status::Ok();
     if (!CloseHandle(handle_.release())) return Failure(FileOp::kClose, GetLastError());

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/dos_name.h"
@@ -38,6 +39,16 @@ Status Failure(FileOp op, std::string_view name, DWORD error) {
 
 bool IsDirectory(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// What the attributes say of an entry: a reparse point (a symbolic link, a junction) is not
+// followed, a device is no file.
+EntryKind KindOfAttributes(DWORD attributes) {
+  if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::kMissing;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return EntryKind::kSymbolicLink;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::kDirectory;
+  if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::kDevice;
+  return EntryKind::kRegular;
 }
 
 bool IsReadOnlyFile(const std::wstring& path) {
@@ -119,14 +130,20 @@ class WindowsFileSystem : public FileSystem {
     if (IsReadOnlyFile(host.path)) {
       return Failure(FileOp::kCreate, names_.Spelled(name), ERROR_ACCESS_DENIED);
     }
-    // A temporary output is gone again if the run is interrupted before it is renamed.
+    EntryKind kind = KindOfAttributes(GetFileAttributesW(host.path.c_str()));
+    if (kind != EntryKind::kMissing && kind != EntryKind::kRegular &&
+        kind != EntryKind::kSymbolicLink) {
+      return NotARegularFile(FileOp::kCreate, names_.Spelled(name), kind);
+    }
+    // A temporary output or a work file is gone again if the run is interrupted.
+    bool erased_on_interrupt = temporary || work_files_.count(std::string(name)) != 0;
     std::string interrupt_path = Narrow(host.path);
-    if (temporary) EraseOnInterrupt(interrupt_path);
+    if (erased_on_interrupt) EraseOnInterrupt(interrupt_path);
     UniqueHandle handle(CreateFileW(host.path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
                                     nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) {
       DWORD error = GetLastError();
-      if (temporary) KeepOnInterrupt(interrupt_path);
+      if (erased_on_interrupt) KeepOnInterrupt(interrupt_path);
       return Failure(FileOp::kCreate, names_.Spelled(name), error);
     }
     *file = NewWindowsFile(std::move(handle), names_.Spelled(name));
@@ -151,6 +168,29 @@ class WindowsFileSystem : public FileSystem {
   // Windows itself matches the target's spelling, so a host name is renamed onto like any name.
   Status RenameOnto(std::string_view from, std::string_view host_name) override {
     return MoveOver(from, host_name);
+  }
+
+  // A file's bytes are flushed through a handle opened for writing; Windows has no sync of a
+  // directory's entries, and moves are made with write-through instead.
+  Status Sync(std::string_view name) override {
+    WindowsName host;
+    if (const char* why = names_.Resolve(name, &host)) return Unresolved(FileOp::kSync, name, why);
+    if (host.path.empty() || IsDirectory(GetFileAttributesW(host.path.c_str()))) {
+      return Status::Ok();
+    }
+    UniqueHandle handle(CreateFileW(host.path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid() || !FlushFileBuffers(handle.get())) {
+      DWORD error = GetLastError();
+      return Failure(FileOp::kSync, names_.Spelled(name), error);
+    }
+    return Status::Ok();
+  }
+
+  EntryKind KindOf(std::string_view name) override {
+    WindowsName host;
+    if (names_.Resolve(name, &host) != nullptr || host.path.empty()) return EntryKind::kMissing;
+    return KindOfAttributes(GetFileAttributesW(host.path.c_str()));
   }
 
   // A device name is present, as the DOS presence search finds devices: the open that follows
@@ -204,6 +244,8 @@ class WindowsFileSystem : public FileSystem {
     return name;
   }
 
+  void MarkWorkFile(std::string_view name) override { work_files_.emplace(name); }
+
  private:
   // Whether an output can be put in place under `final_name`: not when it names a device, or an
   // older file that is read-only (Windows refuses to replace it; said here too for wine runs as
@@ -242,7 +284,8 @@ class WindowsFileSystem : public FileSystem {
     if (IsReadOnlyFile(source.path)) {
       if (temporaries_.count(std::string(to)) != 0) return ReadOnly(from);
       error = ERROR_ACCESS_DENIED;
-    } else if (!MoveFileExW(source.path.c_str(), target.path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    } else if (!MoveFileExW(source.path.c_str(), target.path.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       error = GetLastError();
     }
     if (error != ERROR_SUCCESS) return Failure(FileOp::kRename, Shown(from, to), error);
@@ -308,6 +351,8 @@ class WindowsFileSystem : public FileSystem {
   WindowsNames names_;
   // The names handed out by TemporaryName, each with the final name it was asked for.
   std::map<std::string, std::string> temporaries_;
+  // The run's work files: erased on an interrupt once created, as the temporaries are.
+  std::set<std::string> work_files_;
 };
 
 }  // namespace

@@ -105,7 +105,9 @@ TEST(HostNameResolution, DeviceNamesNameNoFile) {
     EXPECT_TRUE(fs->Exists(name));
     EXPECT_EQ(file, nullptr);
     OutputSet outputs(*fs);
-    Status create = fs->Create(outputs.Add(name), &file);
+    std::string temporary;
+    ASSERT_TRUE(outputs.Add(name, &temporary).ok());
+    Status create = fs->Create(temporary, &file);
     EXPECT_EQ(create.Message(), "create failed for " + std::string(name) + ": " + kDevice);
     EXPECT_EQ(file, nullptr);
   }
@@ -152,13 +154,19 @@ TEST(HostFiles, CreateReplacesTheFileWhateverItsCaseAndKeepsItsSpelling) {
   EXPECT_EQ(dir.Entries(), Entries{"BACKBONE.RDM"});
 }
 
+std::string Added(OutputSet& outputs, const char* name) {
+  std::string temporary;
+  EXPECT_TRUE(outputs.Add(name, &temporary).ok()) << name;
+  return temporary;
+}
+
 TEST(HostFiles, OutputsRenamedIntoPlaceKeepTheOlderSpelling) {
   TempDir dir;
   dir.WriteFile("backbone.key", "old");
   auto fs = NewHostFileSystem(dir.path());
   OutputSet outputs(*fs);
-  WriteAll(*fs, outputs.Add("BACKBONE.KEY"), "new");
-  WriteAll(*fs, outputs.Add("BACKBONE.RPT"), "report");
+  WriteAll(*fs, Added(outputs, "BACKBONE.KEY"), "new");
+  WriteAll(*fs, Added(outputs, "BACKBONE.RPT"), "report");
   ASSERT_TRUE(outputs.Commit().ok());
   EXPECT_EQ(dir.Entries(), (Entries{"BACKBONE.RPT", "backbone.key"}));
   EXPECT_EQ(dir.ReadFile("backbone.key"), "new");
@@ -203,8 +211,8 @@ TEST(HostFiles, AReadOnlyOlderOutputStopsTheRunWithEveryOlderOutputKept) {
     auto fs = NewHostFileSystem(dir.path());
     {
       OutputSet outputs(*fs);
-      WriteAll(*fs, outputs.Add("BACKBONE.KEY"), "new key");
-      std::string rdm = outputs.Add("BACKBONE.RDM");
+      WriteAll(*fs, Added(outputs, "BACKBONE.KEY"), "new key");
+      std::string rdm = Added(outputs, "BACKBONE.RDM");
       std::unique_ptr<File> file;
       Status create = fs->Create(rdm, &file);
       if (before_the_write) {

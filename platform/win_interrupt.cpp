@@ -1,6 +1,7 @@
 // Interrupted runs on Windows: Ctrl-C, Ctrl-Break and a closed console window reach the console
-// control handler, which runs on a thread of its own. It erases the temporary outputs in the table,
-// puts the console back and ends the process with the status that Ctrl-C gives.
+// control handler, which runs on a thread of its own. It waits while an InterruptHold stands, then
+// erases the temporary outputs and work files in the table, puts the console back and ends the
+// process with the status that Ctrl-C gives.
 #include <windows.h>
 
 #include <atomic>
@@ -21,17 +22,23 @@ constexpr UINT kControlCExit = 0xC000013A;   // STATUS_CONTROL_C_EXIT, as the de
 wchar_t paths[kSlots][kPathCapacity];
 std::atomic<bool> in_use[kSlots];
 std::atomic<bool> restore_colour{false};
-// Taken by InterruptsHeld and by the handler, which runs on a thread of its own.
-SRWLOCK writing = SRWLOCK_INIT;
+// Taken by the outermost hold on the run's thread and by the handler, which so waits for the hold.
+SRWLOCK hold_lock = SRWLOCK_INIT;
+int hold_depth = 0;
+
+void EraseTable() {
+  for (int i = 0; i < kSlots; ++i) {
+    if (in_use[i]) DeleteFileW(paths[i]);  // an open file goes when its handle closes
+    in_use[i] = false;
+  }
+}
 
 BOOL WINAPI OnControl(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
     return FALSE;
   }
-  for (int i = 0; i < kSlots; ++i) {
-    if (in_use[i]) DeleteFileW(paths[i]);  // an open file goes when its handle closes, below
-  }
-  AcquireSRWLockExclusive(&writing);  // kept: the process ends below
+  AcquireSRWLockExclusive(&hold_lock);  // never let go: the process ends below
+  EraseTable();
   for (std::atomic<HeldText*>& slot : held_texts) {
     if (HeldText* held = slot.load()) {
       std::fwrite(held->bytes, 1, held->size.load(), held->stream);
@@ -72,8 +79,20 @@ void KeepOnInterrupt(const std::string& host_path) {
 
 void RestoreColourOnInterrupt(int) { restore_colour = true; }
 
-InterruptsHeld::InterruptsHeld() { AcquireSRWLockExclusive(&writing); }
+InterruptHold::InterruptHold() {
+  if (hold_depth++ == 0) AcquireSRWLockExclusive(&hold_lock);
+}
 
-InterruptsHeld::~InterruptsHeld() { ReleaseSRWLockExclusive(&writing); }
+InterruptHold::~InterruptHold() {
+  if (--hold_depth == 0) ReleaseSRWLockExclusive(&hold_lock);
+}
+
+bool InterruptsHeld() { return hold_depth > 0; }
+
+void EraseAsInterrupted() { EraseTable(); }
+
+void DropInterruptCleanup() {
+  for (int i = 0; i < kSlots; ++i) in_use[i] = false;
+}
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/dos_stamp.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
 #include "plover/raw_list.h"
@@ -16,14 +17,14 @@ namespace plover {
 
 struct CompileReport {
   std::string_view raw_file_name;  // as the command line gave it, upper case
-  std::string_view raw_file_path;  // as typed: the file whose stamp line 2 gives
+  platform::DosStamp raw_stamp = 0;  // the raw list's, as the run read it: line 2
   CompileCounters counters;        // storage estimate with 22 per echo already added
   std::int16_t efficiency_rating = 0;
 };
 
 // Creates `report_file_name` (replacing an older file) and writes the six lines. Line 1 takes the
-// clock's date and time as it is written, line 2 the raw list's stamp as read now. A failed create,
-// write, close or stamp read is returned.
+// clock's date and time as it is written, line 2 the raw list's stamp. A failed create, write or
+// close is returned.
 platform::Status WriteCompileReport(platform::FileSystem& fs, platform::Clock& clock,
                                     std::string_view report_file_name, const CompileReport& report);
 

@@ -16,24 +16,14 @@ namespace {
 // The storage estimate adds this much per echo to the tag lengths.
 constexpr std::int32_t kNodeOverhead = 22;
 
-// Opens the file for reading, applies `use` to it and closes it; returns the first failure.
-template <typename Use>
-platform::Status UseOpenFile(platform::FileSystem& fs, std::string_view name, Use use) {
-  std::unique_ptr<platform::File> file;
-  platform::Status status = fs.OpenRead(name, &file);
-  if (status.ok()) status = use(*file);
-  platform::Status closed = file ? file->Close() : platform::Status::Ok();
-  return status.ok() ? closed : status;
-}
-
-platform::Status GetFileStamp(platform::FileSystem& fs, std::string_view name,
-                              platform::DosStamp* stamp) {
-  return UseOpenFile(fs, name, [stamp](platform::File& file) { return file.GetStamp(stamp); });
-}
-
+// Opens the file for reading, sets its stamp and closes it; returns the first failure.
 platform::Status SetFileStamp(platform::FileSystem& fs, std::string_view name,
                               platform::DosStamp stamp) {
-  return UseOpenFile(fs, name, [stamp](platform::File& file) { return file.SetStamp(stamp); });
+  std::unique_ptr<platform::File> file;
+  platform::Status status = fs.OpenRead(name, &file);
+  if (status.ok()) status = file->SetStamp(stamp);
+  platform::Status closed = file ? file->Close() : platform::Status::Ok();
+  return status.ok() ? closed : status;
 }
 
 class Compiler {
@@ -46,10 +36,12 @@ class Compiler {
         clock_(clock),
         run_(console, fs, settings.sort_memory) {}
 
-  // The compile's stages in turn; the first failure ends it and is returned.
-  platform::Status Run();
+  // The compile's stages in turn; the first failure ends it and is returned, naming an output by
+  // its own name.
+  platform::Status Run() { return run_.Named(RunStages()); }
 
  private:
+  platform::Status RunStages();
   void PrintHeading();
   platform::Status Prepare();
   platform::Status Sort();
@@ -65,9 +57,10 @@ class Compiler {
   platform::FileSystem& fs_;
   platform::Clock& clock_;
   toolkit::KeyFileRun run_;
-  std::string key_file_;  // temporary names of the three outputs
-  std::string description_file_;
+  std::string description_file_;  // temporary names of the outputs beside the key file
   std::string report_file_;
+  // The raw list, opened once: its stamp is read from it before the reading stage reads it.
+  std::unique_ptr<platform::TextReader> raw_list_;
   platform::DosStamp raw_stamp_ = 0;
   CompileCounters counters_;
   // The tags of the description records, kept so that the file is not read back; released once
@@ -75,7 +68,7 @@ class Compiler {
   toolkit::TagList described_tags_;
 };
 
-platform::Status Compiler::Run() {
+platform::Status Compiler::RunStages() {
   PrintHeading();
   platform::Status status = run_.FindInput(settings_.raw_file_path);
   if (status.ok()) status = run_.Lock();
@@ -107,16 +100,17 @@ platform::Status Compiler::Prepare() {
   platform::Status status = run_.GuardInput(
       settings_.raw_file_path, "raw file",
       {{key, "key file"}, {descriptions, "description file"}, {report, "report file"}});
+  if (status.ok()) status = run_.AddKeyFile(key);
+  if (status.ok()) status = run_.AddOutput(descriptions, &description_file_);
+  if (status.ok()) status = run_.AddOutput(report, &report_file_);
+  if (status.ok()) status = run_.StartOutputs({});
   if (!status.ok()) return status;
-  key_file_ = run_.AddKeyFile(key);
-  description_file_ = run_.AddOutput(descriptions);
-  report_file_ = run_.AddOutput(report);
-  return GetFileStamp(fs_, settings_.raw_file_path, &raw_stamp_);
+  return OpenRawList(fs_, settings_.raw_file_path, &raw_list_, &raw_stamp_);
 }
 
 platform::Status Compiler::Sort() {
   toolkit::ReserveSortedTags(described_tags_);
-  RawListJob job{console_,          fs_, settings_.raw_file_name, settings_.raw_file_path,
+  RawListJob job{console_,          fs_, settings_.raw_file_name, *raw_list_,
                  description_file_, &described_tags_};
   toolkit::SortStage stage;
   stage.input = [&](toolkit::SortEngine& engine) { return ReadRawList(job, engine, &counters_); };
@@ -150,7 +144,7 @@ void Compiler::PrintLoaded(std::int32_t loaded) {
 platform::Status Compiler::SetFileDates() {
   console_.WriteLine("  -- Setting file dates");
   platform::Status status = SetFileStamp(fs_, description_file_, raw_stamp_);
-  return status.ok() ? SetFileStamp(fs_, key_file_, raw_stamp_) : status;
+  return status.ok() ? SetFileStamp(fs_, run_.key_file(), raw_stamp_) : status;
 }
 
 void Compiler::PrintStorageEstimate() {
@@ -163,7 +157,7 @@ void Compiler::PrintStorageEstimate() {
 
 platform::Status Compiler::WriteReport(std::int16_t rating) {
   console_.WriteLine("  -- Creating report file");
-  CompileReport report{settings_.raw_file_name, settings_.raw_file_path, counters_, rating};
+  CompileReport report{settings_.raw_file_name, raw_stamp_, counters_, rating};
   return WriteCompileReport(fs_, clock_, report_file_, report);
 }
 

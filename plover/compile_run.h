@@ -3,9 +3,10 @@
 // The stages print their console lines in a fixed order: reading (inside the sort), sorting,
 // balancing, loading the key file and the descriptions into the tag search tree, stamping the key
 // file and the description file with the raw list's date, storage estimate, efficiency rating,
-// report, clearing the tree. The run holds the current directory's lock throughout, writes its
-// three outputs under temporary names and renames them into place only when every stage succeeded,
-// so a failed run leaves older outputs as they were and no temporary behind. The tree is loaded
+// report, clearing the tree. The run holds the current directory's lock throughout, opens the raw
+// list once (its date is read from the open file), writes its three outputs under temporary names
+// and renames them into place as one set only when every stage succeeded, so a failed, stopped or
+// killed run leaves older outputs as they were (platform/output_set.h). The tree is loaded
 // from the tags the run kept while it wrote the key file and the description file, which are
 // therefore not read back.
 #ifndef PLOVER_COMPILE_RUN_H_

@@ -260,11 +260,11 @@ struct NamedFault {
 TEST(CompileRunTest, NamedFailuresStopTheRunAfterTheirStage) {
   const std::vector<platform::FileOpRecord> log = CleanRunLog(kFiveLines);
   const NamedFault faults[] = {
-      {"create of the description file", platform::FileOp::kCreate, 1,
+      {"create of the description file", platform::FileOp::kCreate, 2,
        "  -- Reading ECHOES.TXT...["},
-      {"write of the key file", platform::FileOp::kWrite, 3, "  -- Balancing sorted data"},
+      {"write of the key file", platform::FileOp::kWrite, 4, "  -- Balancing sorted data"},
       {"set date", platform::FileOp::kSetStamp, 0, "  -- Setting file dates"},
-      {"write of the report", platform::FileOp::kWrite, 4, "  -- Creating report file"},
+      {"write of the report", platform::FileOp::kWrite, 5, "  -- Creating report file"},
   };
   for (const NamedFault& fault : faults) {
     SCOPED_TRACE(fault.name);

@@ -82,15 +82,14 @@ bool SplitFileboneLine(std::string_view line, std::string_view first, std::size_
 }
 
 struct OpenLists {
-  std::unique_ptr<platform::TextReader> raw;
+  platform::TextReader* raw = nullptr;  // the job's
   std::unique_ptr<platform::RecordFile> descriptions;
   toolkit::TagList* described_tags = nullptr;  // the job's, if it keeps them
 };
 
 platform::Status OpenFiles(const RawListJob& job, OpenLists* files) {
+  files->raw = &job.raw_list;
   files->described_tags = job.described_tags;
-  platform::Status status = platform::TextReader::Open(job.fs, job.raw_file_path, &files->raw);
-  if (!status.ok()) return status;
   return platform::RecordFile::Create(job.fs, job.description_file_name, kDescriptionRecordSize,
                                       &files->descriptions);
 }
@@ -185,6 +184,13 @@ DescriptionRecord SplitRawLine(std::string_view line) {
   result.tag = std::string_view(upper, toolkit::UpperCaseInto(tag, upper, sizeof upper));
   result.description = description;
   return result;
+}
+
+platform::Status OpenRawList(platform::FileSystem& fs, std::string_view raw_file_path,
+                             std::unique_ptr<platform::TextReader>* raw_list,
+                             platform::DosStamp* stamp) {
+  platform::Status status = platform::TextReader::Open(fs, raw_file_path, raw_list);
+  return status.ok() ? (*raw_list)->file().GetStamp(stamp) : status;
 }
 
 void AddToCounter(std::int32_t* counter, std::int64_t amount) {

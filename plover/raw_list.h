@@ -12,12 +12,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
+#include "platform/text_file.h"
 #include "plover/description_record.h"
 #include "toolkit/sort_engine.h"
 #include "toolkit/tag_list.h"
@@ -44,25 +46,31 @@ struct CompileCounters {
 // Adds to a compile counter, stopping at its largest value instead of running over.
 void AddToCounter(std::int32_t* counter, std::int64_t amount);
 
-// What the reading stage works on. The description file name is the one the file is written under
-// (the run's temporary name); the raw file name is also the one the console shows.
-// When described_tags is given, it receives the tag of every description record written, in
-// record order (KeepForSort: no more than a sort takes), so that the run need not read the
-// description file back.
+// What the reading stage works on: the raw list as OpenRawList opened it, which the stage reads and
+// closes. The description file name is the one the file is written under (the run's temporary
+// name); the raw file name is the one the console shows. When described_tags is given, it
+// receives the tag of every description record written, in record order (KeepForSort: no more
+// than a sort takes), so that the run need not read the description file back.
 struct RawListJob {
   platform::Console& console;
   platform::FileSystem& fs;
   std::string raw_file_name;  // upper case, as the console shows it
-  std::string raw_file_path;  // as typed, for the host to resolve
+  platform::TextReader& raw_list;
   std::string description_file_name;
   toolkit::TagList* described_tags = nullptr;
 };
 
+// Opens the raw list `raw_file_path` (as typed, for the host to resolve) and reads its stamp from
+// the open file, so that the list is opened once in a run; returns the first failure.
+platform::Status OpenRawList(platform::FileSystem& fs, std::string_view raw_file_path,
+                             std::unique_ptr<platform::TextReader>* raw_list,
+                             platform::DosStamp* stamp);
+
 // ReadRawList, the compile's input procedure: prints the reading stage's console lines, reads the
-// raw list to its end, writes the description file and hands each accepted tag to the engine. The
-// tags the engine ignores after it has set a code are still read, counted and described. A failed
-// file operation stops the stage at once, ends the run with SortAbort, and is returned; the console
-// line then in progress is left open for the caller to end.
+// raw list to its end and closes it, writes the description file and hands each accepted tag to
+// the engine. The tags the engine ignores after it has set a code are still read, counted and
+// described. A failed file operation stops the stage at once, ends the run with SortAbort, and is
+// returned; the console line then in progress is left open for the caller to end.
 platform::Status ReadRawList(const RawListJob& job, toolkit::SortEngine& engine,
                              CompileCounters* counters);
 

@@ -126,6 +126,14 @@ std::vector<std::pair<std::string, std::string>> ReadRecords(const std::string& 
   return records;
 }
 
+// The raw list ECHOES.TXT, opened as a compile opens it.
+std::unique_ptr<platform::TextReader> OpenedList(platform::FileSystem& fs) {
+  std::unique_ptr<platform::TextReader> raw;
+  platform::DosStamp stamp = 0;
+  EXPECT_TRUE(OpenRawList(fs, "ECHOES.TXT", &raw, &stamp).ok());
+  return raw;
+}
+
 Reading ReadList(const std::string& raw) {
   testing_support::MemoryFileSystem dir;
   dir.WriteFile("ECHOES.TXT", raw);
@@ -133,7 +141,8 @@ Reading ReadList(const std::string& raw) {
   Reading result;
   {
     platform::PlainConsole console(&result.console);
-    RawListJob job{console, *fs, "ECHOES.TXT", "ECHOES.TXT", "OUT.RDM"};
+    std::unique_ptr<platform::TextReader> raw_list = OpenedList(*fs);
+  RawListJob job{console, *fs, "ECHOES.TXT", *raw_list, "OUT.RDM"};
     auto input = [&](toolkit::SortEngine& engine) {
       result.status = ReadRawList(job, engine, &result.counters);
     };
@@ -175,7 +184,8 @@ TEST(ReadRawListTest, DescriptionRecordBytesAreLengthPrefixedFields) {
   platform::FileSystem* fs = &dir;
   std::string text;
   platform::PlainConsole console(&text);
-  RawListJob job{console, *fs, "ECHOES.TXT", "ECHOES.TXT", "OUT.RDM"};
+  std::unique_ptr<platform::TextReader> raw_list = OpenedList(*fs);
+  RawListJob job{console, *fs, "ECHOES.TXT", *raw_list, "OUT.RDM"};
   platform::Status status;
   CompileCounters counters;
   toolkit::SortRun(
@@ -301,7 +311,8 @@ TEST(ReadRawListTest, ProgressIsShownOnlyAtAcceptedMultiplesOfFifty) {
   dir.WriteFile("ECHOES.TXT", raw);
   platform::FileSystem* fs = &dir;
   LoggingConsole console;
-  RawListJob job{console, *fs, "ECHOES.TXT", "ECHOES.TXT", "OUT.RDM"};
+  std::unique_ptr<platform::TextReader> raw_list = OpenedList(*fs);
+  RawListJob job{console, *fs, "ECHOES.TXT", *raw_list, "OUT.RDM"};
   CompileCounters counters;
   toolkit::SortRun(
       *fs, 100000, toolkit::kTagRecordSize,

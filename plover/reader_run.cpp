@@ -95,9 +95,9 @@ platform::Status ListToFile(CompiledList& list, platform::FileSystem& fs,
                             const ListSettings& settings) {
   platform::Status status = GuardOutput(fs, settings);
   if (!status.ok()) return status;
-  platform::OutputSet outputs(fs);
-  status = WriteList(list, fs, outputs.Add(settings.output_name));
-  return status.ok() ? outputs.Commit() : status;
+  return platform::WriteOneOutput(fs, settings.output_name, [&](const std::string& temporary) {
+    return WriteList(list, fs, temporary);
+  });
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// A run stopped by a signal while it writes its outputs: the temporaries it made are gone, the
-// older outputs are as they were, its console lines so far are in its log, and it ends by that
-// signal.
+// A run stopped by a signal while it writes its outputs: the temporaries, work files and journal
+// it made are gone, the older outputs are as they were, its console lines so far are in its log,
+// and it ends by that signal.
 //
 // The raw list is a FIFO that the test feeds a few lines and then holds open, so the compile waits
 // in its read with the description file's temporary made.
@@ -53,6 +53,8 @@ TEST(InterruptTest, AnInterruptedCompileLeavesNoTemporaryAndTheOlderOutputs) {
     EXPECT_EQ(result.lines[1].rfind("Plover ", 0), 0u) << result.output;
     EXPECT_FALSE(HasTemporary(dir));
     for (const std::string& name : outputs) EXPECT_EQ(dir.ReadFile(name), "older " + name);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"BACKBONE.KEY", "BACKBONE.RDM",
+                                                       "BACKBONE.RPT", "HELD.TXT"}));
   }
 }
 

@@ -45,23 +45,6 @@ std::string ClockText(int hour, int minute, int second) {
   return TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second);
 }
 
-// The file's stamp: opened for reading, stamp taken, closed. The first failure is returned.
-platform::Status ReadFileStamp(platform::FileSystem& fs, std::string_view name,
-                               platform::DosStamp* stamp) {
-  std::unique_ptr<platform::File> file;
-  platform::Status status = fs.OpenRead(name, &file);
-  if (!status.ok()) return status;
-  status = file->GetStamp(stamp);
-  platform::Status closed = file->Close();
-  return status.ok() ? closed : status;
-}
-
-Text255 NameFollowedBy(std::string_view name, std::string_view words) {
-  Text255 text(name);
-  text.Append(words);
-  return text;
-}
-
 }  // namespace
 
 Text255 DateText(platform::Clock& clock) {
@@ -90,17 +73,6 @@ Text255 StampText(platform::DosStamp stamp) {
   text += std::to_string(when.day) + ", " + std::to_string(when.year) + " at ";
   text += ClockText(when.hour, when.minute, when.second);
   return Text255(text);
-}
-
-Text255 FileDateText(platform::FileSystem& fs, std::string_view name, platform::Status* status,
-                     std::string_view shown) {
-  if (shown.empty()) shown = name;
-  if (!fs.Exists(name)) return NameFollowedBy(shown, " does not exist.");
-  platform::DosStamp stamp = 0;
-  platform::Status read = ReadFileStamp(fs, name, &stamp);
-  if (read.ok()) return StampText(stamp);
-  if (status != nullptr) *status = read;
-  return NameFollowedBy(shown, " date is unknown.");
 }
 
 }  // namespace toolkit

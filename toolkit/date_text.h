@@ -1,7 +1,7 @@
 // Date and time texts of the compile report, from the clock and from file stamps.
 //
 // DateText "Sat Aug 05, 1995", TimeText "09:05:07", DateTimeText "Sat Aug 05, 1995 at 09:05:07",
-// FileDateText "August 5, 1995 at 09:05:06" or "NAME does not exist.".
+// StampText "August 5, 1995 at 09:05:06".
 #ifndef TOOLKIT_DATE_TEXT_H_
 #define TOOLKIT_DATE_TEXT_H_
 
@@ -9,8 +9,6 @@
 
 #include "platform/clock.h"
 #include "platform/dos_stamp.h"
-#include "platform/file_system.h"
-#include "platform/status.h"
 #include "toolkit/short_string.h"
 
 namespace toolkit {
@@ -22,14 +20,6 @@ Text255 DateTimeText(platform::Clock& clock);
 // The text of a stamp, "August 5, 1995 at 09:05:06". A month outside 1 to 12 shows as "???" (and
 // so does a day of the week outside 0 to 6 in DateText).
 Text255 StampText(platform::DosStamp stamp);
-// The modification date and time of the named file, or the name followed by " does not exist."
-// when the presence search finds nothing. When the file is present but its stamp cannot be read,
-// *status (when given) receives the failure and the text is the name followed by
-// " date is unknown."; *status is left as it was otherwise. The texts name the file as `shown`
-// spells it (as `name` does when it is empty): the host resolves `name`, the report shows `shown`.
-Text255 FileDateText(platform::FileSystem& fs, std::string_view name,
-                     platform::Status* status = nullptr, std::string_view shown = {});
-
 }  // namespace toolkit
 
 #endif  // TOOLKIT_DATE_TEXT_H_

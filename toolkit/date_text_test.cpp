@@ -124,53 +124,6 @@ TEST(DateTextTest, DayOfWeekOutsideTheTableShowsAPlaceholder) {
   EXPECT_EQ(DateText(clock).view(), "??? ??? 05, 1995");
 }
 
-TEST(FileDateTextTest, MissingFileIsNamedAndNothingIsOpened) {
-  testing_support::TempDir dir;
-  std::unique_ptr<platform::FileSystem> host = platform::NewHostFileSystem(dir.path());
-  platform::FaultyFileSystem fs(*host);
-  for (const char* name : {"C:\\NONE.TXT", "NONE.TXT", "lists/none.txt"}) {
-    SCOPED_TRACE(name);
-    fs.Reset();
-    platform::Status status;
-    EXPECT_EQ(FileDateText(fs, name, &status).view(), std::string(name) + " does not exist.");
-    EXPECT_TRUE(status.ok());
-    ASSERT_EQ(fs.log().size(), 1u);
-    EXPECT_EQ(fs.log()[0].op, platform::FileOp::kSearch);
-  }
-}
-
-TEST(FileDateTextTest, ShowsTheStampOfAnExistingFile) {
-  testing_support::TempDir dir;
-  dir.WriteFile("ECHOES.TXT", "ECHO_A\r\n");
-  std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
-  {
-    std::unique_ptr<platform::File> file;
-    ASSERT_TRUE(fs->OpenRead("ECHOES.TXT", &file).ok());
-    ASSERT_TRUE(file->SetStamp(Stamp(1995, 8, 5, 9, 1, 44)).ok());
-    ASSERT_TRUE(file->Close().ok());
-  }
-  platform::Status status;
-  EXPECT_EQ(FileDateText(*fs, "ECHOES.TXT", &status).view(), "August 5, 1995 at 09:01:44");
-  EXPECT_TRUE(status.ok());
-  EXPECT_EQ(FileDateText(*fs, "echoes.txt").view(), "August 5, 1995 at 09:01:44");
-}
-
-TEST(FileDateTextTest, UnreadableStampIsReportedAndSaysTheDateIsUnknown) {
-  testing_support::TempDir dir;
-  dir.WriteFile("ECHOES.TXT", "ECHO_A\r\n");
-  std::unique_ptr<platform::FileSystem> host = platform::NewHostFileSystem(dir.path());
-  for (platform::FileOp op :
-       {platform::FileOp::kOpen, platform::FileOp::kGetStamp, platform::FileOp::kClose}) {
-    SCOPED_TRACE(platform::FileOpName(op));
-    platform::FaultyFileSystem fs(*host);
-    fs.FailEvery(op);
-    platform::Status status;
-    EXPECT_EQ(FileDateText(fs, "ECHOES.TXT", &status).view(), "ECHOES.TXT date is unknown.");
-    EXPECT_FALSE(status.ok());
-    EXPECT_EQ(FileDateText(fs, "ECHOES.TXT").view(), "ECHOES.TXT date is unknown.");
-  }
-}
-
 }  // namespace
 
 }  // namespace toolkit

@@ -1,6 +1,11 @@
 #include "toolkit/key_file_run.h"
 
+#include <string>
+#include <vector>
+
+#include "platform/commit_journal.h"
 #include "platform/file_op.h"
+#include "platform/interrupt.h"
 #include "toolkit/tag_sort.h"
 
 namespace toolkit {
@@ -11,20 +16,28 @@ platform::Status KeyFileRun::FindInput(std::string_view input_name) {
                                    platform::FileOpName(platform::FileOp::kSearch), input_name, "");
 }
 
-platform::Status KeyFileRun::Lock() { return fs_.LockCurrentDirectory(&lock_); }
+platform::Status KeyFileRun::Lock() {
+  platform::Status status = fs_.LockCurrentDirectory(&lock_);
+  if (!status.ok()) return status;
+  platform::InterruptHold hold;
+  return platform::RepairOutputs(fs_);
+}
 
 platform::Status KeyFileRun::GuardInput(std::string_view input_name, std::string_view input_kind,
                                         std::initializer_list<RunFile> own_files) {
   platform::Status status = toolkit::GuardInput(fs_, input_name, input_kind, own_files);
   if (!status.ok()) return status;
-  return toolkit::GuardInput(
-      fs_, input_name, input_kind,
-      {{kSortWorkFileName, "sort work file"}, {kBalanceWorkFileName, "balancing work file"}});
+  return toolkit::GuardInput(fs_, input_name, input_kind,
+                             {{kSortWorkFileName, "sort work file"},
+                              {kBalanceWorkFileName, "balancing work file"},
+                              {platform::kCommitJournalName, "commit journal"}});
 }
 
-const std::string& KeyFileRun::AddKeyFile(std::string_view final_name) {
-  key_file_ = outputs_.Add(final_name);
-  return key_file_;
+platform::Status KeyFileRun::StartOutputs(std::initializer_list<const char*> work_files) {
+  std::vector<std::string> names = {kSortWorkFileName, kBalanceWorkFileName};
+  names.insert(names.end(), work_files.begin(), work_files.end());
+  for (const std::string& name : names) fs_.MarkWorkFile(name);
+  return outputs_.KeepJournal(platform::kCommitJournalName, std::move(names));
 }
 
 platform::Status KeyFileRun::Sort(const SortStage& stage) {

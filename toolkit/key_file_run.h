@@ -8,9 +8,12 @@
 // counters. Each stage that can fail returns its failure, which the program reports once
 // (failure_report.h) when its run ends.
 //
-// Invariants: the lock is taken before any file is touched and is released only after the outputs
-// that were not committed are erased; the sorted tags the output procedure wrote to BALANCE.WRK are
-// kept in memory, so the balancing step and the tree take them from there and read nothing back.
+// Invariants: the lock is taken before any file is touched, and with it the directory's commit
+// journal that a run which died left behind is settled (platform/commit_journal.h); the lock is
+// released only after the outputs that were not committed are erased. Before the first temporary
+// or work file exists, the run's own journal lists them, and the work files are marked to go with
+// an interrupted run. The sorted tags the output procedure wrote to BALANCE.WRK are kept in
+// memory, so the balancing step and the tree take them from there and read nothing back.
 #ifndef TOOLKIT_KEY_FILE_RUN_H_
 #define TOOLKIT_KEY_FILE_RUN_H_
 
@@ -54,15 +57,26 @@ class KeyFileRun {
 
   // Ok when a directory search finds the input; else a not-found failure of the search.
   platform::Status FindInput(std::string_view input_name);
-  // Takes the exclusive lock on the current directory for the rest of the run.
+  // Takes the exclusive lock on the current directory for the rest of the run, and settles what a
+  // run that died there left.
   platform::Status Lock();
   // Refuses an input that is one of the program's own files or one of the shared work files.
   platform::Status GuardInput(std::string_view input_name, std::string_view input_kind,
                               std::initializer_list<RunFile> own_files);
-  // Registers the key file (first) and the program's other outputs; each returns the temporary
-  // name to write the output under.
-  const std::string& AddKeyFile(std::string_view final_name);
-  std::string AddOutput(std::string_view final_name) { return outputs_.Add(final_name); }
+  // Registers the key file (first) and the program's other outputs, each with the temporary name
+  // to write it under in *temporary_name; an output that is no regular file is refused.
+  platform::Status AddKeyFile(std::string_view final_name) {
+    return AddOutput(final_name, &key_file_);
+  }
+  platform::Status AddOutput(std::string_view final_name, std::string* temporary_name) {
+    return outputs_.Add(final_name, temporary_name);
+  }
+  // The temporary name the key file is written under.
+  const std::string& key_file() const { return key_file_; }
+  // Once every output is registered: writes the run's commit journal with the outputs' temporaries,
+  // the shared work files and the program's own `work_files`, and marks the work files to be
+  // erased if the run is interrupted.
+  platform::Status StartOutputs(std::initializer_list<const char*> work_files);
 
   // The sort: the program's input, then the sorted tags to BALANCE.WRK and kept in memory. Returns
   // the sort's result (SortRun); a failure of the program's input has its work file erased.
@@ -84,6 +98,10 @@ class KeyFileRun {
   std::int16_t PrintRating(std::string_view label);
   // Clears the tree, puts the outputs in place and prints "Finished sucessfully".
   platform::Status Finish();
+
+  // The run's failure as the user is told of it: an output written under a temporary name is
+  // named by its own name.
+  platform::Status Named(const platform::Status& status) const { return outputs_.Named(status); }
 
  private:
   // Work files are cleared away on the failures the sort engine does not account for.

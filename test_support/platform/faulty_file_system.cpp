@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos_name.h"
+#include "platform/interrupt.h"
 
 namespace platform {
 namespace {
@@ -60,6 +61,7 @@ class FaultyFile : public File {
     }
     return base_->SetStamp(stamp);
   }
+  Status GetIdentity(FileIdentity* identity) override { return base_->GetIdentity(identity); }
   // Only the first close is an operation; a failed one still leaves the file closed to the
   // program, and the base file is closed when this one goes away.
   Status Close() override {
@@ -106,11 +108,39 @@ void FaultyFileSystem::FailEvery(FileOp op, std::string_view name, int error_num
 
 void FaultyFileSystem::ShortWrite(std::size_t number) { short_writes_.push_back(number); }
 
+void FaultyFileSystem::InterruptAt(std::size_t number) { interrupt_at_ = number; }
+
+void FaultyFileSystem::DieAt(std::size_t number) { die_at_ = number; }
+
+void FaultyFileSystem::FinishInterrupt() {
+  if (interrupt_waiting_ && !ended_) End(true);
+}
+
+void FaultyFileSystem::End(bool interrupted) {
+  if (interrupted) {
+    EraseAsInterrupted();
+  } else {
+    DropInterruptCleanup();
+  }
+  ended_ = true;
+  interrupt_waiting_ = false;
+}
+
+bool FaultyFileSystem::EndedBy(std::size_t number) {
+  if (ended_) return true;
+  if (number == die_at_) End(false);
+  if (number == interrupt_at_) interrupt_waiting_ = true;
+  if (interrupt_waiting_ && !InterruptsHeld()) End(true);
+  return ended_;
+}
+
 void FaultyFileSystem::Reset() {
   log_.clear();
   failing_numbers_.clear();
   rules_.clear();
   short_writes_.clear();
+  interrupt_at_ = die_at_ = 0;
+  interrupt_waiting_ = ended_ = false;
 }
 
 int FaultyFileSystem::FaultFor(std::size_t number, FileOp op, std::string_view name,
@@ -131,6 +161,7 @@ int FaultyFileSystem::FaultFor(std::size_t number, FileOp op, std::string_view n
 int FaultyFileSystem::Intercept(FileOp op, std::string_view name, bool* short_write) {
   std::size_t number = log_.size() + 1;
   log_.push_back(FileOpRecord{number, op, std::string(name)});
+  if (EndedBy(number)) return EIO;
   int error_number = FaultFor(number, op, name, "");
   if (error_number == 0 && short_write != nullptr && op == FileOp::kWrite) {
     *short_write = std::find(short_writes_.begin(), short_writes_.end(), number) !=
@@ -161,6 +192,7 @@ Status FaultyFileSystem::Erase(std::string_view name) {
 int FaultyFileSystem::InterceptRename(std::string_view from, std::string_view to) {
   std::size_t number = log_.size() + 1;
   log_.push_back(FileOpRecord{number, FileOp::kRename, std::string(from)});
+  if (EndedBy(number)) return EIO;
   return FaultFor(number, FileOp::kRename, from, to);
 }
 
@@ -175,6 +207,13 @@ Status FaultyFileSystem::RenameOnto(std::string_view from, std::string_view host
   }
   return base_.RenameOnto(from, host_name);
 }
+
+Status FaultyFileSystem::Sync(std::string_view name) {
+  if (int e = Intercept(FileOp::kSync, name)) return Injected(FileOp::kSync, name, e);
+  return skip_syncs_ ? Status::Ok() : base_.Sync(name);
+}
+
+EntryKind FaultyFileSystem::KindOf(std::string_view name) { return base_.KindOf(name); }
 
 bool FaultyFileSystem::Exists(std::string_view pattern) {
   if (Intercept(FileOp::kSearch, pattern) != 0) return false;
@@ -195,5 +234,7 @@ std::string FaultyFileSystem::ResolveName(std::string_view name) { return base_.
 std::string FaultyFileSystem::TemporaryName(std::string_view final_name) {
   return base_.TemporaryName(final_name);
 }
+
+void FaultyFileSystem::MarkWorkFile(std::string_view name) { base_.MarkWorkFile(name); }
 
 }  // namespace platform

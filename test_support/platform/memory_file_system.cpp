@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/dos_name.h"
@@ -92,6 +93,10 @@ class MemoryFile : public platform::File {
   Status SetStamp(platform::DosStamp stamp) override {
     if (closed_) return Failure(FileOp::kSetStamp, name_, EBADF);
     node_->stamp = stamp;
+    return Status::Ok();
+  }
+  Status GetIdentity(platform::FileIdentity* identity) override {
+    *identity = platform::FileIdentity{0, reinterpret_cast<std::uintptr_t>(node_.get())};
     return Status::Ok();
   }
   Status Close() override {
@@ -260,6 +265,23 @@ Status MemoryFileSystem::MovePath(const Resolved& source, const std::string& tar
   entries_.erase(source.path);
   entries_[target] = node;
   return Status::Ok();
+}
+
+Status MemoryFileSystem::Sync(std::string_view name) {
+  Resolved resolved;
+  if (!Resolve(name, &resolved)) return NamesNothing("sync", name);
+  if (!resolved.path.empty() && Find(resolved.path) == nullptr) {
+    return Missing(FileOp::kSync, resolved.spelled);
+  }
+  return Status::Ok();
+}
+
+platform::EntryKind MemoryFileSystem::KindOf(std::string_view name) {
+  Resolved resolved;
+  if (!Resolve(name, &resolved) || resolved.path.empty()) return platform::EntryKind::kMissing;
+  std::shared_ptr<Node> node = Find(resolved.path);
+  if (node == nullptr) return platform::EntryKind::kMissing;
+  return node->directory ? platform::EntryKind::kDirectory : platform::EntryKind::kRegular;
 }
 
 bool MemoryFileSystem::Exists(std::string_view pattern) {

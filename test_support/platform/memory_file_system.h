@@ -39,11 +39,16 @@ class MemoryFileSystem : public platform::FileSystem {
   platform::Status Erase(std::string_view name) override;
   platform::Status Rename(std::string_view from, std::string_view to) override;
   platform::Status RenameOnto(std::string_view from, std::string_view host_name) override;
+  // Memory is as durable as it gets: a sync of a file or directory that is there succeeds.
+  platform::Status Sync(std::string_view name) override;
+  platform::EntryKind KindOf(std::string_view name) override;
   bool Exists(std::string_view pattern) override;
   platform::Status LockCurrentDirectory(std::unique_ptr<platform::DirectoryLock>* lock) override;
   bool SameFile(std::string_view name, std::string_view other_name) override;
   std::string ResolveName(std::string_view name) override;
   std::string TemporaryName(std::string_view final_name) override;
+  // No run in memory is interrupted: nothing to mark.
+  void MarkWorkFile(std::string_view) override {}
 
   // The stamp a file gets when it is created or written (0 unless set).
   void SetNow(platform::DosStamp stamp) { settings_.now = stamp; }

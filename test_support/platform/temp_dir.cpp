@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <random>
 #include <filesystem>
@@ -67,6 +68,12 @@ std::vector<std::string> TempDir::Entries(std::string_view subdirectory) const {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::map<std::string, std::string> TempDir::Files() const {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : Entries()) files[name] = ReadFile(name);
+  return files;
 }
 
 void TempDir::MakeDirectory(std::string_view name) const { fs::create_directories(Path(name)); }

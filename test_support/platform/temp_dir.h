@@ -2,6 +2,7 @@
 #ifndef TEST_SUPPORT_PLATFORM_TEMP_DIR_H_
 #define TEST_SUPPORT_PLATFORM_TEMP_DIR_H_
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ class TempDir {
   bool Has(std::string_view name) const;
   // The names of the entries of the directory, sorted; "." and ".." left out.
   std::vector<std::string> Entries(std::string_view subdirectory = "") const;
+  // Every entry of the directory itself with its bytes, by name.
+  std::map<std::string, std::string> Files() const;
   void MakeDirectory(std::string_view name) const;
 
  private:

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/commit_journal.h"
 #include "platform/dos_name.h"
 #include "platform/file_op.h"
+#include "platform/interrupt.h"
 #include "test_support/platform/faulty_file_system.h"
 #include "toolkit/key_file.h"
 #include "toolkit/sort_engine.h"
@@ -33,10 +35,27 @@ struct CleanRun {
   std::size_t last_rename = 0;
 };
 
+enum class FaultKind {
+  kFailure,       // the operation fails
+  kShortWrite,    // half the write reaches the file, then the disk is full
+  kInterruption,  // a signal stops the run there
+  kDeath,         // the process dies there, with no clean-up
+};
+
 struct Fault {
   std::size_t number;
-  bool short_write;  // else the operation fails outright
+  FaultKind kind;
 };
+
+const char* FaultText(FaultKind kind) {
+  switch (kind) {
+    case FaultKind::kFailure: return "failed ";
+    case FaultKind::kShortWrite: return "short ";
+    case FaultKind::kInterruption: return "interrupted at ";
+    case FaultKind::kDeath: return "died at ";
+  }
+  return "";
+}
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
   return text.rfind(prefix, 0) == 0;
@@ -70,6 +89,8 @@ void LayCaseVariantTwins(const TempDir& dir) {
 class CaseRun {
  public:
   explicit CaseRun(const SweepSubject& subject) {
+    platform::DropInterruptCleanup();  // what earlier cases left in the table is no run's now
+    fs_.SkipSyncs();
     subject.lay_inputs(dir_);
     for (const auto& [name, bytes] : subject.older_outputs) dir_.WriteFile(name, bytes);
     LayCaseVariantTwins(dir_);
@@ -77,10 +98,21 @@ class CaseRun {
   }
 
   ProgramRun Run(const SweepSubject& subject, const Fault* fault) {
-    if (fault != nullptr && fault->short_write) fs_.ShortWrite(fault->number);
-    if (fault != nullptr && !fault->short_write) fs_.FailOperation(fault->number);
-    return subject.run(fs_);
+    switch (fault == nullptr ? FaultKind::kFailure : fault->kind) {
+      case FaultKind::kFailure:
+        if (fault != nullptr) fs_.FailOperation(fault->number);
+        break;
+      case FaultKind::kShortWrite: fs_.ShortWrite(fault->number); break;
+      case FaultKind::kInterruption: fs_.InterruptAt(fault->number); break;
+      case FaultKind::kDeath: fs_.DieAt(fault->number); break;
+    }
+    ProgramRun result = subject.run(fs_);
+    fs_.FinishInterrupt();
+    return result;
   }
+
+  // The next run's start in the directory: what a run that died left is put right.
+  platform::Status Repair() { return platform::RepairOutputs(*host_); }
 
   const DirectoryFiles& before() const { return before_; }
   DirectoryFiles after() const { return FilesOf(dir_); }
@@ -142,15 +174,23 @@ void ExpectSortReport(const std::vector<std::string>& lines, int code) {
   EXPECT_EQ(CountStartingWith(lines, "ERROR - "), 0u);
 }
 
-// Exactly one error line, the last, naming the operation and its file.
-void ExpectErrorLine(const std::vector<std::string>& lines, const FileOpRecord& op) {
+// The name as the user knows the file: an output's temporary "NAME.<pid>-<n>.TMP" is NAME.
+std::string OutputNameOf(const std::string& name) {
+  return name.substr(0, name.size() - platform::TemporarySuffixLength(name));
+}
+
+// Exactly one error line, the last, naming the operation and its file: an output written under a
+// temporary name by its own name, a backup left behind by the name it is left under.
+void ExpectErrorLine(const std::vector<std::string>& lines, const FileOpRecord& op,
+                     bool names_the_temporary) {
   EXPECT_EQ(CountStartingWith(lines, "ERROR - "), 1u);
   ASSERT_FALSE(lines.empty());
   const std::string& last = lines.back();
   EXPECT_TRUE(StartsWith(last, std::string("ERROR - ") + platform::FileOpName(op.op) + " failed"))
       << last;
   if (!op.name.empty()) {
-    EXPECT_NE(last.find(" for " + op.name), std::string::npos) << last;
+    std::string named = names_the_temporary ? op.name : OutputNameOf(op.name);
+    EXPECT_NE(last.find(" for " + named + ":"), std::string::npos) << last;
   }
 }
 
@@ -198,29 +238,57 @@ void ExpectSearchOutcome(const SweepSubject& subject, const CaseRun& run, const 
   ExpectNothingChanged(subject, run, result.lines);
 }
 
+// A failure after every output was renamed into place: the new outputs stay. The directory sync
+// before the backups go leaves nothing else; an erase leaves the file it names: a backup of an
+// older output, or the commit journal, which the next run erases.
+void ExpectNewOutputsInPlace(const SweepSubject& subject, const CleanRun& clean,
+                             const CaseRun& run, const ProgramRun& result, const FileOpRecord& op) {
+  ASSERT_FALSE(result.lines.empty());
+  const std::string& last = result.lines.back();
+  if (op.op == FileOp::kSync) {
+    EXPECT_NE(last.find("; the new outputs are in place"), std::string::npos) << last;
+    return ExpectSameFiles(run.after(), clean.after);
+  }
+  if (op.name == platform::kCommitJournalName) {
+    EXPECT_NE(last.find("the next run erases this file"), std::string::npos) << last;
+    DirectoryFiles after = run.after();
+    EXPECT_EQ(after.erase(platform::kCommitJournalName), 1u);
+    return ExpectSameFiles(after, clean.after);
+  }
+  EXPECT_NE(last.find(" is in place and this file holds the older one"), std::string::npos)
+      << last;
+  ExpectNewOutputsAndTheBackup(subject, clean, run, op);
+}
+
+// Stopped by a signal, or dead and followed by the next run's repair: the directory holds every
+// older output or every new one, and no temporary, work file or journal.
+void ExpectWholeSet(const CleanRun& clean, const CaseRun& run) {
+  DirectoryFiles after = run.after();
+  if (after == run.before()) return;
+  ExpectSameFiles(after, clean.after);
+}
+
 void RunCase(const SweepSubject& subject, const CleanRun& clean, const Fault& fault) {
   CaseRun run(subject);
   ProgramRun result = run.Run(subject, &fault);
   ASSERT_GE(run.log().size(), fault.number) << "the run stopped before operation " << fault.number;
   const FileOpRecord& op = run.log()[fault.number - 1];
-  SCOPED_TRACE(std::string(fault.short_write ? "short " : "failed ") + platform::FileOpName(op.op) +
-               " " + op.name);
+  SCOPED_TRACE(std::string(FaultText(fault.kind)) + platform::FileOpName(op.op) + " " + op.name);
+  if (fault.kind == FaultKind::kInterruption) return ExpectWholeSet(clean, run);
+  if (fault.kind == FaultKind::kDeath) {
+    EXPECT_TRUE(run.Repair().ok());
+    return ExpectWholeSet(clean, run);
+  }
   if (op.op == FileOp::kSearch) return ExpectSearchOutcome(subject, run, result, clean);
   EXPECT_EQ(result.exit_status, 1);
+  const bool after_renames = fault.number > clean.last_rename;
   if (int code = SortCodeFor(op)) {
     ExpectSortReport(result.lines, code);
   } else {
-    ExpectErrorLine(result.lines, op);
+    ExpectErrorLine(result.lines, op, after_renames && op.op == FileOp::kErase);
   }
-  if (op.op == FileOp::kErase && fault.number > clean.last_rename) {
-    ASSERT_FALSE(result.lines.empty());
-    EXPECT_NE(result.lines.back().find(" is in place and this file holds the older one"),
-              std::string::npos)
-        << result.lines.back();
-    ExpectNewOutputsAndTheBackup(subject, clean, run, op);
-  } else {
-    ExpectNothingChanged(subject, run, result.lines);
-  }
+  if (after_renames) return ExpectNewOutputsInPlace(subject, clean, run, result, op);
+  ExpectNothingChanged(subject, run, result.lines);
 }
 
 }  // namespace
@@ -292,11 +360,12 @@ std::size_t RunFaultSweep(const SweepSubject& subject) {
   std::size_t cases = 0;
   for (const FileOpRecord& op : clean.log) {
     SCOPED_TRACE("operation " + std::to_string(op.number));
-    RunCase(subject, clean, Fault{op.number, false});
-    ++cases;
-    if (op.op != FileOp::kWrite) continue;
-    RunCase(subject, clean, Fault{op.number, true});
-    ++cases;
+    for (FaultKind kind : {FaultKind::kFailure, FaultKind::kShortWrite, FaultKind::kInterruption,
+                           FaultKind::kDeath}) {
+      if (kind == FaultKind::kShortWrite && op.op != FileOp::kWrite) continue;
+      RunCase(subject, clean, Fault{op.number, kind});
+      ++cases;
+    }
   }
   return cases;
 }

@@ -1,25 +1,32 @@
 // The fault sweep of a whole run: proof that a run which meets a failed file operation says so in
 // plain words, exits with status 1, keeps the older outputs byte for byte and leaves no temporary
-// or work file behind.
+// or work file behind; and that a run stopped at any moment replaces its outputs as one set.
 //
 // The sweep records the operation log of a clean run through platform::FaultyFileSystem. Then, for
 // every operation number k, it runs the program again in a fresh directory that holds the inputs
 // and the older outputs, each with a twin whose last part differs only in letter case, failing
-// only operation k; and once more for every write, cutting that
-// write short as a full disk does. Reads and writes are positioned (File::ReadAt, File::WriteAt),
-// so there is no seek of its own to fail.
+// only operation k; once more for every write, cutting that write short as a full disk does; once
+// with a signal at operation k (the handler's clean-up, waiting while interruptions are held); and
+// once with the process dying at operation k, followed by the next run's repair of the directory.
+// Reads and writes are positioned (File::ReadAt, File::WriteAt), so there is no seek of its own
+// to fail. Syncs are counted and failed like any operation but not made: the disk's durability
+// is not what a sweep can see.
 //
 // What each case must show:
 // - a failed presence search is the answer "not there": the run stops with the program's
 //   not-found line, or, where it needs nothing more of the file, finishes as usual;
 // - a failed create, write or read of the sort work file SOWRK.$$$ prints the sort's own three-line
 //   report with code 12, 10 or 11, the system's text for them;
-// - every other failure prints exactly one line "ERROR - <operation> failed for <file>...", last;
-// - the older outputs, the twins and the rest of the directory are as they were, with two leftovers
-//   that the design keeps on purpose: BALANCE.WRK after a sort failure (code 10 or 11) while the
-//   sort delivers, and, when erasing an older output's backup fails after every new output is in
-//   place, that backup under the name the error line gives (the new outputs then stay in place).
-//   KESTREL.WRK after code 3 cannot come from a file fault; the programs' own tests cover it.
+// - every other failure prints exactly one line "ERROR - <operation> failed for <file>...", last,
+//   where an output written under a temporary name is named by its own name;
+// - the older outputs, the twins and the rest of the directory are as they were, with the
+//   leftovers that the design keeps on purpose: BALANCE.WRK after a sort failure (code 10 or 11)
+//   while the sort delivers; and, after every new output is in place (they then stay), the backup
+//   of an older output that could not be erased, or the commit journal that could not be, under
+//   the name the error line gives. KESTREL.WRK after code 3 cannot come from a file fault; the
+//   programs' own tests cover it;
+// - a signal, or a death and the next run's repair, leaves every older output or every new one
+//   and nothing else: no temporary, no work file, no journal.
 #ifndef TEST_SUPPORT_RUNS_FAULT_SWEEP_H_
 #define TEST_SUPPORT_RUNS_FAULT_SWEEP_H_
 
