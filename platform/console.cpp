@@ -77,7 +77,7 @@ void PlainConsole::Flush() {
 void PlainConsole::PutText(std::string_view text) { OverwriteRow(&row_text_, column_, text); }
 
 void PlainConsole::PutEndLine() {
-  row_text_ += '\n';
+  row_text_ += LineEndAfter(row_text_);
   Emit(row_text_);
   row_text_.clear();
   FlushNowAndThen();
@@ -86,7 +86,7 @@ void PlainConsole::PutEndLine() {
 bool PlainConsole::PutWholeLine(std::string_view text) {
   if (!row_text_.empty()) return false;
   Emit(text);
-  Emit("\n");
+  Emit(LineEndAfter(text));
   FlushNowAndThen();
   return true;
 }

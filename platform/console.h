@@ -111,6 +111,8 @@ class PlainConsole : public Console {
   bool PutWholeLine(std::string_view text) override;
   void PutColour(int) override {}
   void Emit(std::string_view text);
+  // The bytes that end a row showing `row`: "\n" here; a host may end its lines otherwise.
+  virtual std::string_view LineEndAfter(std::string_view) const { return "\n"; }
 
   std::string row_text_;  // the current row as the screen shows it
 

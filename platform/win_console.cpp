@@ -194,9 +194,8 @@ class CrLfConsole : public PlainConsole {
   explicit CrLfConsole(std::FILE* stream) : PlainConsole(stream) {}
 
  protected:
-  void PutEndLine() override {
-    if (row_text_.empty() || row_text_.back() != '\r') row_text_ += '\r';
-    PlainConsole::PutEndLine();
+  std::string_view LineEndAfter(std::string_view row) const override {
+    return !row.empty() && row.back() == '\r' ? "\n" : "\r\n";
   }
 };
 
