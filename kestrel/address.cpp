@@ -79,7 +79,63 @@ void ApplyWildcard(const AddressScan& scan, Address& result) {
   }
 }
 
+constexpr std::size_t kMaxNumberDigits = 5;
+constexpr long kMaxNumber = 32767;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Moves *at past the decimal number there; false when there is none, or it is longer than five
+// digits or larger than an address number holds.
+bool SkipNumber(std::string_view word, std::size_t* at) {
+  std::size_t start = *at;
+  long value = 0;
+  for (; *at < word.size() && IsDigit(word[*at]); ++*at) {
+    if (*at - start < kMaxNumberDigits) value = value * 10 + (word[*at] - '0');
+  }
+  std::size_t digits = *at - start;
+  return digits > 0 && digits <= kMaxNumberDigits && value <= kMaxNumber;
+}
+
+// Moves *at past the separator and the number after it; false when either is not there.
+bool SkipSeparatedNumber(std::string_view word, char separator, std::size_t* at) {
+  if (*at >= word.size() || word[*at] != separator) return false;
+  ++*at;
+  return SkipNumber(word, at);
+}
+
+bool IsDomain(std::string_view text) {
+  return !text.empty() && text.find_first_of(":/.@") == std::string_view::npos;
+}
+
 }  // namespace
+
+AddressForm ReadAddressForm(std::string_view word) {
+  std::size_t at = 0;
+  bool has_net = false;
+  if (word.empty() || word[0] != '.') {
+    if (!SkipNumber(word, &at)) return AddressForm::kNone;
+    std::size_t after_first = at;
+    if (SkipSeparatedNumber(word, ':', &at)) {
+      if (!SkipSeparatedNumber(word, '/', &at)) return AddressForm::kNone;  // a zone needs a net
+      has_net = true;
+    } else {
+      at = after_first;
+      has_net = SkipSeparatedNumber(word, '/', &at);
+      if (!has_net) at = after_first;
+    }
+  }
+  std::size_t before_point = at;
+  if (!SkipSeparatedNumber(word, '.', &at)) {
+    if (before_point == 0) return AddressForm::kNone;  // "." with no point after it
+    at = before_point;
+  }
+  if (at < word.size() && word[at] == '@') {
+    if (!IsDomain(word.substr(at + 1))) return AddressForm::kNone;
+    at = word.size();
+  }
+  if (at != word.size()) return AddressForm::kNone;
+  return has_net ? AddressForm::kWithNet : AddressForm::kRelative;
+}
 
 bool IsAddressCharacter(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == '/' || c == ':' || c == '@';
@@ -115,9 +171,12 @@ Address ParseAddress(std::string_view text, const Address& base) {
   scan.word =
       text.substr(0, toolkit::Text255::kCapacity);  // letter case counts only in ALL and the domain
   for (std::size_t at = 0; at < scan.word.size() && !scan.all; ++at) {
-    if (ApplySeparator(scan.word[at], scan, result)) {
+    if (at == 0 && scan.word[0] == '.') {  // a point of the base's node
+      scan.point = true;
+      scan.number_start = scan.number_end = 1;
+    } else if (ApplySeparator(scan.word[at], scan, result)) {
       scan.number_start = scan.number_end = at + 1;
-    } else if (StartsWithAll(scan.word, at)) {
+    } else if (!scan.at && StartsWithAll(scan.word, at)) {
       scan.all = true;
     } else {
       scan.number_end = at + 1;

@@ -1,10 +1,11 @@
 // FTN addresses: reading one address word of an areas-file line against a base address, and
 // comparing two addresses.
 //
-// Node lists are written tersely: a word may leave out the zone, net and domain it shares with the
-// address before it, and ALL stands for every zone, net, node or point. ParseAddress reads one such
-// word into a full address; a chain of words starts from the empty address. At most one of the four
-// wildcard flags of an address is set.
+// Node lists are written tersely: a word may leave out the zone, net, node and domain it shares
+// with the address before it, and ALL stands for every zone, net, node or point. ParseAddress reads
+// one such word into a full address; a chain of words starts from the empty address. At most one of
+// the four wildcard flags of an address is set. ReadAddressForm tells a word written as a node's
+// address from one that is not (a wildcard, an option, stray text).
 #ifndef KESTREL_ADDRESS_H_
 #define KESTREL_ADDRESS_H_
 
@@ -41,8 +42,17 @@ bool IsAddressCharacter(char c);
 std::int16_t AddressNumber(std::string_view text);
 
 // Reads one address word (its first 255 characters, any letter case) against the base: zone, net
-// and domain come from the base until the word gives them, the node and point from the word.
+// and domain come from the base until the word gives them, the node and point from the word, but
+// for a word that begins with "." (".1", a point of the base's node), which keeps the base's node.
+// "ALL" is a wildcard before an "@"; after it, it is text of the domain.
 Address ParseAddress(std::string_view text, const Address& base);
+
+// How a word is written as the address of a node: not at all; with its net ("2:345/6",
+// "345/6.1@fidonet"); or relative to the address before it ("6", "6.1", ".1"). Numbers are 1 to 5
+// decimal digits of at most 32767, a zone needs a net, and a domain after "@" holds no separator.
+// A wildcard, an empty word and anything else are none.
+enum class AddressForm : std::uint8_t { kNone, kWithNet, kRelative };
+AddressForm ReadAddressForm(std::string_view word);
 
 // True when the domains are the same text and zone, net, node and point agree; flags are ignored.
 bool SameAddress(const Address& a, const Address& b);

@@ -53,7 +53,9 @@ TEST(ParseAddressTest, ReadsWordsAgainstTheBase) {
       {"100/7", 1, 100, 7, 0, "FIDONET", Flag::kNone},
       {"2:345/6", 2, 345, 6, 0, "FIDONET", Flag::kNone},
       {"6.1", 1, 234, 6, 1, "FIDONET", Flag::kNone},
-      {".1", 1, 234, 0, 1, "FIDONET", Flag::kNone},
+      // A point alone is a point of the base's node.
+      {".1", 1, 234, 5, 1, "FIDONET", Flag::kNone},
+      {"7.1", 1, 234, 7, 1, "FIDONET", Flag::kNone},
       {"2:345/6.1@othernet", 2, 345, 6, 1, "OTHERNET", Flag::kNone},
       {"7@verylongdomain", 1, 234, 7, 0, "VERYLONG", Flag::kNone},
       {"ALL", 0, 0, 0, 0, "FIDONET", Flag::kAllZones},
@@ -62,9 +64,10 @@ TEST(ParseAddressTest, ReadsWordsAgainstTheBase) {
       {"2:345/6.ALL", 2, 345, 6, 0, "FIDONET", Flag::kAllPoints},
       {"345/ALL", 0, 0, 0, 0, "FIDONET", Flag::kAllZones},
       {"6X", 1, 234, 0, 0, "FIDONET", Flag::kNone},
-      // ALL ends the scan inside a domain too.
-      {"2:345/6@SMALLNET", 2, 345, 0, 0, "SM", Flag::kAllNodes},
-      {"6@SMALLNET", 0, 0, 0, 0, "SM", Flag::kAllZones},
+      // After the "@", ALL is text of the domain.
+      {"2:345/6@SMALLNET", 2, 345, 6, 0, "SMALLNET", Flag::kNone},
+      {"6@SMALLNET", 1, 234, 6, 0, "SMALLNET", Flag::kNone},
+      {"2:345/6.ALL@NET", 2, 345, 6, 0, "FIDONET", Flag::kAllPoints},
       // A "." after the "@" still separates: NET converts to 0 and 7 is the domain.
       {"6@NET.7", 1, 234, 0, 0, "7", Flag::kNone},
       {"", 1, 234, 0, 0, "FIDONET", Flag::kNone},
@@ -88,6 +91,48 @@ TEST(ParseAddressTest, ChainsFromTheEmptyAddress) {
   Address second = ParseAddress("2:345/6", first);
   Address third = ParseAddress("7", second);
   ExpectAddress(third, {"", 2, 345, 7, 0, "", Flag::kNone});
+}
+
+TEST(ReadAddressFormTest, TellsAddressesWithANetAndRelativeOnesFromOtherWords) {
+  const struct {
+    const char* word;
+    AddressForm form;
+  } cases[] = {
+      {"2:5020/204", AddressForm::kWithNet},
+      {"2:5020/204.0", AddressForm::kWithNet},
+      {"5020/204", AddressForm::kWithNet},
+      {"5025/8.51", AddressForm::kWithNet},
+      {"2:5020/204.1@fidonet", AddressForm::kWithNet},
+      {"32767:32767/32767.32767", AddressForm::kWithNet},
+      {"18", AddressForm::kRelative},
+      {"18.4", AddressForm::kRelative},
+      {".4", AddressForm::kRelative},
+      {"7@net", AddressForm::kRelative},
+      {"", AddressForm::kNone},
+      {".", AddressForm::kNone},
+      {"6.", AddressForm::kNone},
+      {"2:5020", AddressForm::kNone},  // a zone needs a net
+      {"2:/204", AddressForm::kNone},
+      {"5020/", AddressForm::kNone},
+      {"5020/204/3", AddressForm::kNone},
+      {"2:5020/204@", AddressForm::kNone},
+      {"2:5020/204@fidonet.org", AddressForm::kNone},
+      {"2:5020/9696.*", AddressForm::kNone},
+      {"2:5020/ALL", AddressForm::kNone},
+      {"ALL", AddressForm::kNone},
+      {"32768", AddressForm::kNone},
+      {"000001", AddressForm::kNone},  // six digits
+      {"-0", AddressForm::kNone},
+      {"$1F", AddressForm::kNone},
+      {"+5", AddressForm::kNone},
+      {"6X", AddressForm::kNone},
+      {"-P2:5030/177", AddressForm::kNone},
+      {"Squish", AddressForm::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(ReadAddressForm(c.word), c.form);
+  }
 }
 
 TEST(AddressNumberTest, ConvertsSignedDecimalAndHexLowSixteenBits) {

@@ -23,7 +23,7 @@ bool AreaLineText(std::string_view line, std::string_view* text) {
 platform::Status TakeAreaLines(const LineGrammar& grammar, const AreaInput& input,
                                platform::TextReader& reader, const AreaTaker& take) {
   AreaRecord record;          // one record, reused for every line
-  toolkit::Text255 comment;   // filled by some grammars, not handed on
+  toolkit::Text255 comment;   // filled by some grammars; a whole record carries it
   AreaPlace place{input.file, 0};
   std::string_view line;
   if (grammar.header == HeaderRule::kFirstLine) {
@@ -36,6 +36,7 @@ platform::Status TakeAreaLines(const LineGrammar& grammar, const AreaInput& inpu
     if (!AreaLineText(line, &text) || !grammar.parse(text, input.depth, &record, &comment)) {
       continue;
     }
+    if (input.depth == ParseDepth::kWholeRecord) record.comment = comment;
     platform::Status taken = take(record, place);
     ReleaseAreaRecord(record);
     if (!taken.ok()) return taken;
