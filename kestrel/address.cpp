@@ -103,8 +103,13 @@ bool SkipSeparatedNumber(std::string_view word, char separator, std::size_t* at)
   return SkipNumber(word, at);
 }
 
+// A domain name: letters, digits, "-" and "_".
 bool IsDomain(std::string_view text) {
-  return !text.empty() && text.find_first_of(":/.@") == std::string_view::npos;
+  for (char c : text) {
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !IsDigit(c) && c != '-' && c != '_') return false;
+  }
+  return !text.empty();
 }
 
 }  // namespace

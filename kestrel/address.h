@@ -49,7 +49,8 @@ Address ParseAddress(std::string_view text, const Address& base);
 
 // How a word is written as the address of a node: not at all; with its net ("2:345/6",
 // "345/6.1@fidonet"); or relative to the address before it ("6", "6.1", ".1"). Numbers are 1 to 5
-// decimal digits of at most 32767, a zone needs a net, and a domain after "@" holds no separator.
+// decimal digits of at most 32767, a zone needs a net, and a domain after "@" is letters, digits,
+// "-" and "_".
 // A wildcard, an empty word and anything else are none.
 enum class AddressForm : std::uint8_t { kNone, kWithNet, kRelative };
 AddressForm ReadAddressForm(std::string_view word);

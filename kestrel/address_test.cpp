@@ -117,6 +117,8 @@ TEST(ReadAddressFormTest, TellsAddressesWithANetAndRelativeOnesFromOtherWords) {
       {"5020/204/3", AddressForm::kNone},
       {"2:5020/204@", AddressForm::kNone},
       {"2:5020/204@fidonet.org", AddressForm::kNone},
+      {"2:5020/204@fido\"net", AddressForm::kNone},
+      {"2:5020/204@fsx-net_2", AddressForm::kWithNet},
       {"2:5020/9696.*", AddressForm::kNone},
       {"2:5020/ALL", AddressForm::kNone},
       {"ALL", AddressForm::kNone},

@@ -9,6 +9,7 @@ namespace kestrel {
 namespace {
 
 constexpr std::string_view kIndexWord = "INDEX";
+constexpr std::string_view kCommandWords = "INDEX or SHOW";
 
 // "INDEX PROCESSOR" without an areas file, for a processor whose row gives a default file.
 bool ReadDefaultFile(const std::vector<std::string>& args,
@@ -31,7 +32,7 @@ RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Cons
                             const platform::EnvironmentLookup& environment) {
   RunSettings settings;
   if (!args.empty() && toolkit::UpperCase(args[0]).view() != kIndexWord) {
-    console.WriteLine(toolkit::UnknownCommandLine(args[0], kIndexWord));
+    console.WriteLine(toolkit::UnknownCommandLine(args[0], kCommandWords));
     return settings;
   }
   if (ReadDefaultFile(args, environment, &settings)) return settings;

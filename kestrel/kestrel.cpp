@@ -5,6 +5,9 @@
 #include "kestrel/index_command.h"
 #include "kestrel/index_run.h"
 #include "kestrel/processors.h"
+#include "kestrel/show_command.h"
+#include "kestrel/show_run.h"
+#include "platform/environment.h"
 #include "platform/exit_status.h"
 
 namespace kestrel {
@@ -22,26 +25,60 @@ constexpr const char* kBanner[] = {
     "",
 };
 
+constexpr const char* kIndexSyntax = "Syntax: KESTREL INDEX {Mail Processor} {Areas file name}";
+
 void PrintBanner(platform::Console& console) {
   for (const char* line : kBanner) console.WriteLine(line);
 }
 
+constexpr const char* kIndexAbout[] = {
+    "index: reads the areas file of a mail processor and writes the key file of its",
+    "echo tags beside it, named for the areas file: squish.cfg gives SQUISH.KEY.",
+};
+
+constexpr const char* kShowAbout[] = {
+    "show: prints every area of the file in file order, one line each: the tag, the",
+    "path (or the board) and the linked nodes as full addresses, one tab between",
+    "them; with TAGs only those areas. It writes no file and takes no lock.",
+    "  -n, --node ADDRESS  only the areas that ADDRESS is linked to",
+    "  -z, --zone N        the zone of an address written without one (else 2)",
+    "  -j, --json          one JSON object a line, for scripts",
+    "  kestrel show husky /etc/fido/config --node 2:5020/204   a downlink's areas",
+    "  kestrel show squish_10 squish.cfg ru.linux               the links of one echo",
+};
+
 void PrintAbout(platform::Console& console) {
-  console.WriteLine("Reads the areas file of a mail processor and writes the key file of its echo");
-  console.WriteLine("tags beside it, named for the areas file: squish.cfg gives SQUISH.KEY.");
+  for (const char* line : kIndexAbout) console.WriteLine(line);
+  for (const char* line : kShowAbout) console.WriteLine(line);
   console.WriteLine("MAIL-PROCESSOR, in any letter case, is one of");
   PrintProcessorHelp(console);
+}
+
+// The show command prints no banner and sets no colour: what it prints is its answer.
+int ShowMain(const ShowArguments& args, platform::Console& console, platform::FileSystem& fs) {
+  ShowSettings settings;
+  if (!ReadShowCommandLine(args, console, platform::HostEnvironmentVariable, &settings)) {
+    return platform::kExitUsage;
+  }
+  return ShowRun(settings, console, fs);
 }
 
 }  // namespace
 
 int KestrelMain(const std::vector<std::string>& args, platform::Console& console,
                 platform::FileSystem& fs, platform::Clock&, std::int32_t sort_memory) {
+  ShowArguments show_arguments = TakeShowOptions(args);
+  if (IsShowCommand(show_arguments.rest)) return ShowMain(show_arguments, console, fs);
   console.SetColour(platform::kLightGrey);
   PrintBanner(console);
+  if (show_arguments.any_option) {
+    console.WriteLine("ERR - --node, --zone and --json are options of SHOW");
+    console.WriteLine(kIndexSyntax);
+    return platform::kExitUsage;
+  }
   RunSettings settings = ReadCommandLine(args, console);
   if (settings.command != KestrelCommand::kIndex) {
-    console.WriteLine("Syntax: KESTREL INDEX {Mail Processor} {Areas file name}");
+    console.WriteLine(kIndexSyntax);
     return platform::kExitUsage;
   }
   IndexJob job{.areas_file_name = settings.areas_file_name,
@@ -53,10 +90,11 @@ int KestrelMain(const std::vector<std::string>& args, platform::Console& console
 }
 
 const toolkit::ProgramFace& KestrelFace() {
-  static constexpr std::string_view kCommandLines[] = {"index MAIL-PROCESSOR AREAS-FILE-NAME",
-                                                       "index HUSKY [FIDOCONFIG-FILE]"};
+  static constexpr std::string_view kCommandLines[] = {
+      "index MAIL-PROCESSOR AREAS-FILE-NAME", "index HUSKY [FIDOCONFIG-FILE]",
+      "show MAIL-PROCESSOR AREAS-FILE-NAME [TAG]..."};
   static const toolkit::ProgramFace face = {"kestrel",   "2.10 Gamma-1", kCommandLines,
-                                            PrintAbout, KestrelMain,    {}};
+                                            PrintAbout, KestrelMain,    kShowOptions};
   return face;
 }
 

@@ -1,5 +1,6 @@
 // The areas-file indexer's start: banner, command line "INDEX {Mail Processor} {Areas file name}"
-// and dispatch to the index run; and what the program tells of itself to its options.
+// and dispatch to the index run, or to the show run for "SHOW ..." (no banner); and what the
+// program tells of itself to its options.
 #ifndef KESTREL_KESTREL_H_
 #define KESTREL_KESTREL_H_
 
@@ -15,10 +16,10 @@
 
 namespace kestrel {
 
-// Runs the program on its arguments (without the program name) and returns the exit status:
-// success, failure of the run, or usage when the syntax line was printed. `sort_memory` is the
-// sort engine's memory figure; tests pass small figures to make the sort page through its work
-// file.
+// Runs the program on its arguments (without the program name, the options of SHOW as ReadOptions
+// hands them on) and returns the exit status: success, failure of the run, or usage when the
+// syntax line was printed. `sort_memory` is the sort engine's memory figure; tests pass small
+// figures to make the sort page through its work file.
 int KestrelMain(const std::vector<std::string>& args, platform::Console& console,
                 platform::FileSystem& fs, platform::Clock& clock,
                 std::int32_t sort_memory = toolkit::kSortMemory);

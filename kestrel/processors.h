@@ -41,6 +41,9 @@ struct NamedProcessor {
   bool valid() const;
   // The source that reads the areas; only for a valid processor.
   AreaSource source() const;
+  // The processor as an argument names it, upper case: "SQUISH_10", "JMAIL_280,JAM"; only for a
+  // valid processor.
+  std::string argument() const;
 };
 
 // The processor of an argument such as "jmail_280,jam", cut to 30 characters and upper-cased: its

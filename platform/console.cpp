@@ -45,18 +45,29 @@ void Console::NoteWriteFailure(int error_number) {
 }
 
 PlainConsole::~PlainConsole() {
-  if (!row_text_.empty()) Emit(row_text_);
+  held_ += row_text_;
   Flush();
 }
 
 void PlainConsole::Flush() {
+  if (!held_.empty()) {
+    Emit(held_);
+    held_.clear();
+  }
   if (stream_ != nullptr && std::fflush(stream_) != 0) NoteWriteFailure(errno);
 }
 
 void PlainConsole::PutText(std::string_view text) { OverwriteRow(&row_text_, column_, text); }
 
 void PlainConsole::PutEndLine() {
+  constexpr std::size_t kHeldBytes = 64 * 1024;
   row_text_ += '\n';
+  if (lines_held_) {
+    held_ += row_text_;
+    row_text_.clear();
+    if (held_.size() >= kHeldBytes) Flush();
+    return;
+  }
   Emit(row_text_);
   row_text_.clear();
   Flush();
@@ -104,7 +115,11 @@ void TerminalConsole::PutEndLine() {
   Emit("\n");
   row_text_.clear();
   cursor_ = 1;
-  Flush();
+  if (lines_held_) {
+    FlushNowAndThen();
+  } else {
+    Flush();
+  }
 }
 
 void TerminalConsole::PutColour(int colour) {

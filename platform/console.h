@@ -44,6 +44,14 @@ class Console {
   void SetColour(int colour);
   // Hands everything written so far to the output.
   virtual void Flush() = 0;
+  // While lines are held, each line that ends is not handed to the output on its own: the held
+  // lines go out together, whole, in large writes, and when the hold ends. For an answer of many
+  // lines, such as the rows of "kestrel show"; a console otherwise hands on each line as it ends.
+  void HoldLines(bool hold) {
+    bool released = lines_held_ && !hold;
+    lines_held_ = hold;
+    if (released) Flush();
+  }
   // The errno value of the first write that failed (a full disk, an I/O error), or 0. A pipe
   // whose reader has gone (EPIPE) is no failure: what is written there is lost, quietly.
   int write_error() const { return write_error_; }
@@ -59,13 +67,27 @@ class Console {
 
   int column_ = 1;
   int row_ = 1;
+  bool lines_held_ = false;
 
  private:
   int write_error_ = 0;
 };
 
+// Holds the console's lines for its lifetime (Console::HoldLines).
+class LinesHeld {
+ public:
+  explicit LinesHeld(Console& console) : console_(console) { console_.HoldLines(true); }
+  ~LinesHeld() { console_.HoldLines(false); }
+  LinesHeld(const LinesHeld&) = delete;
+  LinesHeld& operator=(const LinesHeld&) = delete;
+
+ private:
+  Console& console_;
+};
+
 // Plain back-end: keeps the current row as the screen shows it and emits it, followed by "\n",
-// when the line ends. The output goes to a stdio stream, or to a string for tests.
+// when the line ends (held lines when 64 KiB of them are held, or at a flush). The output goes to
+// a stdio stream, or to a string for tests.
 class PlainConsole : public Console {
  public:
   explicit PlainConsole(std::FILE* stream) : stream_(stream) {}
@@ -84,6 +106,7 @@ class PlainConsole : public Console {
   std::string row_text_;  // the current row as the screen shows it
 
  private:
+  std::string held_;  // lines ended while held, not yet handed to the output
   std::FILE* stream_ = nullptr;
   std::string* text_ = nullptr;
 };
@@ -91,8 +114,8 @@ class PlainConsole : public Console {
 // Terminal back-end: writes through at once. A move to the left writes backspaces; a move to the
 // right writes again what the row shows between the terminal's cursor and the new column (blanks
 // past the row's end), so cursor moves need no escape sequence. The colour is set with SGR unless
-// `colour` is false (NO_COLOR). Output is flushed at each line end and, for counters rewritten in
-// place, at most every 50 ms.
+// `colour` is false (NO_COLOR). Output is flushed at each line end that is not held and, for
+// counters rewritten in place and held lines, at most every 50 ms.
 class TerminalConsole : public Console {
  public:
   TerminalConsole(std::FILE* stream, bool colour) : stream_(stream), colour_(colour) {}

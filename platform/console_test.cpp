@@ -67,6 +67,26 @@ TEST(PlainConsole, OverwritesInTheMiddleAndPadsBeyondTheEnd) {
   EXPECT_EQ(out, "1-42ef   Z\n\nunended");
 }
 
+TEST(PlainConsole, HeldLinesGoOutWholeInLargeWritesAndWhenTheHoldEnds) {
+  std::string out;
+  PlainConsole console(&out);
+  const std::string row(99, 'r');  // 100 bytes with its line end
+  {
+    LinesHeld held(console);
+    console.WriteLine(row);
+    EXPECT_EQ(out, "");
+    for (int i = 1; i < 700; ++i) console.WriteLine(row);
+    // 64 KiB of lines went out together, each whole.
+    EXPECT_EQ(out.size(), 65600u);
+    console.Write("last");
+    console.EndLine();
+  }
+  EXPECT_EQ(out.size(), 70005u);
+  EXPECT_TRUE(out.ends_with(row + "\nlast\n"));
+  console.WriteLine("again one by one");
+  EXPECT_TRUE(out.ends_with("last\nagain one by one\n"));
+}
+
 TEST(PlainConsole, CountsRowsUpToTheLastScreenRow) {
   std::string out;
   PlainConsole console(&out);

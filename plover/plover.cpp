@@ -183,9 +183,9 @@ int PloverMain(const std::vector<std::string>& args, platform::Console& console,
 const toolkit::ProgramFace& PloverFace() {
   static constexpr std::string_view kCommandLines[] = {
       "compile RAW-FILE-NAME SHORT-NAME", "lookup SHORT-NAME TAG...", "list SHORT-NAME [-o FILE]"};
-  static constexpr toolkit::ValueOption kValueOptions[] = {{'o', "output"}};
+  static constexpr toolkit::ProgramOption kOwnOptions[] = {{'o', "output"}};
   static const toolkit::ProgramFace face = {"plover",   "2.10 Gamma-1", kCommandLines,
-                                            PrintAbout, PloverMain,     kValueOptions};
+                                            PrintAbout, PloverMain,     kOwnOptions};
   return face;
 }
 

@@ -162,7 +162,7 @@ TEST(CommandOptionsTest, AQuietRunThatFailsPrintsOnlyItsFailureLinesOnStandardEr
         " (BASE: HUDSON, SQUISH or JAM)",
         kKestrelSyntax}},
       {1, {"idx", "qmail", "areas.bbs"}, 2,
-       {"ERR - Unknown command IDX: the command word is INDEX", kKestrelSyntax}},
+       {"ERR - Unknown command IDX: the command word is INDEX or SHOW", kKestrelSyntax}},
   };
   std::string big;
   for (int i = 0; i < 40000; ++i) big += "T" + std::to_string(i) + " x\r\n";

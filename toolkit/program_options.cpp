@@ -60,8 +60,10 @@ void ReadLongOption(std::string_view text, ProgramOptions* options) {
   NoteProblem(options, "unknown option --" + std::string(text));
 }
 
-// "-x" or joined letters "-xyz", `letters` without the dash.
-void ReadShortOptions(std::string_view letters, ProgramOptions* options) {
+// "-x" or joined letters "-xyz", `letters` without the dash: the common options, and the
+// program's own that take no value, which go to the arguments.
+void ReadShortOptions(std::string_view letters, std::span<const ProgramOption> own_options,
+                      ProgramOptions* options) {
   for (char letter : letters) {
     bool known = false;
     for (const Option& option : kOptions) {
@@ -69,15 +71,22 @@ void ReadShortOptions(std::string_view letters, ProgramOptions* options) {
       options->*option.flag = true;
       known = true;
     }
+    for (const ProgramOption& option : own_options) {
+      if (option.takes_value || option.letter != letter) continue;
+      options->args.push_back("-" + std::string(1, letter));
+      known = true;
+    }
     if (!known) NoteProblem(options, "unknown option -" + std::string(1, letter));
   }
 }
 
-// The value of a value option at args[*at] when it names one, joined to it or in the next
-// argument (then *at moves on to it); null when it names none. `text` is args[*at].
-const ValueOption* MatchValueOption(std::string_view text, std::span<const ValueOption> value_options,
+// The program's own option that args[*at] names: in its long form, or in its short one for an
+// option that takes a value (whose value may be joined to it: *joined). Null when it names none;
+// the short form of the others is read with the common options.
+const ProgramOption* MatchOwnOption(std::string_view text,
+                                    std::span<const ProgramOption> own_options,
                                     std::optional<std::string_view>* joined) {
-  for (const ValueOption& option : value_options) {
+  for (const ProgramOption& option : own_options) {
     if (text[1] == '-') {
       std::string_view body = text.substr(2);
       std::string_view name = body.substr(0, body.find('='));
@@ -85,27 +94,33 @@ const ValueOption* MatchValueOption(std::string_view text, std::span<const Value
       if (name.size() < body.size()) *joined = body.substr(name.size() + 1);
       return &option;
     }
-    if (text[1] != option.letter) continue;
+    if (!option.takes_value || text[1] != option.letter) continue;
     if (text.size() > 2) *joined = text.substr(2);
     return &option;
   }
   return nullptr;
 }
 
-// A value option at args[*at]: adds "-x" and its value to the arguments, or notes a missing
-// value. False when args[*at] is none of the value options.
-bool ReadValueOption(const std::vector<std::string>& args,
-                     std::span<const ValueOption> value_options, std::size_t* at,
-                     ProgramOptions* options) {
+// The program's own option at args[*at]: adds "-x" and its value, if it takes one, to the
+// arguments, or notes a missing or unwanted value. False when args[*at] is none of them.
+bool ReadOwnOption(const std::vector<std::string>& args,
+                   std::span<const ProgramOption> own_options, std::size_t* at,
+                   ProgramOptions* options) {
   std::optional<std::string_view> value;
-  const ValueOption* option = MatchValueOption(args[*at], value_options, &value);
+  const ProgramOption* option = MatchOwnOption(args[*at], own_options, &value);
   if (option == nullptr) return false;
-  if (!value && *at + 1 < args.size()) value = args[++*at];
-  if (!value || value->empty()) {
-    NoteProblem(options, "option -" + std::string(1, option->letter) + " needs a value");
+  const std::string short_form = "-" + std::string(1, option->letter);
+  if (!option->takes_value) {
+    if (value) NoteProblem(options, "option --" + std::string(option->word) + " takes no value");
+    options->args.push_back(short_form);
     return true;
   }
-  options->args.push_back("-" + std::string(1, option->letter));
+  if (!value && *at + 1 < args.size()) value = args[++*at];
+  if (!value || value->empty()) {
+    NoteProblem(options, "option " + short_form + " needs a value");
+    return true;
+  }
+  options->args.push_back(short_form);
   options->args.emplace_back(*value);
   return true;
 }
@@ -125,7 +140,7 @@ int EndWithConsole(platform::Console& console, int status) {
 }  // namespace
 
 ProgramOptions ReadOptions(const std::vector<std::string>& args,
-                           std::span<const ValueOption> value_options) {
+                           std::span<const ProgramOption> own_options) {
   ProgramOptions options;
   bool options_ended = false;
   for (std::size_t at = 0; at < args.size(); ++at) {
@@ -135,12 +150,12 @@ ProgramOptions ReadOptions(const std::vector<std::string>& args,
       options.args.push_back(arg);
     } else if (text == "--") {
       options_ended = true;
-    } else if (ReadValueOption(args, value_options, &at, &options)) {
+    } else if (ReadOwnOption(args, own_options, &at, &options)) {
       continue;
     } else if (text[1] == '-') {
       ReadLongOption(text.substr(2), &options);
     } else {
-      ReadShortOptions(text.substr(1), &options);
+      ReadShortOptions(text.substr(1), own_options, &options);
     }
   }
   return options;
@@ -173,7 +188,7 @@ std::vector<platform::FailureStart> FailureStarts() {
 
 int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
                platform::FileSystem& fs, platform::Clock& clock) {
-  ProgramOptions options = ReadOptions(args, face.value_options);
+  ProgramOptions options = ReadOptions(args, face.own_options);
   if (!options.problem.empty()) {
     std::unique_ptr<platform::Console> error =
         platform::NewPlainHostConsole(platform::HostStream::kError);

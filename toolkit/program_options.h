@@ -5,7 +5,8 @@
 // joined (-qV), "--" ends the options and a lone "-" is an argument. The arguments that are not
 // options reach the program's own command-line reader as typed and in their order, so a command
 // line without options runs, and prints, exactly as it always did. A program may have options of
-// its own that take a value (plover's -o FILE): they reach its reader too, among the arguments.
+// its own, with a value (plover's -o FILE) or without (kestrel's --json): they reach its reader
+// too, among the arguments.
 #ifndef TOOLKIT_PROGRAM_OPTIONS_H_
 #define TOOLKIT_PROGRAM_OPTIONS_H_
 
@@ -22,12 +23,14 @@
 
 namespace toolkit {
 
-// An option of a program's own that takes a value. However it is typed ("-o FILE", "-oFILE",
-// "--output FILE", "--output=FILE", or the long name cut to a start of it), ReadOptions hands it
-// to the program as the two arguments "-o" and "FILE", in its place among the others.
-struct ValueOption {
+// An option of a program's own. One that takes a value, however it is typed ("-o FILE", "-oFILE",
+// "--output FILE", "--output=FILE", or the long name cut to a start of it), reaches the program
+// as the two arguments "-o" and "FILE", in its place among the others; one that takes none
+// ("-j", "--json", or its letter joined to others: "-qj") as the one argument "-j".
+struct ProgramOption {
   char letter;
   std::string_view word;
+  bool takes_value = true;
 };
 
 struct ProgramOptions {
@@ -39,7 +42,7 @@ struct ProgramOptions {
 };
 
 ProgramOptions ReadOptions(const std::vector<std::string>& args,
-                           std::span<const ValueOption> value_options = {});
+                           std::span<const ProgramOption> own_options = {});
 
 // What a program tells of itself, and its run on the arguments that are not options.
 struct ProgramFace {
@@ -50,7 +53,7 @@ struct ProgramFace {
   void (*print_about)(platform::Console& console);  // the help's lines on the command
   int (*run)(const std::vector<std::string>& args, platform::Console& console,
              platform::FileSystem& fs, platform::Clock& clock, std::int32_t sort_memory);
-  std::span<const ValueOption> value_options;  // the program's own options that take a value
+  std::span<const ProgramOption> own_options;  // the program's own options
 };
 
 // The help: the usage lines, the program's own lines, the options, the exit statuses and the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@ struct OptionsCase {
 std::string Flags(const ProgramOptions& options) {
   return std::string(options.help ? "h" : "") + (options.version ? "V" : "") +
          (options.quiet ? "q" : "");
+}
+
+void ExpectReadAs(std::span<const OptionsCase> cases, std::span<const ProgramOption> own) {
+  for (const OptionsCase& c : cases) {
+    std::string trace;
+    for (const std::string& arg : c.args) trace += "[" + arg + "]";
+    SCOPED_TRACE(trace);
+    ProgramOptions options = ReadOptions(c.args, own);
+    EXPECT_EQ(Flags(options), c.flags);
+    EXPECT_EQ(options.args, c.rest);
+    EXPECT_EQ(options.problem, c.problem);
+  }
 }
 
 TEST(ReadOptionsTest, TakesTheOptionsAnywhereAndKeepsTheArgumentsInOrder) {
@@ -51,19 +64,11 @@ TEST(ReadOptionsTest, TakesTheOptionsAnywhereAndKeepsTheArgumentsInOrder) {
       {{"--HELP"}, "", {}, "unknown option --HELP"},
       {{"-v", "--bad"}, "", {}, "unknown option -v"},
   };
-  for (const OptionsCase& c : cases) {
-    std::string trace;
-    for (const std::string& arg : c.args) trace += "[" + arg + "]";
-    SCOPED_TRACE(trace);
-    ProgramOptions options = ReadOptions(c.args);
-    EXPECT_EQ(Flags(options), c.flags);
-    EXPECT_EQ(options.args, c.rest);
-    EXPECT_EQ(options.problem, c.problem);
-  }
+  ExpectReadAs(cases, {});
 }
 
 TEST(ReadOptionsTest, HandsAValueOptionToTheProgramAsTheOptionAndItsValue) {
-  const ValueOption output[] = {{'o', "output"}};
+  const ProgramOption output[] = {{'o', "output"}};
   const Args list = {"list", "backbone", "-o", "out.txt"};
   const OptionsCase cases[] = {
       {{"list", "backbone", "-o", "out.txt"}, "", list, ""},
@@ -76,16 +81,24 @@ TEST(ReadOptionsTest, HandsAValueOptionToTheProgramAsTheOptionAndItsValue) {
       {{"list", "backbone", "--output="}, "", {"list", "backbone"}, "option -o needs a value"},
       {{"list", "--", "-o"}, "", {"list", "-o"}, ""},
   };
-  for (const OptionsCase& c : cases) {
-    std::string trace;
-    for (const std::string& arg : c.args) trace += "[" + arg + "]";
-    SCOPED_TRACE(trace);
-    ProgramOptions options = ReadOptions(c.args, output);
-    EXPECT_EQ(Flags(options), c.flags);
-    EXPECT_EQ(options.args, c.rest);
-    EXPECT_EQ(options.problem, c.problem);
-  }
+  ExpectReadAs(cases, output);
   EXPECT_EQ(ReadOptions({"-o", "x"}).problem, "unknown option -o");
+}
+
+TEST(ReadOptionsTest, HandsAnOptionWithoutValueToTheProgramAsItsLetter) {
+  const ProgramOption own[] = {{'n', "node"}, {'j', "json", false}};
+  const Args show = {"show", "-j", "qmail", "areas.bbs"};
+  const OptionsCase cases[] = {
+      {{"show", "-j", "qmail", "areas.bbs"}, "", show, ""},
+      {{"show", "--json", "qmail", "areas.bbs"}, "", show, ""},
+      {{"show", "--js", "qmail", "areas.bbs"}, "", show, ""},
+      {{"show", "-qj", "qmail", "areas.bbs"}, "q", show, ""},
+      {{"show", "-jq", "qmail", "areas.bbs"}, "q", show, ""},
+      {{"-j", "show", "--node=2:5020/204"}, "", {"-j", "show", "-n", "2:5020/204"}, ""},
+      {{"show", "--json=yes"}, "", {"show", "-j"}, "option --json takes no value"},
+      {{"show", "-jx"}, "", {"show", "-j"}, "unknown option -x"},
+  };
+  ExpectReadAs(cases, own);
 }
 
 void PrintAbout(platform::Console& console) { console.WriteLine("About the command."); }
