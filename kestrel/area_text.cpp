@@ -1,6 +1,8 @@
 #include "kestrel/area_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "toolkit/json_text.h"
 
@@ -8,11 +10,40 @@ namespace kestrel {
 
 namespace {
 
-void AppendNumber(long value, std::string* out) {
-  char digits[24];
-  auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out->append(digits, result.ptr);
-}
+// Gathers the parts of a line that need no escape (keys, numbers, separators) in a buffer and
+// appends them in one go: a link's numbers and keys are most of a line.
+class PlainText {
+ public:
+  void Text(std::string_view text) {
+    std::size_t take = std::min(text.size(), Room());
+    std::memcpy(end_, text.data(), take);
+    end_ += take;
+  }
+  void Number(long value) {
+    auto result = std::to_chars(end_, buffer_ + sizeof buffer_, value);
+    if (result.ec == std::errc()) end_ = result.ptr;
+  }
+  // zone:net/node.point
+  void AddressNumbers(const Address& address) {
+    Number(address.zone);
+    Text(":");
+    Number(address.net);
+    Text("/");
+    Number(address.node);
+    Text(".");
+    Number(address.point);
+  }
+  void AppendTo(std::string* out) {
+    out->append(buffer_, end_);
+    end_ = buffer_;
+  }
+
+ private:
+  std::size_t Room() const { return static_cast<std::size_t>(buffer_ + sizeof buffer_ - end_); }
+
+  char buffer_[256];  // more than the longest run of plain parts, a link's numbers and keys
+  char* end_ = buffer_;
+};
 
 // ,"key": for a key of plain letters.
 void AppendKey(std::string_view key, std::string* out) {
@@ -26,36 +57,30 @@ void AppendStringField(std::string_view key, std::string_view value, std::string
   toolkit::AppendJsonString(out, value);
 }
 
-void AppendNumberField(std::string_view key, long value, std::string* out) {
-  AppendKey(key, out);
-  AppendNumber(value, out);
-}
-
-// The numbers and separators of an address need no escape; its domain may.
-void AppendAddressJson(const Address& address, std::string* out) {
-  out->push_back('"');
-  Address numbers = address;
-  numbers.domain.Clear();
-  AppendAddressText(numbers, out);
+void AppendLinkJson(const NodeItem& link, std::int16_t default_zone, std::string* out) {
+  Address address = ShownAddress(link.address, default_zone);
+  PlainText plain;
+  plain.Text("{\"address\":\"");
+  plain.AddressNumbers(address);
+  plain.AppendTo(out);
   if (!address.domain.empty()) {
     out->push_back('@');
     toolkit::AppendJsonEscaped(out, address.domain);
   }
-  out->push_back('"');
-}
-
-void AppendLinkJson(const NodeItem& link, std::int16_t default_zone, std::string* out) {
-  Address address = ShownAddress(link.address, default_zone);
-  out->append("{\"address\":");
-  AppendAddressJson(address, out);
-  AppendStringField("mark", link.mark, out);
-  AppendKey("excluded", out);
-  out->append(link.excluded ? "true" : "false");
-  AppendNumberField("zone", address.zone, out);
-  AppendNumberField("net", address.net, out);
-  AppendNumberField("node", address.node, out);
-  AppendNumberField("point", address.point, out);
-  AppendStringField("domain", address.domain, out);
+  out->append("\",\"mark\":");
+  toolkit::AppendJsonString(out, link.mark);
+  plain.Text(link.excluded ? ",\"excluded\":true" : ",\"excluded\":false");
+  plain.Text(",\"zone\":");
+  plain.Number(address.zone);
+  plain.Text(",\"net\":");
+  plain.Number(address.net);
+  plain.Text(",\"node\":");
+  plain.Number(address.node);
+  plain.Text(",\"point\":");
+  plain.Number(address.point);
+  plain.Text(",\"domain\":");
+  plain.AppendTo(out);
+  toolkit::AppendJsonString(out, address.domain);
   out->push_back('}');
 }
 
@@ -94,13 +119,9 @@ Address ShownAddress(const Address& address, std::int16_t default_zone) {
 }
 
 void AppendAddressText(const Address& address, std::string* out) {
-  AppendNumber(address.zone, out);
-  out->push_back(':');
-  AppendNumber(address.net, out);
-  out->push_back('/');
-  AppendNumber(address.node, out);
-  out->push_back('.');
-  AppendNumber(address.point, out);
+  PlainText numbers;
+  numbers.AddressNumbers(address);
+  numbers.AppendTo(out);
   if (address.domain.empty()) return;
   out->push_back('@');
   out->append(address.domain.view());
@@ -142,7 +163,10 @@ void AppendAreaJson(const AreaRecord& record, const AreaPlace& place,
   AppendStringField("comment", record.comment, out);
   AppendStringField("processor", context.processor, out);
   AppendStringField("file", place.file, out);
-  AppendNumberField("line", place.line_number, out);
+  PlainText line;
+  line.Text(",\"line\":");
+  line.Number(place.line_number);
+  line.AppendTo(out);
   out->push_back('}');
 }
 

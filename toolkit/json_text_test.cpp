@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace toolkit {
@@ -29,6 +30,34 @@ TEST(JsonStringTest, EscapesQuotesBackslashesControlBytesAndBytesAboveAscii) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
     EXPECT_EQ(Json(c.text), c.json);
+  }
+}
+
+// The escape of one byte, plainly.
+std::string ModelEscape(unsigned char byte) {
+  const std::string shorts = "\"\\\b\f\n\r\t";
+  const std::string letters = "\"\\bfnrt";
+  if (std::size_t at = shorts.find(static_cast<char>(byte)); at != std::string::npos) {
+    return std::string("\\") + letters[at];
+  }
+  if (byte >= 0x20 && byte < 0x80) return std::string(1, static_cast<char>(byte));
+  char escape[8];
+  std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+  return escape;
+}
+
+// Long texts are read eight bytes a step: a byte to escape is found wherever it stands.
+TEST(JsonStringTest, FindsEveryByteToEscapeAtAnyPlaceInALongText) {
+  for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t at = 0; at < 24; ++at) {
+      std::string text(24, 'a');
+      text[at] = static_cast<char>(byte);
+      std::string expected = "\"" + std::string(at, 'a') + ModelEscape(static_cast<unsigned char>(byte)) +
+                             std::string(23 - at, 'a') + "\"";
+      std::string out;
+      AppendJsonString(&out, text);
+      ASSERT_EQ(out, expected) << "byte " << byte << " at " << at;
+    }
   }
 }
 
