@@ -195,7 +195,7 @@ TEST(CommandOptionsTest, AWrongOptionIsOneLineNamingItWithStatusTwo) {
     } cases[] = {
         {{"-x"}, "unknown option -x"},
         {{"--frobnicate", job[0], job[1], job[2]}, "unknown option --frobnicate"},
-        {{job[0], job[1], job[2], "-qz"}, "unknown option -z"},
+        {{job[0], job[1], job[2], "-qy"}, "unknown option -y"},  // kestrel has -z
         {{"--quiet=yes", job[0], job[1], job[2]}, "option --quiet takes no value"},
         {{"--help", "--bogus"}, "unknown option --bogus"},
     };
@@ -251,6 +251,37 @@ TEST(CommandOptionsTest, TheReadersCommandsTakeTheOptionsToo) {
   ChildResult missing = RunApart(kPrograms[0], {"-q", "list", "out", "-o"}, dir);
   EXPECT_EQ(missing.exit_status, 2);
   EXPECT_EQ(missing.error, "plover: option -o needs a value; plover --help lists the options\n");
+}
+
+// kestrel show takes the common options and its own anywhere: -q leaves only the status and a
+// failure's line on standard error; it writes no file.
+TEST(CommandOptionsTest, ShowTakesItsOwnOptionsAndTheCommonOnesAnywhere) {
+  testing_support::TempDir dir;
+  LayInputs(dir);
+  const std::string tag = Tags()[3];
+  const std::string row = tag + "\tC:\\MAIL\t1:234/5.0\n";
+  const struct {
+    Args args;
+    int status;
+    std::string output, error;
+  } cases[] = {
+      {{"show", "qmail", "areas.bbs", tag}, 0, row, ""},
+      {{"--node=1:234/5", "show", "qmail", "areas.bbs", tag}, 0, row, ""},
+      {{"show", "-qn", "1:234/5", "qmail", "areas.bbs"}, 0, "", ""},
+      {{"show", "qmail", "areas.bbs", "nothere", "--quiet"}, 1, "", ""},
+      {{"show", "qmail", "areas.bbs", "nothere"}, 1, "NOTHERE not found\n", ""},
+      {{"-q", "show", "qmail", "missing.bbs"}, 1, "",
+       "ERROR - open failed for missing.bbs: No such file or directory\n"},
+      {{"show", "--js", "qmail", "areas.bbs", "-n", "2:234/5"}, 0, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(kPrograms[1], c.args));
+    ChildResult result = RunApart(kPrograms[1], c.args, dir);
+    EXPECT_EQ(result.exit_status, c.status);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"areas.bbs", "echoes.txt"}));
+  }
 }
 
 // Without options, the built program prints byte for byte what its run function prints.

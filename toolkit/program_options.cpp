@@ -60,69 +60,73 @@ void ReadLongOption(std::string_view text, ProgramOptions* options) {
   NoteProblem(options, "unknown option --" + std::string(text));
 }
 
-// "-x" or joined letters "-xyz", `letters` without the dash: the common options, and the
-// program's own that take no value, which go to the arguments.
-void ReadShortOptions(std::string_view letters, std::span<const ProgramOption> own_options,
-                      ProgramOptions* options) {
-  for (char letter : letters) {
+// Hands the program's own option on as "-x", with its value when it takes one (else the next
+// argument, and *at moves on to it), or notes a missing or unwanted value.
+void HandOnOwnOption(const ProgramOption& option, std::optional<std::string_view> value,
+                     const std::vector<std::string>& args, std::size_t* at,
+                     ProgramOptions* options) {
+  const std::string short_form = "-" + std::string(1, option.letter);
+  if (!option.takes_value) {
+    if (value) NoteProblem(options, "option --" + std::string(option.word) + " takes no value");
+    options->args.push_back(short_form);
+    return;
+  }
+  if (!value && *at + 1 < args.size()) value = args[++*at];
+  if (!value || value->empty()) {
+    NoteProblem(options, "option " + short_form + " needs a value");
+    return;
+  }
+  options->args.push_back(short_form);
+  options->args.emplace_back(*value);
+}
+
+const ProgramOption* OwnOptionOfLetter(char letter, std::span<const ProgramOption> own_options) {
+  for (const ProgramOption& option : own_options) {
+    if (option.letter == letter) return &option;
+  }
+  return nullptr;
+}
+
+// "-x" or joined letters "-xyz" at args[*at]: the common options and the program's own. One of
+// these that takes a value takes the rest of the letters, or else the next argument.
+void ReadShortOptions(const std::vector<std::string>& args, std::size_t* at,
+                      std::span<const ProgramOption> own_options, ProgramOptions* options) {
+  std::string_view letters = std::string_view(args[*at]).substr(1);
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    char letter = letters[i];
+    if (const ProgramOption* own = OwnOptionOfLetter(letter, own_options); own != nullptr) {
+      bool rest_is_value = own->takes_value && i + 1 < letters.size();
+      std::optional<std::string_view> value;
+      if (rest_is_value) value = letters.substr(i + 1);
+      HandOnOwnOption(*own, value, args, at, options);
+      if (own->takes_value) return;
+      continue;
+    }
     bool known = false;
     for (const Option& option : kOptions) {
       if (option.letter != letter) continue;
       options->*option.flag = true;
       known = true;
     }
-    for (const ProgramOption& option : own_options) {
-      if (option.takes_value || option.letter != letter) continue;
-      options->args.push_back("-" + std::string(1, letter));
-      known = true;
-    }
     if (!known) NoteProblem(options, "unknown option -" + std::string(1, letter));
   }
 }
 
-// The program's own option that args[*at] names: in its long form, or in its short one for an
-// option that takes a value (whose value may be joined to it: *joined). Null when it names none;
-// the short form of the others is read with the common options.
-const ProgramOption* MatchOwnOption(std::string_view text,
-                                    std::span<const ProgramOption> own_options,
-                                    std::optional<std::string_view>* joined) {
+// The program's own option that "--name" or "--name=value" at args[*at] names, the name cut to
+// any start of it: handed on, and true; false when it names none.
+bool ReadOwnLongOption(const std::vector<std::string>& args,
+                       std::span<const ProgramOption> own_options, std::size_t* at,
+                       ProgramOptions* options) {
+  std::string_view body = std::string_view(args[*at]).substr(2);
+  std::string_view name = body.substr(0, body.find('='));
   for (const ProgramOption& option : own_options) {
-    if (text[1] == '-') {
-      std::string_view body = text.substr(2);
-      std::string_view name = body.substr(0, body.find('='));
-      if (name.empty() || option.word.substr(0, name.size()) != name) continue;
-      if (name.size() < body.size()) *joined = body.substr(name.size() + 1);
-      return &option;
-    }
-    if (!option.takes_value || text[1] != option.letter) continue;
-    if (text.size() > 2) *joined = text.substr(2);
-    return &option;
-  }
-  return nullptr;
-}
-
-// The program's own option at args[*at]: adds "-x" and its value, if it takes one, to the
-// arguments, or notes a missing or unwanted value. False when args[*at] is none of them.
-bool ReadOwnOption(const std::vector<std::string>& args,
-                   std::span<const ProgramOption> own_options, std::size_t* at,
-                   ProgramOptions* options) {
-  std::optional<std::string_view> value;
-  const ProgramOption* option = MatchOwnOption(args[*at], own_options, &value);
-  if (option == nullptr) return false;
-  const std::string short_form = "-" + std::string(1, option->letter);
-  if (!option->takes_value) {
-    if (value) NoteProblem(options, "option --" + std::string(option->word) + " takes no value");
-    options->args.push_back(short_form);
+    if (name.empty() || option.word.substr(0, name.size()) != name) continue;
+    std::optional<std::string_view> value;
+    if (name.size() < body.size()) value = body.substr(name.size() + 1);
+    HandOnOwnOption(option, value, args, at, options);
     return true;
   }
-  if (!value && *at + 1 < args.size()) value = args[++*at];
-  if (!value || value->empty()) {
-    NoteProblem(options, "option " + short_form + " needs a value");
-    return true;
-  }
-  options->args.push_back(short_form);
-  options->args.emplace_back(*value);
-  return true;
+  return false;
 }
 
 // Ends the run of a console: a write that failed is reported on standard error, and turns a
@@ -150,12 +154,12 @@ ProgramOptions ReadOptions(const std::vector<std::string>& args,
       options.args.push_back(arg);
     } else if (text == "--") {
       options_ended = true;
-    } else if (ReadOwnOption(args, own_options, &at, &options)) {
-      continue;
     } else if (text[1] == '-') {
-      ReadLongOption(text.substr(2), &options);
+      if (!ReadOwnLongOption(args, own_options, &at, &options)) {
+        ReadLongOption(text.substr(2), &options);
+      }
     } else {
-      ReadShortOptions(text.substr(1), own_options, &options);
+      ReadShortOptions(args, &at, own_options, &options);
     }
   }
   return options;

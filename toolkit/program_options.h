@@ -24,9 +24,10 @@
 namespace toolkit {
 
 // An option of a program's own. One that takes a value, however it is typed ("-o FILE", "-oFILE",
-// "--output FILE", "--output=FILE", or the long name cut to a start of it), reaches the program
-// as the two arguments "-o" and "FILE", in its place among the others; one that takes none
-// ("-j", "--json", or its letter joined to others: "-qj") as the one argument "-j".
+// "--output FILE", "--output=FILE", the long name cut to a start of it, or the letter last of
+// joined ones: "-qo FILE"), reaches the program as the two arguments "-o" and "FILE", in its place
+// among the others; one that takes none ("-j", "--json", or its letter joined to others: "-qj")
+// as the one argument "-j".
 struct ProgramOption {
   char letter;
   std::string_view word;

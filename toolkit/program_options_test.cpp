@@ -97,6 +97,11 @@ TEST(ReadOptionsTest, HandsAnOptionWithoutValueToTheProgramAsItsLetter) {
       {{"-j", "show", "--node=2:5020/204"}, "", {"-j", "show", "-n", "2:5020/204"}, ""},
       {{"show", "--json=yes"}, "", {"show", "-j"}, "option --json takes no value"},
       {{"show", "-jx"}, "", {"show", "-j"}, "unknown option -x"},
+      // A value option among joined letters takes the rest of them, or the next argument.
+      {{"show", "-qn", "2:5020/204", "-jn5020/204"}, "q",
+       {"show", "-n", "2:5020/204", "-j", "-n", "5020/204"}, ""},
+      {{"show", "-nq"}, "", {"show", "-n", "q"}, ""},
+      {{"show", "-qn"}, "q", {"show"}, "option -n needs a value"},
   };
   ExpectReadAs(cases, own);
 }
