@@ -99,6 +99,16 @@ inline std::vector<std::string> EchoListLines(const std::vector<std::string>& ta
   return lines;
 }
 
+// A raw echo list of `count` lines of one tag, each with a description of its own: valid input
+// that a reader whose cost grows with the square of a tag's lines takes seconds over.
+inline const std::string kRepeatedTag = "FIDO.REPEATED";
+inline std::vector<std::string> RepeatedTagLines(int count) {
+  Random random(5);
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) lines.push_back(kRepeatedTag + " " + Description(random));
+  return lines;
+}
+
 inline std::vector<std::string> SquishLines(const std::vector<std::string>& tags) {
   Random random(2);
   std::vector<std::string> lines = {"; Squish 1.0 areas of the benchmark system"};

@@ -2,8 +2,8 @@
 //
 //   generate_inputs LINES DIRECTORY
 //
-// Files written into DIRECTORY, each with CR LF line ends and LINES distinct echo tags of 4 to 40
-// characters (the same tags in every file):
+// Files written into DIRECTORY, each with CR LF line ends and, but for the last, LINES distinct
+// echo tags of 4 to 40 characters (the same tags in every file):
 //   ECHOES.TXT  raw echo list: one tag a line, blanks, a description of 10 to 120 characters
 //   SQUISH.CFG  Squish areas file: a comment line, then "EchoArea tag path options nodes"
 //   AREAS.BBS   AREAS.BBS-style file: a title line, then "board tag nodes"
@@ -11,6 +11,7 @@
 //               trailing comment, readable with every message base kind
 //   CONFIG      fidoconfig that includes AREAS1.CFG to AREAS8.CFG from its directory, which hold
 //               the areas as "EchoArea tag path options links", tab-separated, some continued
+//   REPEATED.TXT  raw echo list of LINES lines of the one tag FIDO.REPEATED, each described
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   WriteLines(directory, "AREAS.BBS", bench::AreasBbsLines(tags));
   WriteLines(directory, "JMAIL.CFG", bench::JMailLines(tags));
   WriteLines(directory, "CONFIG", bench::HuskyConfigLines());
+  WriteLines(directory, "REPEATED.TXT", bench::RepeatedTagLines(lines));
   std::vector<std::vector<std::string>> parts = bench::HuskyAreaFiles(tags);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     WriteLines(directory, ("AREAS" + std::to_string(i + 1) + ".CFG").c_str(), parts[i]);

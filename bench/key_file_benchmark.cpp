@@ -5,6 +5,7 @@
 
 #include "bench/bench_support.h"
 #include "platform/text_file.h"
+#include "toolkit/failure_report.h"
 #include "toolkit/key_file.h"
 #include "toolkit/tag_list.h"
 
@@ -24,7 +25,7 @@ void BM_WriteBalanced(benchmark::State& state) {
     if (status.ok()) status = toolkit::WriteBalanced(sorted, 0, hi, *key_file);
     if (key_file != nullptr && status.ok()) status = key_file->Close();
     if (!status.ok()) {
-      state.SkipWithError(status.ErrorLine().c_str());
+      state.SkipWithError(toolkit::ErrorLine(status).c_str());
       break;
     }
   }

@@ -1,29 +1,34 @@
 #!/usr/bin/env bash
 # Times plover and kestrel against LC_ALL=C sort on generated inputs and prints, per case, the
-# median wall time, the median peak memory and the ratio to sort on the same input; a lookup of
-# one tag in the 32,767-tag compile against LC_ALL=C grep -a -c of that tag over its RDM file;
-# kestrel show of the Squish file, the fidoconfig and the largest real areas file (2,579 areas,
-# when the real-data folder is there) against kestrel index of the same file; then the time per
-# line at 1,024 to 32,767 lines, and the system calls of each program (strace -c -f).
+# median wall time, the median peak memory and the ratio to sort on the same input; kestrel show
+# of the Squish file, the fidoconfig and the largest real areas file (2,579 areas, when the
+# real-data folder is there) against kestrel index of the same file; then the reader of a
+# compile, plover lookup and plover list, against LC_ALL=C grep -a -c of the tag over the same
+# compile's RDM file, for the 32,767-tag compile and for a compile of 32,767 lines of one tag;
+# then the time per line at 1,024 to 32,767 lines, and the system calls of each program
+# (strace -c -f).
 #
-#   bench/run.sh [-b BUILD_DIR] [-r RUNS] [-w WORK_DIR]
+#   bench/run.sh [-b BUILD_DIR] [-r RUNS] [-l READER_RUNS] [-w WORK_DIR]
 #
 # BUILD_DIR is a build configured with -DFTN_BENCH=ON (default: build-bench beside this script's
-# directory). Each case runs once as a warm-up and then RUNS times (default 11); the cases take
-# turns, so a slow moment of the machine falls on all of them alike. Every run works in a fresh
-# directory on a copy of its input and must exit 0.
+# directory). Each case runs once as a warm-up and then RUNS times (default 11), the reader's
+# cases READER_RUNS times (default 101); the cases take turns, so a slow moment of the machine
+# falls on all of them alike. Every run works in a fresh directory on a copy of its input and
+# must exit 0 (a lookup of a tag that is there does).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 build="$here/../build-bench"
 runs=11
+reader_runs=101
 work=""
-while getopts "b:r:w:" option; do
+while getopts "b:r:l:w:" option; do
   case $option in
     b) build=$OPTARG ;;
     r) runs=$OPTARG ;;
+    l) reader_runs=$OPTARG ;;
     w) work=$OPTARG ;;
-    *) echo "usage: $0 [-b BUILD_DIR] [-r RUNS] [-w WORK_DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [-b BUILD_DIR] [-r RUNS] [-l READER_RUNS] [-w WORK_DIR]" >&2; exit 2 ;;
   esac
 done
 build=$(cd "$build" && pwd)
@@ -46,9 +51,12 @@ for n in "${sizes[@]}"; do
   "$generate" "$n" "$work/in-$n"
 done
 
-# The 32,767-tag compile that the lookup reads, and its middle line's tag.
-(cd "$work/in-32767" && "$plover" compile ECHOES.TXT BENCH >/dev/null)
+# The compiles that the reader reads: 32,767 distinct tags, with the middle line's tag to look up,
+# and 32,767 lines of one tag.
+(cd "$work/in-32767" && "$plover" compile ECHOES.TXT BENCH >/dev/null &&
+  "$plover" compile REPEATED.TXT REPEAT >/dev/null)
 lookup_tag=$(sed -n 16384p "$work/in-32767/ECHOES.TXT" | cut -d ' ' -f 1)
+repeated_tag=$(head -1 "$work/in-32767/REPEATED.TXT" | cut -d ' ' -f 1)
 
 husky_inputs="CONFIG AREAS1.CFG AREAS2.CFG AREAS3.CFG AREAS4.CFG AREAS5.CFG AREAS6.CFG AREAS7.CFG"
 husky_inputs+=" AREAS8.CFG"
@@ -90,8 +98,24 @@ main_cases=(
   "show HUSKY|$husky_inputs|$kestrel show HUSKY CONFIG"
   "show --json HUSKY|$husky_inputs|$kestrel show --json HUSKY CONFIG"
   "${real_cases[@]}"
-  "grep BENCH.RDM|BENCH.KEY BENCH.RDM|grep -a -c $lookup_tag BENCH.RDM"
-  "plover lookup|BENCH.KEY BENCH.RDM|$plover lookup BENCH $lookup_tag"
+)
+# The reader's cases. A case "NAME (repeated)" reads the compile of one tag's lines; its "vs
+# ordinary" is the per-round ratio to NAME on the 32,767 tags. A lookup on the console prints a
+# line per description, through a console that writes each line as it ends; -q prints nothing,
+# so that the reader's own work is timed, as the areafix hook runs it.
+bench_files="BENCH.KEY BENCH.RDM"
+repeat_files="REPEAT.KEY REPEAT.RDM"
+reader_cases=(
+  "grep|$bench_files|grep -a -c $lookup_tag BENCH.RDM"
+  "plover lookup|$bench_files|$plover lookup BENCH $lookup_tag"
+  "plover -q lookup|$bench_files|$plover -q lookup BENCH $lookup_tag"
+  "plover list -o|$bench_files|$plover list BENCH -o LISTED.TXT"
+  "plover list|$bench_files|$plover list BENCH"
+  "grep (repeated)|$repeat_files|grep -a -c $repeated_tag REPEAT.RDM"
+  "plover lookup (repeated)|$repeat_files|$plover lookup REPEAT $repeated_tag"
+  "plover -q lookup (repeated)|$repeat_files|$plover -q lookup REPEAT $repeated_tag"
+  "plover list -o (repeated)|$repeat_files|$plover list REPEAT -o LISTED.TXT"
+  "plover list (repeated)|$repeat_files|$plover list REPEAT"
 )
 growth_cases=(
   "sort ECHOES.TXT|ECHOES.TXT|sort -o SORTED.TXT ECHOES.TXT"
@@ -131,11 +155,23 @@ median() {
     awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# Times every case of the named array on size $2; results go to $work/times-$2-<index>.
+# The median wall time (ms) and peak memory (MiB) of a case's results file $1.
+median_ms() { awk -v us="$(median "$1" 1)" 'BEGIN { printf "%.2f", us / 1000 }'; }
+median_mib() { awk -v kib="$(median "$1" 2)" 'BEGIN { printf "%.1f", kib / 1024 }'; }
+
+# The median over the rounds of the ratio of each run in results file $1 to the run of the same
+# round in results file $2.
+round_ratio() {
+  paste -d ' ' "$1" "$2" | awk '{ print $1 / $3 }' >"$work/ratios"
+  awk -v r="$(median "$work/ratios" 1)" 'BEGIN { printf "%.2f", r }'
+}
+
+# Times every case of the named array on size $2, $3 rounds (default RUNS); results go to
+# $work/times-$1-$2-<index>.
 time_cases() {
   local -n cases=$1
-  local n=$2 round i
-  for ((round = 0; round <= runs; round++)); do
+  local n=$2 rounds=${3:-$runs} round i
+  for ((round = 0; round <= rounds; round++)); do
     for i in "${!cases[@]}"; do
       local results="$work/times-$1-$n-$i"
       if ((round == 0)); then
@@ -152,7 +188,7 @@ echo "Inputs: $(wc -l <"$work/in-32767/ECHOES.TXT") lines; $runs runs per case a
 echo "Machine: $(nproc) cores, $(uname -sr); sort: $(sort --version | head -1)"
 echo
 time_cases main_cases 32767
-# "vs base" divides the medians by those of the baseline before (sort, or grep for the lookup);
+# "vs base" divides the medians by those of the baseline before (sort);
 # "per round" is the median of the ratios of the runs of one round, which ran one right after the
 # other and so share the machine's speed of the moment. "vs plover" is the per-round ratio of an
 # index to plover compile of the same tags, "vs index" that of a show to the index before it, of
@@ -162,13 +198,12 @@ printf "%-26s %10s %10s %10s %10s %10s %10s\n" "case (32,767 lines)" "median ms"
 baseline_ms=""
 baseline_results=""
 plover_results=""
-index_results=""
 for i in "${!main_cases[@]}"; do
   name=${main_cases[$i]%%|*}
   results="$work/times-main_cases-32767-$i"
-  ms=$(awk -v us="$(median "$results" 1)" 'BEGIN { printf "%.2f", us / 1000 }')
-  mib=$(awk -v kib="$(median "$results" 2)" 'BEGIN { printf "%.1f", kib / 1024 }')
-  if [[ $name == sort* || $name == grep* ]]; then
+  ms=$(median_ms "$results")
+  mib=$(median_mib "$results")
+  if [[ $name == sort* ]]; then
     baseline_ms=$ms
     baseline_results=$results
     ratio="1.00"
@@ -177,25 +212,51 @@ for i in "${!main_cases[@]}"; do
     index_ratio=""
   else
     ratio=$(awk -v a="$ms" -v b="$baseline_ms" 'BEGIN { printf "%.2f", a / b }')
-    paste -d ' ' "$results" "$baseline_results" | awk '{ print $1 / $3 }' >"$results.ratios"
-    round_ratio=$(awk -v r="$(median "$results.ratios" 1)" 'BEGIN { printf "%.2f", r }')
+    round_ratio=$(round_ratio "$results" "$baseline_results")
     plover_ratio=""
     index_ratio=""
     if [[ $name == "plover compile" ]]; then
       plover_results=$results
     elif [[ $name == kestrel* && $name != *real* && -n $plover_results ]]; then
-      paste -d ' ' "$results" "$plover_results" | awk '{ print $1 / $3 }' >"$results.plover"
-      plover_ratio=$(awk -v r="$(median "$results.plover" 1)" 'BEGIN { printf "%.2f", r }')
+      plover_ratio=$(round_ratio "$results" "$plover_results")
     fi
     if [[ $name == kestrel* ]]; then
       index_results=$results
     elif [[ $name == show* ]]; then
-      paste -d ' ' "$results" "$index_results" | awk '{ print $1 / $3 }' >"$results.index"
-      index_ratio=$(awk -v r="$(median "$results.index" 1)" 'BEGIN { printf "%.2f", r }')
+      index_ratio=$(round_ratio "$results" "$index_results")
     fi
   fi
   printf "%-26s %10s %10s %10s %10s %10s %10s\n" "$name" "$ms" "$mib" "$ratio" "$round_ratio" \
     "$plover_ratio" "$index_ratio"
+done
+
+echo
+time_cases reader_cases 32767 "$reader_runs"
+# "vs grep" divides the medians by grep's on the same compile, "per round" is the median of the
+# ratios to that grep's run of the same round, "vs ordinary" the median of the ratios of a
+# repeated case to its ordinary case of the same round.
+printf "%-28s %10s %10s %10s %10s %11s\n" "reader ($reader_runs rounds)" "median ms" "peak MiB" \
+  "vs grep" "per round" "vs ordinary"
+declare -A reader_index
+for i in "${!reader_cases[@]}"; do
+  name=${reader_cases[$i]%%|*}
+  reader_index[$name]=$i
+  results="$work/times-reader_cases-32767-$i"
+  ms=$(median_ms "$results")
+  mib=$(median_mib "$results")
+  if [[ $name == grep* ]]; then
+    grep_ms=$ms
+    grep_results=$results
+  fi
+  ratio=$(awk -v a="$ms" -v b="$grep_ms" 'BEGIN { printf "%.2f", a / b }')
+  round_ratio=$(round_ratio "$results" "$grep_results")
+  ordinary_ratio=""
+  if [[ $name == *" (repeated)" ]]; then
+    ordinary="$work/times-reader_cases-32767-${reader_index[${name% (repeated)}]}"
+    ordinary_ratio=$(round_ratio "$results" "$ordinary")
+  fi
+  printf "%-28s %10s %10s %10s %10s %11s\n" "$name" "$ms" "$mib" "$ratio" "$round_ratio" \
+    "$ordinary_ratio"
 done
 
 echo
@@ -216,8 +277,7 @@ done
 if command -v strace >/dev/null; then
   echo
   printf "%-26s %10s\n" "system calls (32,767)" "calls"
-  for i in "${!main_cases[@]}"; do
-    case_line=${main_cases[$i]}
+  for case_line in "${main_cases[@]}" "${reader_cases[@]}"; do
     [[ $case_line == sort* || $case_line == grep* ]] && continue
     IFS='|' read -r name inputs command <<<"$case_line"
     dir=$(mktemp -d "$work/strace.XXXXXX")

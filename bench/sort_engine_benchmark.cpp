@@ -28,9 +28,9 @@ void TimeTagSort(benchmark::State& state, bool expect_spill) {
         sum += item.size();
       }
     };
-    std::int16_t code =
-        toolkit::SortTags(scratch.fs(), toolkit::kSortMemory, input, output, nullptr, &stats);
-    if (code != toolkit::kSortOk || stats.work_file_created != expect_spill) {
+    platform::Status status =
+        toolkit::SortTags(scratch.fs(), toolkit::kSortMemory, input, output, &stats);
+    if (!status.ok() || stats.work_file_created != expect_spill) {
       state.SkipWithError("the sort did not run as expected");
       break;
     }

@@ -10,7 +10,8 @@ set(FTN_DEBIAN_RELEASE 1)
 set(FTN_DEBIAN_VERSION ${PROJECT_VERSION}-${FTN_DEBIAN_RELEASE})
 set(ftn_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/ftn-tools)
 
-install(TARGETS plover kestrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+get_property(ftn_programs GLOBAL PROPERTY FTN_PROGRAMS)  # ftn_add_program
+install(TARGETS ${ftn_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 find_program(FTN_GZIP gzip)
 # ftn_packed(out_var source name): the file to install for `source`, gzip-compressed into
@@ -30,9 +31,8 @@ function(ftn_packed out_var source name)
 endfunction()
 
 set(ftn_man_pages)
-foreach(page ${CMAKE_SOURCE_DIR}/plover/plover.1 ${CMAKE_SOURCE_DIR}/kestrel/kestrel.1)
-  get_filename_component(name ${page} NAME)
-  ftn_packed(packed ${page} ${name})
+foreach(program ${ftn_programs})
+  ftn_packed(packed ${CMAKE_SOURCE_DIR}/${program}/${program}.1 ${program}.1)
   list(APPEND ftn_man_pages ${packed})
 endforeach()
 install(FILES ${ftn_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

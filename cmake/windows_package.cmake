@@ -9,19 +9,20 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/windows_readme.txt ${ftn_windows_readme
 
 find_program(FTN_GROFF groff REQUIRED)
 set(ftn_text_pages)
-foreach(page ${CMAKE_SOURCE_DIR}/plover/plover.1 ${CMAKE_SOURCE_DIR}/kestrel/kestrel.1)
-  get_filename_component(name ${page} NAME_WE)
-  set(text ${CMAKE_BINARY_DIR}/package/${name}.txt)
+get_property(ftn_programs GLOBAL PROPERTY FTN_PROGRAMS)  # ftn_add_program
+foreach(program ${ftn_programs})
+  set(page ${CMAKE_SOURCE_DIR}/${program}/${program}.1)
+  set(text ${CMAKE_BINARY_DIR}/package/${program}.txt)
   add_custom_command(OUTPUT ${text}
     COMMAND ${CMAKE_COMMAND} -DGROFF=${FTN_GROFF} -DPAGE=${page} -DOUTPUT=${text}
             -P ${CMAKE_SOURCE_DIR}/cmake/text_page.cmake
     DEPENDS ${page} ${CMAKE_SOURCE_DIR}/cmake/text_page.cmake
-    COMMENT "Rendering the manual page ${name} as text")
+    COMMENT "Rendering the manual page ${program} as text")
   list(APPEND ftn_text_pages ${text})
 endforeach()
 add_custom_target(text_pages ALL DEPENDS ${ftn_text_pages})
 
-install(TARGETS plover kestrel RUNTIME DESTINATION .)
+install(TARGETS ${ftn_programs} RUNTIME DESTINATION .)
 install(FILES ${ftn_text_pages} ${ftn_windows_readme} DESTINATION .)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION examples
         PATTERN "*.sh" EXCLUDE PATTERN "CMakeLists.txt" EXCLUDE PATTERN ".*" EXCLUDE)

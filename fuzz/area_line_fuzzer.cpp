@@ -13,12 +13,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/memory_file.h"
 #include "fuzz/text_model.h"
 #include "kestrel/address.h"
 #include "kestrel/area_record.h"
@@ -27,6 +28,7 @@
 #include "kestrel/parsers/grammars.h"
 #include "kestrel/parsers/line_parser.h"
 #include "platform/text_file.h"
+#include "test_support/platform/memory_file_system.h"
 #include "toolkit/short_string.h"
 #include "toolkit/text_util.h"
 
@@ -293,7 +295,11 @@ bool IsBlankModel(std::string_view text) {
 // not blank, as read or without its leading blanks, and that the grammar takes.
 std::vector<std::string> ModelAreas(const Grammar& grammar, std::string_view bytes, bool* ok) {
   std::vector<std::string> areas;
-  platform::TextReader reader(fuzzing::NewMemoryFile(bytes, bytes.size() + 1));
+  testing_support::MemoryFileSystem fs;
+  fs.WriteFile("model", bytes);
+  std::unique_ptr<platform::File> file;
+  FUZZ_CHECK(fs.OpenRead("model", &file).ok());
+  platform::TextReader reader(std::move(file));
   kestrel::AreaRecord record;
   toolkit::Text255 comment;
   std::string_view line;
@@ -310,8 +316,9 @@ std::vector<std::string> ModelAreas(const Grammar& grammar, std::string_view byt
 }
 
 void CheckLineSource(const Grammar& grammar, std::string_view bytes) {
-  fuzzing::MemoryFileSystem fs(3);
-  fs.AddFile("areas", bytes);
+  testing_support::MemoryFileSystem fs;
+  fs.SetReadChunk(3);
+  fs.WriteFile("areas", bytes);
   std::vector<std::string> areas;
   platform::Status status = kestrel::ReadAreaLines(
       {grammar.parse, kestrel::HeaderRule::kFirstLine},

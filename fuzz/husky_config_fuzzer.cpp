@@ -5,7 +5,7 @@
 // file, so "include 7" reaches the eighth piece, and includes can loop or nest past the cap. The
 // lines handed on must be the same however short the file system's reads are; each is non-empty,
 // without blanks at its ends or line-end bytes, within the line capacity, and no directive. No
-// file is opened twice and a failure is one "ERROR - " line. The areas are the EchoArea lines of
+// name is opened twice and a failure is one "ERROR - " line. The areas are the EchoArea lines of
 // what the preprocessor hands on, as a plain model reads their tags, each placed in a file that
 // was opened.
 #include <algorithm>
@@ -16,11 +16,14 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/memory_file.h"
 #include "fuzz/text_model.h"
 #include "kestrel/husky_areas.h"
 #include "kestrel/husky_config.h"
 #include "kestrel/parsers/husky_lines.h"
+#include "platform/file_op.h"
+#include "test_support/platform/faulty_file_system.h"
+#include "test_support/platform/memory_file_system.h"
+#include "toolkit/failure_report.h"
 
 namespace {
 
@@ -30,10 +33,10 @@ constexpr char kFileSeparator = '\x01';
 constexpr std::string_view kDirectives[] = {"include", "set",   "if",     "ifdef",      "ifndef",
                                             "elseif",  "elif",  "else",   "endif", "commentchar"};
 
-void AddFiles(std::string_view bytes, fuzzing::MemoryFileSystem* fs) {
+void AddFiles(std::string_view bytes, testing_support::MemoryFileSystem* fs) {
   for (std::size_t number = 0; number < kMaxFiles; ++number) {
     std::size_t end = bytes.find(kFileSeparator);
-    fs->AddFile(std::to_string(number), bytes.substr(0, end));
+    fs->WriteFile(std::to_string(number), bytes.substr(0, end));
     if (end == std::string_view::npos) return;
     bytes.remove_prefix(end + 1);
   }
@@ -56,9 +59,20 @@ void CheckLine(std::string_view line) {
   }
 }
 
+// The names that the preprocessor asked to open, in order.
+std::vector<std::string> Opened(const platform::FaultyFileSystem& fs) {
+  std::vector<std::string> names;
+  for (const platform::FileOpRecord& record : fs.log()) {
+    if (record.op == platform::FileOp::kOpen) names.push_back(record.name);
+  }
+  return names;
+}
+
 Outcome Preprocess(std::string_view bytes, std::size_t chunk) {
-  fuzzing::MemoryFileSystem fs(chunk);
-  AddFiles(bytes, &fs);
+  testing_support::MemoryFileSystem files;
+  files.SetReadChunk(chunk);
+  AddFiles(bytes, &files);
+  platform::FaultyFileSystem fs(files);  // fails nothing: it logs the opens
   kestrel::HuskyConfigReader reader(fs, "0", nullptr);
   Outcome outcome;
   kestrel::HuskyLine line;
@@ -67,8 +81,8 @@ Outcome Preprocess(std::string_view bytes, std::size_t chunk) {
     FUZZ_CHECK(line.line_number >= 1);
     outcome.lines.emplace_back(line.text);
   }
-  outcome.error = reader.status().ErrorLine();
-  outcome.opened = fs.opened();
+  outcome.error = toolkit::ErrorLine(reader.status());
+  outcome.opened = Opened(fs);
   return outcome;
 }
 
@@ -98,7 +112,7 @@ std::vector<std::string> ModelTags(const std::vector<std::string>& lines, bool* 
 }
 
 void CheckAreas(std::string_view bytes, const Outcome& outcome) {
-  fuzzing::MemoryFileSystem fs;
+  testing_support::MemoryFileSystem fs;
   AddFiles(bytes, &fs);
   std::vector<std::string> tags;
   platform::Status status = kestrel::ReadHuskyAreas(
@@ -113,9 +127,9 @@ void CheckAreas(std::string_view bytes, const Outcome& outcome) {
   bool tagless = false;
   FUZZ_CHECK(tags == ModelTags(outcome.lines, &tagless));
   if (tagless) {
-    FUZZ_CHECK(status.ErrorLine().find(": EchoArea without a tag") != std::string::npos);
+    FUZZ_CHECK(toolkit::ErrorLine(status).find(": EchoArea without a tag") != std::string::npos);
   } else {
-    FUZZ_CHECK(status.ErrorLine() == outcome.error);
+    FUZZ_CHECK(toolkit::ErrorLine(status) == outcome.error);
   }
 }
 

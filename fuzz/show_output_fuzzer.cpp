@@ -14,10 +14,10 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/json_check.h"
-#include "fuzz/memory_file.h"
 #include "kestrel/processors.h"
 #include "kestrel/show_run.h"
 #include "platform/console.h"
+#include "test_support/platform/memory_file_system.h"
 
 namespace {
 
@@ -40,8 +40,9 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::vector<std::string> Show(std::string_view bytes, std::int16_t zone, const char* processor,
                               bool json) {
-  fuzzing::MemoryFileSystem fs(7);
-  fs.AddFile("areas", bytes);
+  testing_support::MemoryFileSystem fs;
+  fs.SetReadChunk(7);
+  fs.WriteFile("areas", bytes);
   kestrel::ShowSettings settings;
   settings.processor = kestrel::NameProcessor(processor);
   settings.areas_file_path = "areas";

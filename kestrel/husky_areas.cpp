@@ -22,8 +22,9 @@ platform::Status ReadHuskyAreas(const AreaInput& input, const AreaTaker& take) {
   while (config.Next(&line)) {
     HuskyLineKind kind = ParseHuskyLine(line.text, input.depth, &record);
     if (kind == HuskyLineKind::kNoTag) {
-      return platform::Status::Error("parse", LinePlace(line.file, line.line_number),
-                                     "EchoArea without a tag");
+      return platform::Status::Failure(platform::StatusKind::kDamaged, "parse",
+                                       LinePlace(line.file, line.line_number),
+                                       "EchoArea without a tag");
     }
     if (kind != HuskyLineKind::kArea) continue;
     platform::Status taken = take(record, {line.file, line.line_number});

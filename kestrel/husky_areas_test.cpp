@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "test_support/platform/memory_file_system.h"
+#include "toolkit/failure_report.h"
 
 namespace kestrel {
 namespace {
@@ -23,7 +24,7 @@ std::vector<std::string> ReadAreas(const std::map<std::string, std::string>& fil
                         std::to_string(place.line_number));
         return platform::Status::Ok();
       });
-  *error = status.ErrorLine();
+  *error = toolkit::ErrorLine(status);
   return areas;
 }
 

@@ -187,16 +187,16 @@ void HuskyConfigReader::Include(std::string_view path) {
   if (name.empty()) return Fail("include without a file name");
   std::string place = LinePlace(*line_file_, line_number_);
   if (files_.size() > kMaxIncludeDepth) {
-    status_ = platform::Status::Error(kIncludeOperation, name,
-                                      "includes nested deeper than 32 (" + place + ")");
+    status_ = platform::Status::Failure(platform::StatusKind::kDamaged, kIncludeOperation, name,
+                                        "includes nested deeper than 32 (" + place + ")");
     return;
   }
   for (const std::string& earlier : opened_) {
     if (!fs_.SameFile(name, earlier)) continue;
     bool open_now = std::any_of(files_.begin(), files_.end(),
                                 [&earlier](const OpenFile& file) { return file.name == &earlier; });
-    status_ = platform::Status::Error(
-        kIncludeOperation, name,
+    status_ = platform::Status::Failure(
+        platform::StatusKind::kDamaged, kIncludeOperation, name,
         open_now ? "an include loop (" + place + " includes a file that includes it)"
                  : "the file is included a second time (" + place + ")");
     return;
@@ -204,9 +204,7 @@ void HuskyConfigReader::Include(std::string_view path) {
   if (guard_) status_ = guard_(name);
   if (status_.ok()) Open(name);
   if (status_.ok()) return;
-  status_ = platform::Status::Error(status_.operation(), status_.file(),
-                                    status_.reason() + " (included at " + place + ")",
-                                    status_.code());
+  status_ = status_.WithReason(status_.reason() + " (included at " + place + ")");
 }
 
 void HuskyConfigReader::Open(std::string_view name) {
@@ -250,7 +248,8 @@ std::string_view HuskyConfigReader::Expanded(std::string_view text) {
 }
 
 void HuskyConfigReader::Fail(std::string_view reason) {
-  status_ = platform::Status::Error(kParseOperation, LinePlace(*line_file_, line_number_), reason);
+  status_ = platform::Status::Failure(platform::StatusKind::kDamaged, kParseOperation,
+                                      LinePlace(*line_file_, line_number_), reason);
 }
 
 }  // namespace kestrel

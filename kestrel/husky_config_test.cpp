@@ -9,6 +9,7 @@
 #include "platform/file_op.h"
 #include "test_support/platform/faulty_file_system.h"
 #include "test_support/platform/memory_file_system.h"
+#include "toolkit/failure_report.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ Result Preprocess(const Files& files, const std::string& main = "config",
     result.lines.push_back(std::string(line.file) + ":" + std::to_string(line.line_number) + ":" +
                            std::string(line.text));
   }
-  result.error = reader.status().ErrorLine();
+  result.error = toolkit::ErrorLine(reader.status());
   for (const platform::FileOpRecord& op : fs.log()) {
     if (op.op == platform::FileOp::kOpen) result.opened.push_back(op.name);
   }
@@ -280,7 +281,7 @@ TEST(HuskyConfigTest, AContinuationPastTheCapacityIsPassedOverToItsEnd) {
 TEST(HuskyConfigTest, LinesOfAnyEndAndLengthAreRead) {
   std::string long_tail(5000, 'x');
   Result result = Preprocess(
-      {{"config", "EchoArea A /a\nEchoArea B /b\rEchoArea C \\\r\n" + long_tail +
+      {{"config", "EchoArea A /a\nEchoArea B /b\n\rEchoArea C \\\r\n" + long_tail +
                       "\nEchoArea D /d"}});
   ASSERT_EQ(result.lines.size(), 4u);
   EXPECT_EQ(result.lines[1], "config:2:EchoArea B /b");

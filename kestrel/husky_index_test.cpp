@@ -44,7 +44,7 @@ void LayFidoConfig(const TempDir& dir) {
 
 ProgramRun RunIn(const TempDir& dir, const std::vector<std::string>& args) {
   std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
-  return testing_support::RunProgramMain(KestrelMain, args, *fs, toolkit::kSortMemory);
+  return testing_support::RunProgramMain(KestrelFace(), args, *fs, toolkit::kSortMemory);
 }
 
 std::vector<std::string> AfterBanner(const ProgramRun& run) {
@@ -131,7 +131,7 @@ TEST(HuskyIndexTest, EveryFailedOrShortFileOperationFailsCleanly) {
   subject.lay_inputs = LayFidoConfig;
   subject.older_outputs = {{"fido/CONFIG.KEY", "OLDER\r\n"}};
   subject.run = [](platform::FileSystem& fs) {
-    return testing_support::RunProgramMain(KestrelMain, {"index", "husky", "fido/config"}, fs,
+    return testing_support::RunProgramMain(KestrelFace(), {"index", "husky", "fido/config"}, fs,
                                            toolkit::kSortMemory);
   };
   subject.not_found_line = "ERROR -  Areas file name not found";

@@ -32,7 +32,7 @@ RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Cons
                             const platform::EnvironmentLookup& environment) {
   RunSettings settings;
   if (!args.empty() && toolkit::UpperCase(args[0]).view() != kIndexWord) {
-    console.WriteLine(toolkit::UnknownCommandLine(args[0], kCommandWords));
+    console.WriteFailureLine(toolkit::UnknownCommandLine(args[0], kCommandWords));
     return settings;
   }
   if (ReadDefaultFile(args, environment, &settings)) return settings;
@@ -43,8 +43,8 @@ RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Cons
   settings.areas_file_name = platform::UpperCaseName(args[2]);
   if (!settings.processor.valid()) {
     settings.command = KestrelCommand::kNone;
-    console.WriteLine("ERR - Invalid Mail Processor");
-    console.WriteLine(ValidProcessorsLine());
+    console.WriteFailureLine("ERR - Invalid Mail Processor");
+    console.WriteFailureLine(ValidProcessorsLine());
   }
   return settings;
 }

@@ -10,6 +10,7 @@
 #include "kestrel/area_source.h"
 #include "platform/dos_name.h"
 #include "platform/text_file.h"
+#include "toolkit/failure_report.h"
 #include "toolkit/input_guard.h"
 #include "toolkit/key_file_run.h"
 #include "toolkit/tag_list.h"
@@ -41,14 +42,15 @@ class Indexer {
   Indexer(const IndexJob& job, platform::Console& console, platform::FileSystem& fs)
       : job_(job), console_(console), fs_(fs), run_(console, fs, job.sort_memory) {}
 
-  bool Run();
+  // The index's stages in turn; the first failure ends it and is returned.
+  platform::Status Run();
 
  private:
-  bool Prepare();
-  bool Extract();
+  platform::Status Prepare();
+  platform::Status Extract();
   platform::Status ExtractAreas(platform::TextWriter& work);
   platform::Status TakeArea(const AreaRecord& record, platform::TextWriter& work);
-  bool Sort();
+  platform::Status Sort();
   platform::Status FeedSort(toolkit::SortEngine& engine);
   void LoadTree();
 
@@ -63,43 +65,47 @@ class Indexer {
   int extraction_column_ = 1;
 };
 
-bool Indexer::Run() {
+platform::Status Indexer::Run() {
   console_.Write("Indexing ");
   console_.Write(job_.areas_file_name);
   console_.WriteLine(job_.areas_file_source);
-  if (!run_.Lock()) return false;
-  if (!run_.FindInput(job_.areas_file_path, "ERROR -  Areas file name not found")) return false;
-  if (!Prepare() || !Extract() || !Sort() || !run_.Balance()) return false;
+  platform::Status status = run_.Lock();
+  if (status.ok()) status = run_.FindInput(job_.areas_file_path);
+  if (status.ok()) status = Prepare();
+  if (status.ok()) status = Extract();
+  if (status.ok()) status = Sort();
+  if (status.ok()) status = run_.Balance();
+  if (!status.ok()) return status;
   LoadTree();
   run_.PrintRating("  -- Search efficiency rated at ");
   return run_.Finish();
 }
 
-bool Indexer::Prepare() {
+platform::Status Indexer::Prepare() {
   std::string key_file_name = KeyFileName(job_.areas_file_path);
-  if (!run_.GuardInput(job_.areas_file_path, "areas file",
-                       {{key_file_name, "key file"}, {kTagWorkFileName, "tag work file"}})) {
-    return false;
-  }
-  run_.AddKeyFile(key_file_name);
-  return true;
+  platform::Status status =
+      run_.GuardInput(job_.areas_file_path, "areas file",
+                      {{key_file_name, "key file"}, {kTagWorkFileName, "tag work file"}});
+  if (status.ok()) run_.AddKeyFile(key_file_name);
+  return status;
 }
 
-bool Indexer::Extract() {
+platform::Status Indexer::Extract() {
   console_.Write("  -- Extracting echo tags...[");
   extraction_column_ = console_.Column();
   std::unique_ptr<platform::TextWriter> work;
-  if (!run_.Check(platform::TextWriter::Create(fs_, kTagWorkFileName, &work))) return false;
-  platform::Status status = ExtractAreas(*work);
+  platform::Status status = platform::TextWriter::Create(fs_, kTagWorkFileName, &work);
+  if (!status.ok()) return status;
+  status = ExtractAreas(*work);
   platform::Status work_closed = work->Close();
   if (status.ok()) status = work_closed;
   if (!status.ok()) {
     (void)fs_.Erase(kTagWorkFileName);  // best effort: the failure above is the one reported
-    return run_.Fail(status);
+    return status;
   }
   toolkit::ShowProgress(console_, extraction_column_, tag_count_);
   console_.WriteLine("] completed");
-  return true;
+  return status;
 }
 
 // An included file, like the areas file, must be none of the files the run writes.
@@ -132,7 +138,7 @@ platform::Status Indexer::TakeArea(const AreaRecord& record, platform::TextWrite
   return status;
 }
 
-bool Indexer::Sort() {
+platform::Status Indexer::Sort() {
   toolkit::SortStage stage;
   stage.input = [this](toolkit::SortEngine& engine) { return FeedSort(engine); };
   stage.announce_output = [this] {
@@ -174,9 +180,10 @@ std::string KeyFileName(std::string_view areas_file_name) {
   return parts.directory + base + ".KEY";
 }
 
-bool IndexRun(const IndexJob& job, platform::Console& console, platform::FileSystem& fs) {
+platform::ExitStatus IndexRun(const IndexJob& job, platform::Console& console,
+                              platform::FileSystem& fs) {
   Indexer indexer(job, console, fs);
-  return indexer.Run();
+  return toolkit::EndRun(console, indexer.Run(), "ERROR -  Areas file name not found");
 }
 
 }  // namespace kestrel

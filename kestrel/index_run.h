@@ -21,6 +21,7 @@
 #include "kestrel/processors.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/exit_status.h"
 #include "platform/file_system.h"
 #include "toolkit/sort_engine.h"
 
@@ -42,9 +43,9 @@ struct IndexJob {
 // "/etc/ftn/squish.cfg" gives "/etc/ftn/SQUISH.KEY".
 std::string KeyFileName(std::string_view areas_file_name);
 
-// Runs the index; true when it ended with "Finished sucessfully". Every failure has printed its
-// line(s) when this returns false.
-bool IndexRun(const IndexJob& job, platform::Console& console, platform::FileSystem& fs);
+// Runs the index and prints its lines, a failure's included; returns the exit status.
+platform::ExitStatus IndexRun(const IndexJob& job, platform::Console& console,
+                              platform::FileSystem& fs);
 
 }  // namespace kestrel
 

@@ -61,7 +61,7 @@ IndexResult Index(platform::FileSystem& fs, std::string_view areas_file_name,
   IndexResult result;
   {
     platform::PlainConsole console(&text);
-    result.finished = IndexRun(job, console, fs);
+    result.finished = IndexRun(job, console, fs) == platform::kExitSuccess;
   }
   result.lines = ConsoleLines(text);
   return result;

@@ -1,5 +1,6 @@
 #include "kestrel/kestrel.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "kestrel/index_command.h"
@@ -14,22 +15,13 @@ namespace kestrel {
 
 namespace {
 
-constexpr const char* kBanner[] = {
-    "",
-    "Kestrel 2.10 Gamma-1",
+constexpr std::string_view kBannerLines[] = {
     "Areas-file indexer for FidoNet-style (FTN) bulletin board systems.",
     "Reads the areas file of your mail processor and writes a balanced",
     "key file of its echo tags beside it.",
-    "Freeware: you may use, copy and pass it on free of charge.",
-    "It comes with no warranty of any kind; use it at your own risk.",
-    "",
 };
 
 constexpr const char* kIndexSyntax = "Syntax: KESTREL INDEX {Mail Processor} {Areas file name}";
-
-void PrintBanner(platform::Console& console) {
-  for (const char* line : kBanner) console.WriteLine(line);
-}
 
 constexpr const char* kIndexAbout[] = {
     "index: reads the areas file of a mail processor and writes the key file of its",
@@ -55,30 +47,28 @@ void PrintAbout(platform::Console& console) {
 }
 
 // The show command prints no banner and sets no colour: what it prints is its answer.
-int ShowMain(const ShowArguments& args, platform::Console& console, platform::FileSystem& fs) {
+int ShowMain(const toolkit::CommandLine& line, platform::Console& console,
+             platform::FileSystem& fs) {
   ShowSettings settings;
-  if (!ReadShowCommandLine(args, console, platform::HostEnvironmentVariable, &settings)) {
+  if (!ReadShowCommandLine(line, console, platform::HostEnvironmentVariable, &settings)) {
     return platform::kExitUsage;
   }
   return ShowRun(settings, console, fs);
 }
 
-}  // namespace
-
-int KestrelMain(const std::vector<std::string>& args, platform::Console& console,
+// The run on a command line whose options are read. The program's own options are all SHOW's.
+int KestrelMain(const toolkit::CommandLine& line, platform::Console& console,
                 platform::FileSystem& fs, platform::Clock&, std::int32_t sort_memory) {
-  ShowArguments show_arguments = TakeShowOptions(args);
-  if (IsShowCommand(show_arguments.rest)) return ShowMain(show_arguments, console, fs);
-  console.SetColour(platform::kLightGrey);
-  PrintBanner(console);
-  if (show_arguments.any_option) {
-    console.WriteLine("ERR - --node, --zone and --json are options of SHOW");
-    console.WriteLine(kIndexSyntax);
+  if (IsShowCommand(line.args)) return ShowMain(line, console, fs);
+  toolkit::PrintBanner(KestrelFace(), console);
+  if (!line.values.empty()) {
+    console.WriteFailureLine("ERR - --node, --zone and --json are options of SHOW");
+    console.WriteFailureLine(kIndexSyntax);
     return platform::kExitUsage;
   }
-  RunSettings settings = ReadCommandLine(args, console);
+  RunSettings settings = ReadCommandLine(line.args, console);
   if (settings.command != KestrelCommand::kIndex) {
-    console.WriteLine(kIndexSyntax);
+    console.WriteFailureLine(kIndexSyntax);
     return platform::kExitUsage;
   }
   IndexJob job{.areas_file_name = settings.areas_file_name,
@@ -86,15 +76,18 @@ int KestrelMain(const std::vector<std::string>& args, platform::Console& console
                .processor = settings.processor,
                .sort_memory = sort_memory,
                .areas_file_source = settings.areas_file_source};
-  return IndexRun(job, console, fs) ? platform::kExitSuccess : platform::kExitFailure;
+  return IndexRun(job, console, fs);
 }
 
+}  // namespace
+
+// FTN_PROGRAM_NAME is the name that the build gives the program (ftn_add_program).
 const toolkit::ProgramFace& KestrelFace() {
   static constexpr std::string_view kCommandLines[] = {
       "index MAIL-PROCESSOR AREAS-FILE-NAME", "index HUSKY [FIDOCONFIG-FILE]",
       "show MAIL-PROCESSOR AREAS-FILE-NAME [TAG]..."};
-  static const toolkit::ProgramFace face = {"kestrel",   "2.10 Gamma-1", kCommandLines,
-                                            PrintAbout, KestrelMain,    kShowOptions};
+  static const toolkit::ProgramFace face = {FTN_PROGRAM_NAME, kBannerLines, kCommandLines,
+                                            PrintAbout,       KestrelMain,  kShowOptions};
   return face;
 }
 

@@ -21,6 +21,7 @@
 #include "test_support/platform/host_only.h"
 #include "test_support/platform/temp_dir.h"
 #include "test_support/runs/line_ends.h"
+#include "test_support/runs/program_run.h"
 #include "test_support/runs/run_files.h"
 #include "toolkit/sort_engine.h"
 
@@ -44,15 +45,13 @@ struct KestrelRun {
   std::vector<std::string> lines;  // the console after the banner
 };
 
-KestrelRun RunKestrel(platform::FileSystem& fs, const std::vector<std::string>& args) {
-  std::string text;
+KestrelRun RunKestrel(platform::FileSystem& fs, const std::vector<std::string>& args,
+                      std::int32_t sort_memory = toolkit::kSortMemory) {
+  testing_support::ProgramRun program_run =
+      testing_support::RunProgramMain(KestrelFace(), args, fs, sort_memory);
   KestrelRun run;
-  {
-    platform::PlainConsole console(&text);
-    platform::FixedClock clock({1995, 8, 5, 6}, {9, 5, 7, 0});
-    run.status = KestrelMain(args, console, fs, clock);
-  }
-  std::vector<std::string> lines = ConsoleLines(text);
+  run.status = program_run.exit_status;
+  const std::vector<std::string>& lines = program_run.lines;
   EXPECT_GE(lines.size(), kBannerLines);
   if (lines.size() >= kBannerLines) {
     EXPECT_EQ(lines[1], "Kestrel 2.10 Gamma-1");
@@ -61,9 +60,10 @@ KestrelRun RunKestrel(platform::FileSystem& fs, const std::vector<std::string>& 
   return run;
 }
 
-KestrelRun RunKestrel(const testing_support::TempDir& dir, const std::vector<std::string>& args) {
+KestrelRun RunKestrel(const testing_support::TempDir& dir, const std::vector<std::string>& args,
+                      std::int32_t sort_memory = toolkit::kSortMemory) {
   std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
-  return RunKestrel(*fs, args);
+  return RunKestrel(*fs, args, sort_memory);
 }
 
 // A QMail areas file: a header line, then one area line per tag.
@@ -98,7 +98,8 @@ TEST(KestrelMainTest, PrintsBannerAndEveryStageOfAnIndex) {
   platform::PlainConsole console(&text);
   std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
   platform::FixedClock clock({}, {});
-  EXPECT_EQ(KestrelMain({"index", "qmail", "areas.bbs"}, console, *fs, clock),
+  EXPECT_EQ(KestrelFace().run({.args = {"index", "qmail", "areas.bbs"}}, console, *fs, clock,
+                              toolkit::kSortMemory),
             platform::kExitSuccess);
   std::vector<std::string> lines = ConsoleLines(text);
   ASSERT_EQ(lines.size(), kBannerLines + 10);
@@ -185,16 +186,11 @@ TEST(KestrelMainTest, ShowsCommandLineProblemsPrintItsSyntaxLineWithoutTheBanner
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     testing_support::TempDir dir;
-    std::string text;
-    int status = -1;
-    {
-      platform::PlainConsole console(&text);
-      std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
-      platform::FixedClock clock({}, {});
-      status = KestrelMain(c.args, console, *fs, clock);
-    }
-    EXPECT_EQ(status, platform::kExitUsage);
-    EXPECT_EQ(ConsoleLines(text), c.lines);
+    std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
+    testing_support::ProgramRun run =
+        testing_support::RunProgramMain(KestrelFace(), c.args, *fs, toolkit::kSortMemory);
+    EXPECT_EQ(run.exit_status, platform::kExitUsage);
+    EXPECT_EQ(run.lines, c.lines);
   }
   testing_support::TempDir dir;
   KestrelRun run = RunKestrel(dir, {"index", "qmail", "areas.bbs", "-j"});
@@ -306,9 +302,7 @@ TEST(KestrelMainTest, SortRefusedForMemoryKeepsTheTagWorkFile) {
   testing_support::TempDir dir;
   dir.WriteFile("areas.bbs", QMailAreas({"ONE", "TWO"}));
   dir.WriteFile("AREAS.KEY", "OLDER\r\n");
-  toolkit::SetSortBufferFailureForTesting(1);
-  KestrelRun run = RunKestrel(dir, {"index", "qmail", "areas.bbs"});
-  toolkit::SetSortBufferFailureForTesting(0);
+  KestrelRun run = RunKestrel(dir, {"index", "qmail", "areas.bbs"}, /*sort_memory=*/0);
   EXPECT_EQ(run.status, platform::kExitFailure);
   ASSERT_GE(run.lines.size(), 3u);
   EXPECT_EQ(run.lines[run.lines.size() - 3],

@@ -10,6 +10,7 @@
 #include "platform/file_op.h"
 #include "test_support/platform/faulty_file_system.h"
 #include "test_support/platform/memory_file_system.h"
+#include "toolkit/failure_report.h"
 
 namespace kestrel {
 
@@ -39,7 +40,8 @@ Taken Read(platform::FileSystem& fs, const LineGrammar& grammar, int fail_at = 0
         EXPECT_EQ(place.file, "areas");
         taken.areas.push_back(record.tag.str() + "@" + std::to_string(place.line_number));
         if (static_cast<int>(taken.areas.size()) == fail_at) {
-          return platform::Status::Error("write", "KESTREL.WRK", "No space left on device");
+          return platform::Status::Failure(platform::StatusKind::kHostError, "write", "KESTREL.WRK",
+                                           "No space left on device");
         }
         return platform::Status::Ok();
       });
@@ -67,7 +69,7 @@ TEST(LineAreasTest, HeaderAndBlankLinesNeverReachTheGrammarAreasStandAtTheirLine
     testing_support::MemoryFileSystem fs;
     fs.WriteFile("areas", c.bytes);
     Taken taken = Read(fs, {TagIsTheLine, c.header});
-    EXPECT_TRUE(taken.status.ok()) << taken.status.ErrorLine();
+    EXPECT_TRUE(taken.status.ok()) << taken.status.Message();
     EXPECT_EQ(taken.areas, c.areas);
   }
 }
@@ -115,7 +117,7 @@ TEST(LineAreasTest, TheFirstFailureStopsTheReadAndIsReturned) {
     if (c.failing != platform::FileOp::kSearch) fs.FailEvery(c.failing, "areas", EIO);
     Taken taken = Read(fs, {TagIsTheLine, HeaderRule::kFirstLine}, c.fail_at);
     EXPECT_EQ(taken.areas, c.areas);
-    EXPECT_EQ(taken.status.ErrorLine(), c.error);
+    EXPECT_EQ(toolkit::ErrorLine(taken.status), c.error);
     int closes = 0;
     for (const platform::FileOpRecord& record : fs.log()) {
       closes += record.op == platform::FileOp::kClose;

@@ -122,7 +122,7 @@ TEST(ProcessorRowsTest, EachSourceReadsTheAreaLinesOfItsProcessor) {
                           std::to_string(record.nodes.count()) + " nodes");
           return platform::Status::Ok();
         });
-    EXPECT_TRUE(status.ok()) << status.ErrorLine();
+    EXPECT_TRUE(status.ok()) << status.Message();
     EXPECT_EQ(areas, c.areas);
   }
 }

@@ -32,18 +32,20 @@ bool ReadNode(std::string_view text, Address* node) {
   return true;
 }
 
-bool ReadOptionValues(const ShowArguments& args, platform::Console& console,
+bool ReadOptionValues(const toolkit::CommandLine& line, platform::Console& console,
                       ShowSettings* settings) {
-  settings->json = args.json;
-  if (!args.zone.empty() && !ReadZone(args.zone, &settings->default_zone)) {
-    console.WriteLine("ERR - Not a zone: " + args.zone + " (a number from 1 to 32767)");
+  settings->json = line.Has('j');
+  const std::string* zone = line.Value('z');
+  if (zone != nullptr && !ReadZone(*zone, &settings->default_zone)) {
+    console.WriteFailureLine("ERR - Not a zone: " + *zone + " (a number from 1 to 32767)");
     return false;
   }
-  if (args.node.empty()) return true;
+  const std::string* node_text = line.Value('n');
+  if (node_text == nullptr) return true;
   Address node;
-  if (!ReadNode(args.node, &node)) {
-    console.WriteLine("ERR - Not a node address: " + args.node +
-                      " (zone:net/node.point, or net/node in the default zone)");
+  if (!ReadNode(*node_text, &node)) {
+    console.WriteFailureLine("ERR - Not a node address: " + *node_text +
+                             " (zone:net/node.point, or net/node in the default zone)");
     return false;
   }
   settings->node = node;
@@ -63,8 +65,8 @@ bool ReadProcessorAndFile(const std::vector<std::string>& rest, platform::Consol
     return true;
   }
   if (!valid) {
-    console.WriteLine("ERR - Invalid Mail Processor");
-    console.WriteLine(ValidProcessorsLine());
+    console.WriteFailureLine("ERR - Invalid Mail Processor");
+    console.WriteFailureLine(ValidProcessorsLine());
     return false;
   }
   settings->areas_file_path = rest[2];
@@ -73,37 +75,20 @@ bool ReadProcessorAndFile(const std::vector<std::string>& rest, platform::Consol
 
 }  // namespace
 
-ShowArguments TakeShowOptions(const std::vector<std::string>& args) {
-  ShowArguments taken;
-  for (std::size_t at = 0; at < args.size(); ++at) {
-    const std::string& arg = args[at];
-    bool has_value = at + 1 < args.size();
-    if ((arg == "-n" || arg == "-z") && has_value) {
-      (arg == "-n" ? taken.node : taken.zone) = args[++at];
-      taken.any_option = true;
-    } else if (arg == "-j") {
-      taken.json = taken.any_option = true;
-    } else {
-      taken.rest.push_back(arg);
-    }
-  }
-  return taken;
-}
-
 bool IsShowCommand(const std::vector<std::string>& args) {
   return !args.empty() && toolkit::UpperCase(args[0]).view() == "SHOW";
 }
 
-bool ReadShowCommandLine(const ShowArguments& args, platform::Console& console,
+bool ReadShowCommandLine(const toolkit::CommandLine& line, platform::Console& console,
                          const platform::EnvironmentLookup& environment, ShowSettings* settings) {
-  bool read = ReadProcessorAndFile(args.rest, console, environment, settings) &&
-              ReadOptionValues(args, console, settings);
+  bool read = ReadProcessorAndFile(line.args, console, environment, settings) &&
+              ReadOptionValues(line, console, settings);
   if (!read) {
-    console.WriteLine(kShowSyntax);
+    console.WriteFailureLine(kShowSyntax);
     return false;
   }
-  for (std::size_t i = kFirstTag; i < args.rest.size(); ++i) {
-    settings->tags.push_back(toolkit::UpperCased<toolkit::TagRecord::kCapacity>(args.rest[i]).str());
+  for (std::size_t i = kFirstTag; i < line.args.size(); ++i) {
+    settings->tags.push_back(toolkit::UpperCased<toolkit::TagRecord::kCapacity>(line.args[i]).str());
   }
   return true;
 }

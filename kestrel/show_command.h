@@ -16,8 +16,7 @@
 
 namespace kestrel {
 
-// The options of SHOW, as ReadOptions hands them on: "-n" and the address, "-z" and the zone,
-// "-j".
+// The options of SHOW, which ReadOptions reads: --node ADDRESS, --zone N and --json.
 inline constexpr toolkit::ProgramOption kShowOptions[] = {
     {'n', "node"}, {'z', "zone"}, {'j', "json", false}};
 
@@ -25,24 +24,14 @@ inline constexpr std::string_view kShowSyntax =
     "Syntax: KESTREL SHOW {Mail Processor} {Areas file name} [{tag}...] [--node {address}] "
     "[--zone {zone}] [--json]";
 
-// The arguments with the options of SHOW taken out of them, and those options as typed.
-struct ShowArguments {
-  std::vector<std::string> rest;  // the command word and what follows it, in order
-  std::string node;               // the last --node's address; empty when there is none
-  std::string zone;               // the last --zone's value; empty when there is none
-  bool json = false;
-  bool any_option = false;        // one of the three was given
-};
-
-ShowArguments TakeShowOptions(const std::vector<std::string>& args);
-
 // True when the first argument is the command word SHOW, in any letter case.
 bool IsShowCommand(const std::vector<std::string>& args);
 
-// Reads the show command line. A wrong one prints what is wrong ("ERR - Invalid Mail Processor"
-// and the valid processors, an address or zone that is none) and the syntax line, and returns
-// false. `environment` is what a row's default-file rule reads.
-bool ReadShowCommandLine(const ShowArguments& args, platform::Console& console,
+// Reads the show command line, its options (kShowOptions) read. A wrong one prints what is wrong
+// ("ERR - Invalid Mail Processor" and the valid processors, an address or zone that is none) and
+// the syntax line as failure lines, and returns false. `environment` is what a row's default-file
+// rule reads.
+bool ReadShowCommandLine(const toolkit::CommandLine& line, platform::Console& console,
                          const platform::EnvironmentLookup& environment, ShowSettings* settings);
 
 }  // namespace kestrel

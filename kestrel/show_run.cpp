@@ -4,7 +4,7 @@
 
 #include "kestrel/area_source.h"
 #include "platform/exit_status.h"
-#include "toolkit/text_util.h"
+#include "toolkit/failure_report.h"
 
 namespace kestrel {
 
@@ -95,10 +95,7 @@ int ShowRun(const ShowSettings& settings, platform::Console& console, platform::
       input, [&](const AreaRecord& record, const AreaPlace& place) {
         return shower.Take(record, place);
       });
-  if (!status.ok()) {
-    toolkit::PrintFailureLine(console, status);
-    return platform::kExitFailure;
-  }
+  if (!status.ok()) return toolkit::EndRun(console, status);
   return shower.PrintNotFound() ? platform::kExitSuccess : platform::kExitFailure;
 }
 

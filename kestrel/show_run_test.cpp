@@ -34,8 +34,8 @@ Shown RunShow(platform::FileSystem& fs, const std::vector<std::string>& args) {
       *value = "/etc/fido.cfg";
       return name == "FIDOCONFIG";
     };
-    ShowArguments arguments = TakeShowOptions(toolkit::ReadOptions(args, kShowOptions).args);
-    shown.status = ReadShowCommandLine(arguments, console, environment, &settings)
+    const toolkit::CommandLine line = toolkit::ReadOptions(args, kShowOptions).line;
+    shown.status = ReadShowCommandLine(line, console, environment, &settings)
                        ? ShowRun(settings, console, fs)
                        : platform::kExitUsage;
   }
@@ -191,6 +191,13 @@ TEST(ShowRunTest, AFileThatCannotBeReadEndsTheRowsWithItsErrorLine) {
   EXPECT_EQ(failed.status, platform::kExitFailure);
   ASSERT_EQ(failed.lines.size(), 1u);
   EXPECT_TRUE(failed.lines[0].starts_with("ERROR - read failed for areas")) << failed.lines[0];
+  // A NUL byte makes the file no text: the rows before its line, then the line that names it.
+  Shown nul = ShowFile(std::string(kHeader) + "P A\r\nP B" + '\0' + "\r\nP C\r\n",
+                       {"show", "qmail", "areas", "--json"});
+  EXPECT_EQ(nul.status, platform::kExitFailure);
+  ASSERT_EQ(nul.lines.size(), 2u);
+  EXPECT_TRUE(nul.lines[0].starts_with("{\"tag\":\"A\",")) << nul.lines[0];
+  EXPECT_EQ(nul.lines[1], "ERROR - read failed for areas, line 3: not a text file (a NUL byte)");
 }
 
 TEST(ShowRunTest, WithoutAFileTheProcessorsOwnIsReadAsForIndex) {

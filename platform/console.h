@@ -36,6 +36,13 @@ class Console {
     Write(text);
     EndLine();
   }
+  // Writes a line of a failure, at the cursor, and ends the line. Every line that tells of a
+  // failure goes through here, so that a console that shows failures alone (a quiet run's) knows
+  // them by this call and not by their text; the others show it as any line.
+  void WriteFailureLine(std::string_view text) {
+    PutFailureStart();
+    WriteLine(text);
+  }
   int Column() const { return column_; }
   int Row() const { return row_; }
   // Moves the cursor to a column (1 or more) of the current row.
@@ -64,6 +71,8 @@ class Console {
   virtual void PutMove(int column) = 0;
   virtual void PutEndLine() = 0;
   virtual void PutColour(int colour) = 0;
+  // A failure's line begins at column_ of the current row.
+  virtual void PutFailureStart() {}
 
   int column_ = 1;
   int row_ = 1;

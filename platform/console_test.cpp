@@ -87,6 +87,16 @@ TEST(PlainConsole, HeldLinesGoOutWholeInLargeWritesAndWhenTheHoldEnds) {
   EXPECT_TRUE(out.ends_with("last\nagain one by one\n"));
 }
 
+TEST(PlainConsole, ShowsAFailureLineAsAnyLineFromTheCursorOn) {
+  std::string out;
+  PlainConsole console(&out);
+  console.Write("  -- Sorting has started...");
+  console.WriteFailureLine("Sort failed #9");
+  console.WriteFailureLine("read failed");
+  EXPECT_EQ(out, "  -- Sorting has started...Sort failed #9\nread failed\n");
+  EXPECT_EQ(console.Column(), 1);
+}
+
 TEST(PlainConsole, CountsRowsUpToTheLastScreenRow) {
   std::string out;
   PlainConsole console(&out);

@@ -1,18 +1,21 @@
 // The host's files, in the terms the programs use them.
 //
 // FileSystem and File are the only way the programs and the toolkit reach the host's files. Names
-// are given as the user typed them ("\" or "/" between directories) and are resolved on the host:
-// each part matches an entry spelled exactly as given, else the one spelled in upper case, as the
-// programs spell names, else the first one in byte order that differs only in letter case; a part
-// that matches nothing stays as given. A drive prefix such as "C:" names nothing, and so does a
-// name with a NUL byte, which no host name can hold. Relative names are relative to the file
+// are given as the user typed them ("\" or "/" between directories) and are resolved by the host's
+// rules. On POSIX each part matches an entry spelled exactly as given, else the one spelled in
+// upper case, as the programs spell names, else the first one in byte order that differs only in
+// letter case; a part that matches nothing stays as given, and a drive prefix such as "C:" names
+// nothing. On Windows the host itself resolves names and ignores letter case, drive letters are
+// real, and a reserved device name (CON, NUL, COM1, ...) names nothing. On both a name with a NUL
+// byte, which no host name can hold, names nothing. Relative names are relative to the file
 // system's current directory. No name is cut to a DOS length.
 //
 // Every operation reports failure with a Status that names the operation, the file as the host
-// knows it (each part in the spelling it resolved to) and the host's reason. One host
-// implementation (POSIX) stands behind this interface. Tests that do not test the host run on the
-// in-memory MemoryFileSystem, and wrap either in FaultyFileSystem to fail any single operation on
-// demand (both in test_support/platform/).
+// knows it (each part in the spelling it resolved to) and the host's reason. Two host
+// implementations stand behind this interface, POSIX (posix_file_system.cpp) and Windows
+// (win_file_system.cpp), and the build takes the one of its host. Tests that do not test the host
+// run on the in-memory MemoryFileSystem, which keeps the POSIX rules, and wrap either in
+// FaultyFileSystem to fail any single operation on demand (both in test_support/platform/).
 #ifndef PLATFORM_FILE_SYSTEM_H_
 #define PLATFORM_FILE_SYSTEM_H_
 
@@ -23,6 +26,7 @@
 #include <string_view>
 
 #include "platform/dos_stamp.h"
+#include "platform/mapped_file.h"
 #include "platform/status.h"
 
 namespace platform {
@@ -74,6 +78,12 @@ class FileSystem {
 
   // Opens an existing file for reading. A directory is refused.
   virtual Status OpenRead(std::string_view name, std::unique_ptr<File>* file) = 0;
+  // Opens an existing regular file and gives its whole bytes as one read-only view (MappedFile);
+  // a file of more than `largest` bytes gives its size and no bytes. The open never waits: a FIFO,
+  // a socket or a device is refused, and so is a directory. This default reads the file through
+  // OpenRead (ReadWholeFile); the host file systems map it.
+  virtual Status OpenMapped(std::string_view name, std::uint64_t largest,
+                            std::unique_ptr<MappedFile>* file);
   // Creates a file for reading and writing, empty. The existing file that the name resolves to is
   // replaced; otherwise the file gets the name as spelled.
   virtual Status Create(std::string_view name, std::unique_ptr<File>* file) = 0;
@@ -100,8 +110,8 @@ class FileSystem {
   // A name that reaches nothing is no file.
   virtual bool SameFile(std::string_view name, std::string_view other_name) = 0;
 
-  // The name as the host spells it: each part that matches an existing entry (by the order above)
-  // takes that entry's spelling, the rest stays as given. Relative names stay relative. Opening,
+  // The name as the host spells it: each part that matches an existing entry (by the host's rules
+  // above) takes that entry's spelling, the rest stays as given. Relative names stay relative. Opening,
   // creating or renaming under the result reaches the same file as the name.
   virtual std::string ResolveName(std::string_view name) = 0;
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,7 +32,7 @@ TEST(HostNameResolution, NulByteNamesNothing) {
   const std::string name("ECHOES.TXT\0.BAK", 15);
   std::unique_ptr<File> file;
   Status open = fs->OpenRead(name, &file);
-  EXPECT_EQ(open.code(), ENOENT);
+  EXPECT_EQ(open.kind(), StatusKind::kNotFound);
   EXPECT_EQ(open.reason(), "a name with a NUL byte names nothing on this host");
   EXPECT_FALSE(fs->Exists(name));
   EXPECT_FALSE(fs->Exists(std::string("\0", 1)));
@@ -48,8 +49,8 @@ TEST(HostFiles, RenameRefusesADirectoryAtEitherEnd) {
   dir.WriteFile("OUT.KEY/kept", "kept");
   dir.WriteFile("NEW.TMP", "new");
   auto fs = NewHostFileSystem(dir.path());
-  EXPECT_EQ(fs->Rename("OUT.KEY", "OUT.KEY.1.TMP").code(), EISDIR);
-  EXPECT_EQ(fs->Rename("NEW.TMP", "OUT.KEY").code(), EISDIR);
+  EXPECT_EQ(fs->Rename("OUT.KEY", "OUT.KEY.1.TMP").reason(), std::strerror(EISDIR));
+  EXPECT_EQ(fs->Rename("NEW.TMP", "OUT.KEY").reason(), std::strerror(EISDIR));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"NEW.TMP", "OUT.KEY"}));
   EXPECT_EQ(dir.ReadFile("OUT.KEY/kept"), "kept");
 }
@@ -60,13 +61,13 @@ TEST(HostFiles, OpenReadRefusesADirectoryAndAMissingFile) {
   auto fs = NewHostFileSystem(dir.path());
   std::unique_ptr<File> file;
   Status directory = fs->OpenRead("ECHOES.TXT", &file);
-  EXPECT_EQ(directory.code(), EISDIR);
+  EXPECT_EQ(directory.reason(), std::strerror(EISDIR));
   EXPECT_EQ(directory.operation(), "open");
   EXPECT_EQ(directory.file(), "echoes.txt");  // as the host knows it
   Status missing = fs->OpenRead("NONE.TXT", &file);
-  EXPECT_EQ(missing.ErrorLine(), "ERROR - open failed for NONE.TXT: " + MissingFileReason());
-  EXPECT_EQ(missing.code(), ENOENT);
-  EXPECT_EQ(fs->OpenRead("", &file).code(), ENOENT);
+  EXPECT_EQ(missing.Message(), "open failed for NONE.TXT: " + MissingFileReason());
+  EXPECT_EQ(missing.kind(), StatusKind::kNotFound);
+  EXPECT_EQ(fs->OpenRead("", &file).kind(), StatusKind::kNotFound);
   EXPECT_EQ(file, nullptr);
 }
 
@@ -92,7 +93,7 @@ TEST(HostFiles, PositionedAndSequentialTransfers) {
   ASSERT_TRUE(file->Close().ok());
   EXPECT_TRUE(file->Close().ok());
   Status late = file->Read(bytes, 1, &n);
-  EXPECT_EQ(late.code(), EBADF);
+  EXPECT_EQ(late.kind(), StatusKind::kHostError);
   EXPECT_EQ(late.operation(), "read");
   EXPECT_EQ(late.file(), "DATA.BIN");
 }
@@ -172,8 +173,8 @@ TEST(HostLock, RefusesASecondHolderUntilReleased) {
   ASSERT_TRUE(first->LockCurrentDirectory(&held).ok());
   Status busy = second->LockCurrentDirectory(&refused);
   EXPECT_FALSE(busy.ok());
-  EXPECT_EQ(busy.ErrorLine(), "ERROR - lock failed for " + dir.path() +
-                                  ": another run is using this directory");
+  EXPECT_EQ(busy.Message(),
+            "lock failed for " + dir.path() + ": another run is using this directory");
   EXPECT_EQ(refused, nullptr);
   held.reset();
   EXPECT_TRUE(second->LockCurrentDirectory(&refused).ok());
@@ -185,7 +186,7 @@ TEST(HostLock, FailsForAMissingDirectory) {
   TempDir dir;
   auto fs = NewHostFileSystem(dir.Path("gone"));
   std::unique_ptr<DirectoryLock> lock;
-  EXPECT_EQ(fs->LockCurrentDirectory(&lock).code(), ENOENT);
+  EXPECT_EQ(fs->LockCurrentDirectory(&lock).kind(), StatusKind::kNotFound);
 }
 
 TEST(HostTemporaryNames, LieBesideTheFinalNameAndNeverRepeat) {
@@ -228,7 +229,7 @@ TEST(HostStamps, ADamagedStampIsRefused) {
   std::unique_ptr<File> file;
   ASSERT_TRUE(fs->Create("ECHOES.TXT", &file).ok());
   Status status = file->SetStamp(0);  // month 0, day 0
-  EXPECT_EQ(status.code(), EINVAL);
+  EXPECT_EQ(status.kind(), StatusKind::kHostError);
   EXPECT_EQ(status.operation(), "set date");
 }
 

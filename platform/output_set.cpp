@@ -1,12 +1,10 @@
 #include "platform/output_set.h"
 
-#include <cerrno>
-
 namespace platform {
 namespace {
 
 // A failure that is no failure when the file was not there to begin with.
-bool Missing(const Status& status) { return status.code() == ENOENT; }
+bool Missing(const Status& status) { return status.kind() == StatusKind::kNotFound; }
 
 void KeepFirst(Status* first, const Status& status) {
   if (first->ok() && !status.ok() && !Missing(status)) *first = status;
@@ -16,10 +14,8 @@ void KeepFirst(Status* first, const Status& status) {
 // run's outputs are in place and what the file left behind holds.
 Status LeftOverBackup(const Status& erased, const std::string& final_name) {
   if (erased.ok()) return erased;
-  return Status::Error(erased.operation(), erased.file(),
-                       erased.reason() + "; the new " + final_name +
-                           " is in place and this file holds the older one",
-                       erased.code());
+  return erased.WithReason(erased.reason() + "; the new " + final_name +
+                           " is in place and this file holds the older one");
 }
 
 }  // namespace
@@ -92,7 +88,7 @@ Status OutputSet::EraseTemporaries(const std::vector<Step>& steps) {
 Status OutputSet::Discard() {
   if (finished_) return Status::Ok();
   finished_ = true;
-  outcome_ = Status::Error("commit", "", "the outputs were discarded");
+  outcome_ = Status::Failure(StatusKind::kRefused, "commit", "", "the outputs were discarded");
   return EraseTemporaries({});
 }
 

@@ -113,9 +113,9 @@ TEST(OutputSet, AMissingTemporaryFailsTheCommitAndRestoresTheOlderFiles) {
   outputs.Add("BACKBONE.RDM");  // never written
   Status status = outputs.Commit();
   EXPECT_EQ(status.operation(), "rename");
-  EXPECT_EQ(status.code(), ENOENT);
+  EXPECT_EQ(status.kind(), StatusKind::kNotFound);
   EXPECT_EQ(Contents(dir), kOlder);
-  EXPECT_EQ(outputs.Commit().code(), ENOENT);  // the result stands
+  EXPECT_EQ(outputs.Commit().kind(), StatusKind::kNotFound);  // the result stands
 }
 
 TEST(OutputSet, UncommittedTemporariesAreErased) {

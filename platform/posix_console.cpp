@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 
 #include "platform/console.h"
 #include "platform/interrupt.h"
@@ -41,9 +40,9 @@ std::unique_ptr<Console> NewPlainHostConsole(HostStream stream) {
   return std::make_unique<PlainConsole>(stream == HostStream::kError ? stderr : stdout);
 }
 
-std::unique_ptr<Console> NewQuietHostConsole(std::vector<FailureStart> failure_starts) {
+std::unique_ptr<Console> NewQuietHostConsole() {
   SurviveGoneReaders();
-  return std::make_unique<QuietConsole>(stderr, std::move(failure_starts));
+  return std::make_unique<QuietConsole>(stderr);
 }
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 #include "platform/file_system.h"
 #include "platform/posix_file.h"
 #include "platform/interrupt.h"
+#include "platform/host_mapped_file.h"
 #include "platform/posix_names.h"
 
 namespace platform {
@@ -33,7 +34,8 @@ Status Failure(FileOp op, std::string_view name, int error_number) {
 
 // The failure of a name that resolves to nothing; `shown` is how the error line names the files.
 Status UnresolvedFailure(FileOp op, std::string_view shown, std::string_view name) {
-  return Status::Error(FileOpName(op), shown, HasDrivePrefix(name) ? kNoDrives : kNulByte, ENOENT);
+  return Status::Failure(StatusKind::kNotFound, FileOpName(op), shown,
+                         HasDrivePrefix(name) ? kNoDrives : kNulByte);
 }
 
 // Holds flock(2) on an open directory; closing the descriptor releases it.
@@ -61,6 +63,13 @@ class PosixFileSystem : public FileSystem {
     if (S_ISDIR(info.st_mode)) return Failure(FileOp::kOpen, host.spelled, EISDIR);
     *file = NewPosixFile(std::move(fd), host.spelled);
     return Status::Ok();
+  }
+
+  Status OpenMapped(std::string_view name, std::uint64_t largest,
+                    std::unique_ptr<MappedFile>* file) override {
+    HostName host;
+    if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kOpen, name, name);
+    return MapHostFile(host.path, host.spelled, largest, file);
   }
 
   Status Create(std::string_view name, std::unique_ptr<File>* file) override {
@@ -128,7 +137,7 @@ class PosixFileSystem : public FileSystem {
       result = flock(fd.get(), LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result != 0 && errno == EWOULDBLOCK) {
-      return Status::Error(FileOpName(FileOp::kLock), DirectoryText(), kBusy, EWOULDBLOCK);
+      return Status::Failure(StatusKind::kBusy, FileOpName(FileOp::kLock), DirectoryText(), kBusy);
     }
     if (result != 0) return Failure(FileOp::kLock, DirectoryText(), errno);
     *lock = std::make_unique<PosixDirectoryLock>(std::move(fd));

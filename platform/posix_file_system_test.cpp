@@ -137,8 +137,9 @@ TEST(HostNameResolution, DrivePrefixNamesNothing) {
   std::unique_ptr<File> file;
   Status open = fs->OpenRead("C:ECHOES.TXT", &file);
   EXPECT_FALSE(open.ok());
-  EXPECT_EQ(open.code(), ENOENT);
-  EXPECT_EQ(open.ErrorLine(), "ERROR - open failed for C:ECHOES.TXT: drive letters name nothing on this host");
+  EXPECT_EQ(open.kind(), StatusKind::kNotFound);
+  EXPECT_EQ(open.Message(),
+            "open failed for C:ECHOES.TXT: drive letters name nothing on this host");
   EXPECT_FALSE(fs->Create("c:\\ECHOES.TXT", &file).ok());
   EXPECT_FALSE(fs->Exists("C:\\ECHOES.TXT"));
   EXPECT_FALSE(fs->Exists("C:*.*"));
@@ -166,7 +167,7 @@ TEST(HostFiles, RenameReplacesTheTargetUnderItsHostSpelling) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"backbone.key"});
   EXPECT_EQ(dir.ReadFile("backbone.key"), "new");
   Status missing = fs->Rename("GONE.TMP", "BACKBONE.KEY");
-  EXPECT_EQ(missing.code(), ENOENT);
+  EXPECT_EQ(missing.kind(), StatusKind::kNotFound);
   EXPECT_EQ(missing.operation(), "rename");
 }
 
@@ -177,8 +178,8 @@ TEST(HostFiles, EraseRemovesTheCaseVariantAndReportsAMissingFile) {
   ASSERT_TRUE(fs->Erase("BALANCE.WRK").ok());
   EXPECT_TRUE(dir.Entries().empty());
   Status again = fs->Erase("BALANCE.WRK");
-  EXPECT_EQ(again.code(), ENOENT);
-  EXPECT_EQ(again.ErrorLine(), "ERROR - erase failed for BALANCE.WRK: No such file or directory");
+  EXPECT_EQ(again.kind(), StatusKind::kNotFound);
+  EXPECT_EQ(again.Message(), "erase failed for BALANCE.WRK: No such file or directory");
 }
 
 // An error line names the file as the host knows it: each part that exists in its own spelling.
@@ -188,10 +189,10 @@ TEST(HostFiles, ErrorLinesNameTheHostSpelling) {
   dir.WriteFile("ro/Areas.bbs", "x");
   auto fs = NewHostFileSystem(dir.path());
   std::unique_ptr<File> file;
-  EXPECT_EQ(fs->Create("RO/GONE/SQUISH.KEY", &file).ErrorLine(),
-            "ERROR - create failed for ro/GONE/SQUISH.KEY: No such file or directory");
-  EXPECT_EQ(fs->Rename("RO/AREAS.BBS", "ro/none/x").ErrorLine(),
-            "ERROR - rename failed for ro/Areas.bbs to ro/none/x: No such file or directory");
+  EXPECT_EQ(fs->Create("RO/GONE/SQUISH.KEY", &file).Message(),
+            "create failed for ro/GONE/SQUISH.KEY: No such file or directory");
+  EXPECT_EQ(fs->Rename("RO/AREAS.BBS", "ro/none/x").Message(),
+            "rename failed for ro/Areas.bbs to ro/none/x: No such file or directory");
   ASSERT_TRUE(fs->OpenRead("RO/AREAS.BBS", &file).ok());
   EXPECT_EQ(file->name(), "ro/Areas.bbs");
 }
@@ -205,7 +206,7 @@ TEST(HostFiles, RenameOntoReplacesExactlyTheNamedSpelling) {
   ASSERT_TRUE(fs->RenameOnto("new", "A.KEY").ok());
   EXPECT_EQ(dir.ReadFile("A.KEY"), "new");
   EXPECT_EQ(dir.ReadFile("a.key"), "variant");
-  EXPECT_EQ(fs->RenameOnto("A.KEY", "C:X").code(), ENOENT);
+  EXPECT_EQ(fs->RenameOnto("A.KEY", "C:X").kind(), StatusKind::kNotFound);
 }
 
 // Sets the file's modification time to a local date and time.

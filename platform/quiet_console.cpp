@@ -2,41 +2,18 @@
 
 namespace platform {
 
-QuietConsole::~QuietConsole() {
-  if (!failed_) row_text_.clear();
-  CutRowToFailure();
-}
+QuietConsole::~QuietConsole() { row_text_.clear(); }
 
-bool QuietConsole::StartsFailure(std::string_view text) const {
-  for (const FailureStart& start : failure_starts_) {
-    if ((column_ == 1 || start.mid_row) && text.substr(0, start.text.size()) == start.text) {
-      return true;
-    }
-  }
-  return false;
-}
-
-void QuietConsole::PutText(std::string_view text) {
-  if (!failed_ && StartsFailure(text)) {
-    failed_ = true;
-    failure_column_ = column_;
-  }
-  PlainConsole::PutText(text);
-}
-
-void QuietConsole::CutRowToFailure() {
-  if (failure_column_ <= 1) return;
-  std::size_t from = static_cast<std::size_t>(failure_column_ - 1);
-  row_text_.erase(0, from < row_text_.size() ? from : row_text_.size());
-  failure_column_ = 0;
-}
+void QuietConsole::PutFailureStart() { failure_column_ = column_; }
 
 void QuietConsole::PutEndLine() {
-  if (!failed_) {
+  if (failure_column_ == 0) {
     row_text_.clear();
     return;
   }
-  CutRowToFailure();
+  std::size_t from = static_cast<std::size_t>(failure_column_ - 1);
+  row_text_.erase(0, from < row_text_.size() ? from : row_text_.size());
+  failure_column_ = 0;
   PlainConsole::PutEndLine();
 }
 

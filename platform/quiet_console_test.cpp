@@ -8,51 +8,58 @@
 namespace platform {
 namespace {
 
-const std::vector<FailureStart> kStarts = {{"ERROR - "}, {"Syntax: "}, {"Sort failed #", true}};
-
 TEST(QuietConsole, ShowsNothingOfARunThatGoesWell) {
   std::string out;
   {
-    QuietConsole console(&out, kStarts);
+    QuietConsole console(&out);
     console.SetColour(7);
     console.WriteLine("Banner line");
     console.Write("  -- Reading X...[");
     console.MoveToColumn(19);
     console.WriteNumber(12);
     console.WriteLine("] Lines");
+    console.WriteLine("Syntax: an ordinary line that only looks like a failure");
     console.WriteLine("Finished sucessfully");
     console.Write("an unended row");
   }
   EXPECT_EQ(out, "");
 }
 
-TEST(QuietConsole, ShowsAFailureFromItsFirstTextToTheEnd) {
+// Each row is written whole, as ordinary text ("text\n"), as a failure line ("!text"), or begun
+// and left open ("text").
+TEST(QuietConsole, ShowsTheFailureLinesAloneFromTheirColumn) {
   const struct {
     const char* name;
-    std::vector<std::string> rows;  // each ended, the last one only if it ends in "\n"
+    std::vector<std::string> rows;
     std::string shown;
   } cases[] = {
-      {"error line after stage lines",
-       {"Compiling A to B\n", "  -- Reading A...[3] Lines\n", "ERROR - read failed for A\n"},
-       "ERROR - read failed for A\n"},
+      {"failure line after stage lines",
+       {"Compiling A to B\n", "  -- Reading A...[3] Lines\n", "!read failed for A"},
+       "read failed for A\n"},
+      {"failure after an open counter row",
+       {"  -- Reading A...[12", "\n", "!read failed"},
+       "read failed\n"},
       {"failure that begins in the middle of a row",
-       {"  -- Sorting has started...", "Sort failed #9\n", "cause\n", "terminated\n"},
+       {"  -- Sorting has started...", "!Sort failed #9", "!cause", "!terminated"},
        "Sort failed #9\ncause\nterminated\n"},
-      {"every line after the failure", {"Syntax: X\n", "what is wrong\n"},
+      {"ordinary lines between failure lines",
+       {"!Syntax: X", "ordinary\n", "!what is wrong"},
        "Syntax: X\nwhat is wrong\n"},
-      {"unended failure row", {"ok\n", "ERROR - unended"}, "ERROR - unended"},
-      {"a failure text inside an ordinary text", {"  -- ERROR - is no start here\n"}, ""},
-      {"a line start after other text on the row", {"Indexing ", "ERROR - X.BBS\n", "done\n"}, ""},
+      {"ordinary row left open after a failure", {"!ERR - wrong", "open row"}, "ERR - wrong\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string out;
     {
-      QuietConsole console(&out, kStarts);
+      QuietConsole console(&out);
       for (const std::string& row : c.rows) {
-        bool ends = !row.empty() && row.back() == '\n';
-        console.Write(ends ? row.substr(0, row.size() - 1) : row);
-        if (ends) console.EndLine();
+        if (row.front() == '!') {
+          console.WriteFailureLine(row.substr(1));
+        } else if (row.back() == '\n') {
+          console.WriteLine(row.substr(0, row.size() - 1));
+        } else {
+          console.Write(row);
+        }
       }
     }
     EXPECT_EQ(out, c.shown);

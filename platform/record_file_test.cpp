@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -167,10 +168,10 @@ TEST(RecordFile, AShortDirectWriteCountsTheWholeRecordsThatReachedTheFile) {
   ASSERT_TRUE(RecordFile::Create(fs, "SOWRK.$$$", 4, &records, 0).ok());
   std::size_t transferred = 99;
   Status status = records->Write("aaaabbbbcccc", 3, &transferred);  // 6 of 12 bytes reach it
-  EXPECT_EQ(status.ErrorLine(), "ERROR - write failed for SOWRK.$$$: No space left on device");
+  EXPECT_EQ(status.Message(), "write failed for SOWRK.$$$: No space left on device");
   EXPECT_EQ(transferred, 1u);
   EXPECT_EQ(records->position(), 1);
-  EXPECT_EQ(records->Close().code(), ENOSPC);
+  EXPECT_EQ(records->Close().reason(), std::strerror(ENOSPC));
 }
 
 // A session of buffered and direct transfers; its first failure.
@@ -210,7 +211,7 @@ TEST(RecordFile, EveryFailedOperationIsReportedNeverSuccess) {
       FaultyFileSystem fs(dir);
       fs.FailOperation(k, ENOSPC);
       Status status = RecordSession(fs, buffer_size);
-      EXPECT_EQ(status.code(), ENOSPC);
+      EXPECT_EQ(status.reason(), std::strerror(ENOSPC));
       EXPECT_EQ(status.file(), "BALANCE.WRK");
     }
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -42,8 +44,9 @@ std::vector<std::string> ReadLines(const std::string& bytes, std::size_t buffer_
 
 using Lines = std::vector<std::string>;
 
-TEST(TextReader, EndsLinesAtCrLfCrOrLfAcrossBufferBoundaries) {
+TEST(TextReader, EndsLinesAtLfOrInAFileWithoutLfAtCrAcrossBufferBoundaries) {
   const std::string x255(255, 'x');
+  const std::string bom = "\xEF\xBB\xBF";
   struct Case {
     const char* label;
     std::string bytes;
@@ -53,20 +56,36 @@ TEST(TextReader, EndsLinesAtCrLfCrOrLfAcrossBufferBoundaries) {
       {"empty file", "", {}},
       {"last line without end", "abc", {"abc"}},
       {"CR LF", "abc\r\ndef\r\n", {"abc", "def"}},
-      {"CR alone", "a\rb\r", {"a", "b"}},
-      {"empty lines", "\r\n\r\r\nb", {"", "", "", "b"}},
       {"LF alone", "a\nb\n", {"a", "b"}},
       {"LFs only", "\n\n\n", {"", "", ""}},
-      {"mixed ends", "a\nb\r\nc\rd", {"a", "b", "c", "d"}},
-      {"only one LF belongs to CR", "a\r\n\nb", {"a", "", "b"}},
-      {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
+      {"empty CR LF lines", "\r\n\r\nb", {"", "", "b"}},
+      {"LF and CR LF mixed", "a\nb\r\nc\nd", {"a", "b", "c", "d"}},
+      {"CR CR LF is one end", "a\r\r\nb\r\r\n", {"a", "b"}},
+      {"LF CR is one end", "a\n\rb\n\r", {"a", "b"}},
+      {"CRs between two LFs go with them", "a\n\r\r\nb", {"a", "", "b"}},
+      {"stray CR in an LF file is a blank", "a\"x\ry\"z\r\nnext\n", {"a\"x y\"z", "next"}},
+      {"stray CRs at the start and the end", "\rab\r\r.\r\n", {" ab  ."}},
+      {"a CR with no LF after it is a blank", "a\nb\r", {"a", "b "}},
+      {"LF long after the CRs", "a\rb\rc\rd\ne", {"a b c d", "e"}},
+      {"CR alone in a file without LF", "a\rb\r", {"a", "b"}},
+      {"empty lines of a CR file", "\r\r\rb", {"", "", "", "b"}},
+      {"an LF after the 0x1A makes no LF file", "a\rb\x1a\n", {"a", "b"}},
+      {"byte-order mark", bom + "abc\r\ndef\r\n", {"abc", "def"}},
+      {"byte-order mark alone", bom, {}},
+      {"byte-order mark before a CR file", bom + "a\rb", {"a", "b"}},
+      {"byte-order mark only at the start", "a\n" + bom + "b\n", {"a", bom + "b"}},
+      {"start of a mark is data", "\xEF\xBB", {"\xEF\xBB"}},
       {"0x1A after an LF", "abc\n\x1a" "def\n", {"abc"}},
+      {"0x1A after LF CR", "abc\n\r\x1a" "def\n", {"abc"}},
       {"longer LF line is cut", x255 + "yyyy\nnext\n", {x255, "next"}},
       {"0x1A ends a line and the file", "ab\x1a" "cd\r\nef\r\n", {"ab"}},
       {"0x1A first", "\x1a" "abc\r\n", {}},
       {"0x1A after a line end", "abc\r\n\x1a\r\n", {"abc"}},
-      {"any byte is data", std::string("\0\xff\x80\t\r\n", 6), {std::string("\0\xff\x80\t", 4)}},
+      {"any other byte is data", "\x01\xff\x80\t\r\n", {"\x01\xff\x80\t"}},
+      {"NUL after the 0x1A", std::string("a\r\n\x1a\0", 5), {"a"}},
       {"255 characters", x255 + "\r\nnext", {x255, "next"}},
+      {"255 characters and a stray CR", x255 + "\ry\nnext", {x255, "next"}},
+      {"254 characters and a stray CR", x255.substr(1) + "\ry\n", {x255.substr(1) + " "}},
       {"longer line is cut", x255 + "yyyy\r\nnext\r\n", {x255, "next"}},
       {"cut line without end", x255 + "yy", {x255}},
       {"0x1A in the passed-over rest", x255 + "yy\x1a" "zz\r\nnext", {x255}},
@@ -79,6 +98,65 @@ TEST(TextReader, EndsLinesAtCrLfCrOrLfAcrossBufferBoundaries) {
   }
 }
 
+// A CR file longer than the buffer: the reader reads on, keeping what it read, until it knows that
+// no LF follows.
+TEST(TextReader, ACrFileLongerThanTheBufferEndsItsLinesAtCr) {
+  Lines lines;
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) {
+    lines.push_back("LINE_" + std::to_string(i));
+    bytes += lines.back() + "\r";
+  }
+  std::string blanked = bytes.substr(0, 255);
+  std::replace(blanked.begin(), blanked.end(), '\r', ' ');
+  for (std::size_t size : kBufferSizes) {
+    SCOPED_TRACE(size);
+    EXPECT_EQ(ReadLines(bytes, size), lines);
+    EXPECT_EQ(ReadLines(bytes + "\nlast", size), Lines({blanked, "last"}));
+  }
+}
+
+// Every line before the one that holds the NUL is read; that line is a read failure naming the
+// file and the line, wherever in the line the NUL stands.
+TEST(TextReader, ANulByteIsNoTextAndFailsItsLine) {
+  const std::string x300(300, 'x');
+  const struct {
+    const char* label;
+    std::string bytes;
+    Lines lines;
+    const char* error;
+  } cases[] = {
+      {"first byte", std::string("\0abc\r\n", 6), {}, "line 1"},
+      {"third line", std::string("a\r\nb\nc\0d\n", 9), {"a", "b"}, "line 3"},
+      {"past the 255th character", x300 + std::string("\0\r\nb", 4), {}, "line 1"},
+      {"after a line end", std::string("a\n\r\0", 4), {"a"}, "line 2"},
+      {"in a CR file", std::string("a\rb\r\0", 5), {"a", "b"}, "line 3"},
+      {"in a binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), {}, "line 1"},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t size : kBufferSizes) {
+      SCOPED_TRACE(std::string(c.label) + ", buffer " + std::to_string(size));
+      MemoryFileSystem dir;
+      dir.WriteFile("echoes.txt", c.bytes);
+      FileSystem* fs = &dir;
+      std::unique_ptr<File> file;
+      ASSERT_TRUE(fs->OpenRead("ECHOES.TXT", &file).ok());
+      TextReader reader(std::move(file), size);
+      Lines lines;
+      std::string_view line;
+      while (reader.ReadLine(&line)) lines.emplace_back(line);
+      EXPECT_EQ(lines, c.lines);
+      EXPECT_TRUE(reader.AtEnd());
+      EXPECT_FALSE(reader.ReadLine(&line));
+      const std::string expected = "read failed for echoes.txt, " + std::string(c.error) +
+                                   ": not a text file (a NUL byte)";
+      EXPECT_EQ(reader.status().Message(), expected);
+      EXPECT_EQ(reader.status().kind(), StatusKind::kDamaged);
+      EXPECT_EQ(reader.Close().Message(), expected);
+    }
+  }
+}
+
 TEST(TextReader, AReaderWithALargerLineCapacityCutsLinesThere) {
   const std::string x300(300, 'x'), x4096(4096, 'y');
   const struct {
@@ -87,7 +165,8 @@ TEST(TextReader, AReaderWithALargerLineCapacityCutsLinesThere) {
   } cases[] = {
       {x300 + "\nnext", {x300, "next"}},
       {x4096 + "\r\n" + x300, {x4096, x300}},
-      {x4096 + "zz\rnext\n", {x4096, "next"}},
+      {x4096 + "zz\r\nnext\n", {x4096, "next"}},
+      {x4096 + "zz\rnext\r", {x4096, "next"}},
   };
   for (const auto& c : cases) {
     for (std::size_t size : kBufferSizes) {
@@ -98,8 +177,8 @@ TEST(TextReader, AReaderWithALargerLineCapacityCutsLinesThere) {
 }
 
 // What the runs rely on when they keep what they wrote instead of reading it back: a text without
-// CR, LF and 0x1A, written as a line, reads back as itself.
-TEST(TextReader, ReadsBackEveryLineWrittenWithoutCrLfOr1A) {
+// CR, LF, 0x1A and NUL, written as a line, reads back as itself.
+TEST(TextReader, ReadsBackEveryLineWrittenWithoutCrLf1AOrNul) {
   std::mt19937 random(32767);
   Lines written;
   for (int i = 0; i < 5000; ++i) {
@@ -107,7 +186,7 @@ TEST(TextReader, ReadsBackEveryLineWrittenWithoutCrLfOr1A) {
     for (char& c : text) {
       do {
         c = static_cast<char>(random() % 256);
-      } while (c == '\r' || c == '\n' || c == '\x1a');
+      } while (c == '\r' || c == '\n' || c == '\x1a' || c == '\0');
     }
     written.push_back(text);
   }
@@ -131,7 +210,7 @@ TEST(TextReader, OpenReportsAMissingFile) {
   FileSystem* fs = &dir;
   std::unique_ptr<TextReader> reader;
   Status status = TextReader::Open(*fs, "ECHOES.TXT", &reader);
-  EXPECT_EQ(status.ErrorLine(), "ERROR - open failed for ECHOES.TXT: No such file or directory");
+  EXPECT_EQ(status.Message(), "open failed for ECHOES.TXT: No such file or directory");
   EXPECT_EQ(reader, nullptr);
 }
 
@@ -238,7 +317,7 @@ TEST(TextReader, AReadFailureEndsTheFileAndIsKept) {
   EXPECT_EQ(line, "one");
   EXPECT_FALSE(reader.ReadLine(&line));  // "two" lies across the failed read
   EXPECT_TRUE(reader.AtEnd());
-  EXPECT_EQ(reader.status().ErrorLine(), "ERROR - read failed for input.txt: Input/output error");
+  EXPECT_EQ(reader.status().Message(), "read failed for input.txt: Input/output error");
   EXPECT_EQ(reader.Close().operation(), "read");
 }
 
@@ -275,7 +354,7 @@ TEST(TextWriter, EveryFailedOperationIsReportedNeverSuccess) {
       Status status = WriteSession(fs);
       EXPECT_FALSE(status.ok());
       EXPECT_EQ(status.file(), "OUT.TXT");
-      EXPECT_EQ(status.code(), short_write ? ENOSPC : EIO);
+      EXPECT_EQ(status.reason(), std::strerror(short_write ? ENOSPC : EIO));
     }
   }
 }
@@ -287,9 +366,9 @@ TEST(TextWriter, WritesAfterAFailureAreRefused) {
   std::unique_ptr<File> file;
   ASSERT_TRUE(fs.Create("OUT.TXT", &file).ok());
   TextWriter writer(std::move(file), 4);
-  EXPECT_EQ(writer.WriteLine("long enough to flush").code(), ENOSPC);
-  EXPECT_EQ(writer.WriteLine("x").code(), ENOSPC);
-  EXPECT_EQ(writer.Close().code(), ENOSPC);
+  EXPECT_EQ(writer.WriteLine("long enough to flush").reason(), std::strerror(ENOSPC));
+  EXPECT_EQ(writer.WriteLine("x").reason(), std::strerror(ENOSPC));
+  EXPECT_EQ(writer.Close().reason(), std::strerror(ENOSPC));
   EXPECT_EQ(fs.log().size(), 3u);  // create, one write, close: nothing after the failure is tried
 }
 

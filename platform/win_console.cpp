@@ -4,18 +4,18 @@
 // colour goes through virtual-terminal sequences where the console accepts them, else through the
 // console's text attributes; the old mode and colour are put back at the end. Anything else (a
 // pipe, a file) gets the plain rows, as on POSIX. The C runtime's text mode ends lines with CR LF.
+#include "platform/win_console.h"
+
 #include <windows.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 
 #include "platform/console.h"
 #include "platform/interrupt.h"
 #include "platform/quiet_console.h"
-#include "platform/win_console.h"
 
 namespace platform {
 namespace {
@@ -115,8 +115,6 @@ std::unique_ptr<Console> NewPlainHostConsole(HostStream stream) {
   return std::make_unique<PlainConsole>(stream == HostStream::kError ? stderr : stdout);
 }
 
-std::unique_ptr<Console> NewQuietHostConsole(std::vector<FailureStart> failure_starts) {
-  return std::make_unique<QuietConsole>(stderr, std::move(failure_starts));
-}
+std::unique_ptr<Console> NewQuietHostConsole() { return std::make_unique<QuietConsole>(stderr); }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/interrupt.h"
 #include "platform/win_file.h"
 #include "platform/win_host.h"
+#include "platform/host_mapped_file.h"
 #include "platform/win_names.h"
 
 namespace platform {
@@ -89,6 +90,13 @@ class WindowsFileSystem : public FileSystem {
     return Status::Ok();
   }
 
+  Status OpenMapped(std::string_view name, std::uint64_t largest,
+                    std::unique_ptr<MappedFile>* file) override {
+    WindowsName host;
+    if (const char* why = names_.Resolve(name, &host)) return Unresolved(FileOp::kOpen, name, why);
+    return MapHostFile(host.path, names_.Spelled(name), largest, file);
+  }
+
   Status Create(std::string_view name, std::unique_ptr<File>* file) override {
     WindowsName host;
     if (const char* why = names_.Resolve(name, &host)) {
@@ -151,7 +159,7 @@ class WindowsFileSystem : public FileSystem {
                     &whole)) {
       error = GetLastError();
       if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) {
-        return Status::Error(FileOpName(FileOp::kLock), shown, kBusy, EWOULDBLOCK);
+        return Status::Failure(StatusKind::kBusy, FileOpName(FileOp::kLock), shown, kBusy);
       }
       return Failure(FileOp::kLock, shown, error);
     }
@@ -214,7 +222,7 @@ class WindowsFileSystem : public FileSystem {
   }
 
   static Status Unresolved(FileOp op, std::string_view shown, const char* why) {
-    return Status::Error(FileOpName(op), shown, why, ENOENT);
+    return Status::Failure(StatusKind::kNotFound, FileOpName(op), shown, why);
   }
 
   // Opens the lock file, made if missing; a moment's access denial while its last holder lets it

@@ -61,7 +61,7 @@ TEST(HostFiles, ErrorLinesAndFileNamesGiveTheHostSpelling) {
   auto fs = NewHostFileSystem(dir.path());
   std::unique_ptr<File> file;
   Status create = fs->Create("RO/GONE/SQUISH.KEY", &file);
-  EXPECT_EQ(create.code(), ENOENT);
+  EXPECT_EQ(create.kind(), StatusKind::kNotFound);
   EXPECT_EQ(create.file(), "ro/GONE/SQUISH.KEY");
   EXPECT_EQ(fs->Rename("RO/AREAS.BBS", "ro/none/x").file(), "ro/Areas.bbs to ro/none/x");
   ASSERT_TRUE(fs->OpenRead("RO/AREAS.BBS", &file).ok());
@@ -95,9 +95,9 @@ TEST(HostNameResolution, DeviceNamesNameNoFile) {
     SCOPED_TRACE(name);
     std::unique_ptr<File> file;
     Status open = fs->OpenRead(name, &file);
-    EXPECT_EQ(open.code(), ENOENT);
+    EXPECT_EQ(open.kind(), StatusKind::kNotFound);
     EXPECT_EQ(open.reason(), "a device name (CON, NUL, AUX, PRN, COM1-9, LPT1-9) names no file");
-    EXPECT_EQ(fs->Create(name, &file).code(), ENOENT);
+    EXPECT_EQ(fs->Create(name, &file).kind(), StatusKind::kNotFound);
     EXPECT_FALSE(fs->Exists(name));
     EXPECT_EQ(file, nullptr);
   }
@@ -165,11 +165,11 @@ TEST(HostFiles, AFileOpenElsewhereCannotBeErasedOrReplaced) {
   ASSERT_TRUE(other.valid());
   auto fs = NewHostFileSystem(dir.path());
   Status erase = fs->Erase("BACKBONE.KEY");
-  EXPECT_EQ(erase.code(), EACCES);
-  EXPECT_EQ(erase.ErrorLine().rfind("ERROR - erase failed for BACKBONE.KEY: ", 0), 0u);
+  EXPECT_EQ(erase.kind(), StatusKind::kHostError);
+  EXPECT_EQ(erase.Message().rfind("erase failed for BACKBONE.KEY: ", 0), 0u);
   std::unique_ptr<File> file;
-  EXPECT_EQ(fs->Create("BACKBONE.KEY", &file).code(), EACCES);
-  EXPECT_EQ(fs->Rename("NEW.TMP", "BACKBONE.KEY").code(), EACCES);
+  EXPECT_EQ(fs->Create("BACKBONE.KEY", &file).kind(), StatusKind::kHostError);
+  EXPECT_EQ(fs->Rename("NEW.TMP", "BACKBONE.KEY").kind(), StatusKind::kHostError);
   other = UniqueHandle();
   EXPECT_EQ(dir.ReadFile("BACKBONE.KEY"), "old");
   EXPECT_TRUE(fs->Erase("BACKBONE.KEY").ok());
@@ -186,15 +186,15 @@ TEST(HostFiles, AReadOnlyOlderOutputStopsTheCommitWithEveryOlderOutputKept) {
     WriteAll(*fs, outputs.Add("BACKBONE.KEY"), "new key");
     WriteAll(*fs, outputs.Add("BACKBONE.RDM"), "new rdm");
     Status commit = outputs.Commit();
-    EXPECT_EQ(commit.code(), EACCES);
-    EXPECT_EQ(commit.ErrorLine().rfind("ERROR - rename failed for BACKBONE.RDM to ", 0), 0u)
-        << commit.ErrorLine();
+    EXPECT_EQ(commit.kind(), StatusKind::kHostError);
+    EXPECT_EQ(commit.Message().rfind("rename failed for BACKBONE.RDM to ", 0), 0u)
+        << commit.Message();
   }
   EXPECT_EQ(dir.Entries(), (Entries{"BACKBONE.KEY", "BACKBONE.RDM"}));
   EXPECT_EQ(dir.ReadFile("BACKBONE.KEY"), "old key");
   EXPECT_EQ(dir.ReadFile("BACKBONE.RDM"), "old rdm");
   std::unique_ptr<File> file;
-  EXPECT_EQ(fs->Create("BACKBONE.RDM", &file).code(), EACCES);
+  EXPECT_EQ(fs->Create("BACKBONE.RDM", &file).kind(), StatusKind::kHostError);
   SetFileAttributesW(Widen(dir.Path("BACKBONE.RDM")).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 

@@ -1,7 +1,5 @@
 #include "platform/win_host.h"
 
-#include <cerrno>
-
 namespace platform {
 
 std::wstring Widen(std::string_view text) {
@@ -22,37 +20,16 @@ std::string Narrow(std::wstring_view text) {
   return narrow;
 }
 
-int ErrnoOfError(DWORD error) {
+StatusKind KindOfError(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_NETPATH:
     case ERROR_INVALID_DRIVE:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_WRITE_PROTECT:
-      return EACCES;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return EEXIST;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_DIRECTORY:
-      return ENOTDIR;
-    case ERROR_INVALID_HANDLE:
-      return EBADF;
-    case ERROR_INVALID_PARAMETER:
-      return EINVAL;
-    case ERROR_ARITHMETIC_OVERFLOW:
-      return EOVERFLOW;
-    case ERROR_FILENAME_EXCED_RANGE:
-      return ENAMETOOLONG;
+      return StatusKind::kNotFound;
     default:
-      return EIO;
+      return StatusKind::kHostError;
   }
 }
 
@@ -70,7 +47,7 @@ Status HostFailure(std::string_view operation, std::string_view file, DWORD erro
                              reason.back() == ' ' || reason.back() == '.')) {
     reason.pop_back();
   }
-  return Status::Error(operation, file, reason, ErrnoOfError(error));
+  return Status::Failure(KindOfError(error), operation, file, reason);
 }
 
 UniqueHandle::~UniqueHandle() {

@@ -1,8 +1,8 @@
 // What the Windows host sources share: text at the host's calls and the failure of a host call.
 //
 // The programs carry names as UTF-8; Windows takes them in UTF-16 through its wide-character calls.
-// A failed call becomes a Status with the system's own message as the reason and the errno value
-// that the portable code tests (ENOENT for a missing file or directory). Internal to the Windows
+// A failed call becomes a Status with the system's own message as the reason and the kind that
+// the portable code tests (not found for a missing file or directory). Internal to the Windows
 // host.
 #ifndef PLATFORM_WIN_HOST_H_
 #define PLATFORM_WIN_HOST_H_
@@ -20,10 +20,11 @@ namespace platform {
 std::wstring Widen(std::string_view text);
 std::string Narrow(std::wstring_view text);
 
-// The errno value closest to a Windows error code (EIO where none is).
-int ErrnoOfError(DWORD error);
+// The kind of failure that a Windows error code is: not found for a name that names nothing, else
+// a host error.
+StatusKind KindOfError(DWORD error);
 
-// "ERROR - `operation` failed for `file`: <the system's message for `error`>", without the
+// The failure "`operation` failed for `file`: <the system's message for `error`>", without the
 // message's closing period, as POSIX reasons have none.
 Status HostFailure(std::string_view operation, std::string_view file, DWORD error);
 

@@ -6,6 +6,7 @@
 #include "plover/compile_report.h"
 #include "plover/raw_list.h"
 #include "plover/tree_load.h"
+#include "toolkit/failure_report.h"
 #include "toolkit/key_file_run.h"
 
 namespace plover {
@@ -45,18 +46,19 @@ class Compiler {
         clock_(clock),
         run_(console, fs, settings.sort_memory) {}
 
-  bool Run();
+  // The compile's stages in turn; the first failure ends it and is returned.
+  platform::Status Run();
 
  private:
   void PrintHeading();
-  bool Prepare();
-  bool Sort();
+  platform::Status Prepare();
+  platform::Status Sort();
   void LoadTagsStage();
   void LoadDescriptionsStage();
   void PrintLoaded(std::int32_t loaded);
-  bool SetFileDates();
+  platform::Status SetFileDates();
   void PrintStorageEstimate();
-  bool WriteReport(std::int16_t rating);
+  platform::Status WriteReport(std::int16_t rating);
 
   const CompileSettings& settings_;
   platform::Console& console_;
@@ -73,15 +75,21 @@ class Compiler {
   toolkit::TagList described_tags_;
 };
 
-bool Compiler::Run() {
+platform::Status Compiler::Run() {
   PrintHeading();
-  if (!run_.FindInput(settings_.raw_file_path, "ERROR -  Raw file name not found")) return false;
-  if (!run_.Lock() || !Prepare() || !Sort() || !run_.Balance()) return false;
+  platform::Status status = run_.FindInput(settings_.raw_file_path);
+  if (status.ok()) status = run_.Lock();
+  if (status.ok()) status = Prepare();
+  if (status.ok()) status = Sort();
+  if (status.ok()) status = run_.Balance();
+  if (!status.ok()) return status;
   LoadTagsStage();
   LoadDescriptionsStage();
-  if (!SetFileDates()) return false;
+  status = SetFileDates();
+  if (!status.ok()) return status;
   PrintStorageEstimate();
-  return WriteReport(run_.PrintRating("  -- Efficiency Rating ")) && run_.Finish();
+  status = WriteReport(run_.PrintRating("  -- Efficiency Rating "));
+  return status.ok() ? run_.Finish() : status;
 }
 
 void Compiler::PrintHeading() {
@@ -91,22 +99,21 @@ void Compiler::PrintHeading() {
   console_.WriteLine(settings_.short_name);
 }
 
-bool Compiler::Prepare() {
+platform::Status Compiler::Prepare() {
   const std::string key = settings_.short_name + ".KEY";
   const std::string descriptions = settings_.short_name + ".RDM";
   const std::string report = settings_.short_name + ".RPT";
-  if (!run_.GuardInput(
-          settings_.raw_file_path, "raw file",
-          {{key, "key file"}, {descriptions, "description file"}, {report, "report file"}})) {
-    return false;
-  }
+  platform::Status status = run_.GuardInput(
+      settings_.raw_file_path, "raw file",
+      {{key, "key file"}, {descriptions, "description file"}, {report, "report file"}});
+  if (!status.ok()) return status;
   key_file_ = run_.AddKeyFile(key);
   description_file_ = run_.AddOutput(descriptions);
   report_file_ = run_.AddOutput(report);
-  return run_.Check(GetFileStamp(fs_, settings_.raw_file_path, &raw_stamp_));
+  return GetFileStamp(fs_, settings_.raw_file_path, &raw_stamp_);
 }
 
-bool Compiler::Sort() {
+platform::Status Compiler::Sort() {
   toolkit::ReserveSortedTags(described_tags_);
   RawListJob job{console_,          fs_, settings_.raw_file_name, settings_.raw_file_path,
                  description_file_, &described_tags_};
@@ -139,10 +146,10 @@ void Compiler::PrintLoaded(std::int32_t loaded) {
   console_.WriteLine("]");
 }
 
-bool Compiler::SetFileDates() {
+platform::Status Compiler::SetFileDates() {
   console_.WriteLine("  -- Setting file dates");
-  return run_.Check(SetFileStamp(fs_, description_file_, raw_stamp_)) &&
-         run_.Check(SetFileStamp(fs_, key_file_, raw_stamp_));
+  platform::Status status = SetFileStamp(fs_, description_file_, raw_stamp_);
+  return status.ok() ? SetFileStamp(fs_, key_file_, raw_stamp_) : status;
 }
 
 void Compiler::PrintStorageEstimate() {
@@ -153,18 +160,18 @@ void Compiler::PrintStorageEstimate() {
   console_.WriteLine(" bytes");
 }
 
-bool Compiler::WriteReport(std::int16_t rating) {
+platform::Status Compiler::WriteReport(std::int16_t rating) {
   console_.WriteLine("  -- Creating report file");
   CompileReport report{settings_.raw_file_name, settings_.raw_file_path, counters_, rating};
-  return run_.Check(WriteCompileReport(fs_, clock_, report_file_, report));
+  return WriteCompileReport(fs_, clock_, report_file_, report);
 }
 
 }  // namespace
 
-bool CompileRun(const CompileSettings& settings, platform::Console& console,
-                platform::FileSystem& fs, platform::Clock& clock) {
+platform::ExitStatus CompileRun(const CompileSettings& settings, platform::Console& console,
+                                platform::FileSystem& fs, platform::Clock& clock) {
   Compiler compiler(settings, console, fs, clock);
-  return compiler.Run();
+  return toolkit::EndRun(console, compiler.Run(), "ERROR -  Raw file name not found");
 }
 
 }  // namespace plover

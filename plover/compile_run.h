@@ -17,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/exit_status.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
 #include "toolkit/sort_engine.h"
@@ -26,14 +27,13 @@ namespace plover {
 struct CompileSettings {
   std::string raw_file_name;  // upper case, as the console and the report show it
   std::string raw_file_path;  // as typed, for the host to resolve
-  std::string short_name;     // upper case, at most 8 characters
+  std::string short_name;     // upper case, as long as typed
   std::int32_t sort_memory = toolkit::kSortMemory;  // the sort engine's memory figure
 };
 
-// Runs one compile and prints its lines. True when it finished successfully; a failure has been
-// reported on the console.
-bool CompileRun(const CompileSettings& settings, platform::Console& console,
-                platform::FileSystem& fs, platform::Clock& clock);
+// Runs one compile and prints its lines, a failure's included; returns the exit status.
+platform::ExitStatus CompileRun(const CompileSettings& settings, platform::Console& console,
+                                platform::FileSystem& fs, platform::Clock& clock);
 
 }  // namespace plover
 

@@ -321,9 +321,7 @@ TEST(CompileRunTest, NoMemoryForTheSortReadsNothing) {
   PloverRun run;
   run.dir().WriteFile("ECHOES.TXT", kFiveLines);
   WriteOlderOutputs(run);
-  toolkit::SetSortBufferFailureForTesting(1);
-  int status = run.Run(kCompile);
-  toolkit::SetSortBufferFailureForTesting(0);
+  int status = run.Run(kCompile, nullptr, /*sort_memory=*/0);  // leaves the sort no page
   EXPECT_EQ(status, platform::kExitFailure);
   EXPECT_EQ(run.Lines(), (Lines{
                              "Compiling ECHOES.TXT to BACKBONE",

@@ -1,311 +1,225 @@
 #include "plover/compiled_list.h"
 
 #include <algorithm>
-#include <bitset>
-#include <cerrno>
-#include <cstring>
-#include <memory>
-#include <new>
+#include <array>
+#include <utility>
 
-#include "platform/io_buffer.h"
-#include "plover/raw_list.h"
 #include "toolkit/byte_compare.h"
-#include "toolkit/key_file.h"
-#include "toolkit/sort_engine.h"
-#include "toolkit/tag_record.h"
 
 namespace plover {
 
 namespace {
 
-constexpr std::size_t kMaxLines = toolkit::kSortMaxItems;
-constexpr std::size_t kLineEndSize = 2;
-constexpr std::uint64_t kMaxKeyFileSize = kMaxLines * (toolkit::TagRecord::kCapacity + kLineEndSize);
-constexpr std::size_t kTagLengthAt = 0;
-constexpr std::size_t kDescriptionLengthAt = sizeof(toolkit::TagRecord);
-constexpr std::size_t kDescriptionCapacity = DescriptionText::kCapacity;
-// The key file is read this many bytes at a time, the description file this many records.
-constexpr std::size_t kKeyBytesPerRead = 1 << 16;
-constexpr std::size_t kRecordsPerRead = 333;
+// The largest description file that is not refused by its size alone: a record for each line
+// of the largest key file, and part of one more.
+constexpr std::uint64_t kMaxDescriptionFileSize =
+    std::uint64_t{KeyFileTree::kMaxLines + 1} * kDescriptionRecordSize - 1;
 
 platform::Status Damaged(const std::string& name, const std::string& reason) {
-  return platform::Status::Error("read", name, reason);
+  return platform::Status::Failure(platform::StatusKind::kDamaged, "read", name, reason);
 }
 
-std::string LineText(std::size_t index) { return "line " + std::to_string(index + 1); }
-
-std::string RecordText(std::int64_t number) {
+std::string RecordText(std::int32_t number) {
   return "record " + std::to_string(number) + " (at byte " +
-         std::to_string(number * static_cast<std::int64_t>(kDescriptionRecordSize)) + ")";
-}
-
-std::string_view TagOf(const char* record) {
-  return std::string_view(record + kTagLengthAt + 1,
-                          static_cast<unsigned char>(record[kTagLengthAt]));
-}
-
-// Reads up to `size` bytes, as many reads as it takes; fewer only at the end of the file.
-platform::Status ReadFull(platform::File& file, char* buffer, std::size_t size,
-                          std::size_t* have) {
-  *have = 0;
-  while (*have < size) {
-    std::size_t transferred = 0;
-    platform::Status status = file.Read(buffer + *have, size - *have, &transferred);
-    if (!status.ok()) return status;
-    if (transferred == 0) break;
-    *have += transferred;
-  }
-  return platform::Status::Ok();
-}
-
-// Whether both lengths of a record are in range; decided without building a status, since
-// nearly every record passes.
-bool RecordLengthsFit(const char* record) {
-  auto tag_length = static_cast<unsigned char>(record[kTagLengthAt]);
-  auto description_length = static_cast<unsigned char>(record[kDescriptionLengthAt]);
-  return tag_length != 0 && tag_length <= toolkit::TagRecord::kCapacity &&
-         description_length != 0 && description_length <= kDescriptionCapacity;
+         std::to_string(static_cast<std::int64_t>(number) *
+                        static_cast<std::int64_t>(kDescriptionRecordSize)) +
+         ")";
 }
 
 // The damage report of a record whose lengths do not fit.
-platform::Status CheckRecordLengths(const std::string& name, const char* record,
-                                    std::int64_t number) {
-  auto tag_length = static_cast<unsigned char>(record[kTagLengthAt]);
-  auto description_length = static_cast<unsigned char>(record[kDescriptionLengthAt]);
-  if (tag_length == 0 || tag_length > toolkit::TagRecord::kCapacity) {
+platform::Status LengthsFailure(const std::string& name, const StoredRecord& record,
+                                std::int32_t number) {
+  if (record.tag_length() == 0 || record.tag_length() > toolkit::TagRecord::kCapacity) {
     return Damaged(name, RecordText(number) + " has a tag length of " +
-                             std::to_string(tag_length) + ", not 1 to 75");
+                             std::to_string(record.tag_length()) + ", not 1 to 75");
   }
-  if (description_length == 0 || description_length > kDescriptionCapacity) {
-    return Damaged(name, RecordText(number) + " has a description length of " +
-                             std::to_string(description_length) + ", not 1 to 120");
-  }
-  return platform::Status::Ok();
+  return Damaged(name, RecordText(number) + " has a description length of " +
+                           std::to_string(record.description_length()) + ", not 1 to 120");
 }
 
-// Which records a load keeps: all of them, or those of the tags asked for. Most records of a
-// lookup are passed over on their tag's length alone.
-class RecordFilter {
- public:
-  explicit RecordFilter(const std::vector<std::string>* tags) : all_(tags == nullptr) {
-    if (all_) return;
-    tags_.assign(tags->begin(), tags->end());
-    std::sort(tags_.begin(), tags_.end());
-    for (std::string_view tag : tags_) {
-      if (tag.size() <= toolkit::TagRecord::kCapacity) lengths_.set(tag.size());
-    }
-  }
-  bool Keeps(std::string_view tag) const {
-    if (all_) return true;
-    return lengths_.test(tag.size()) && std::binary_search(tags_.begin(), tags_.end(), tag);
-  }
+platform::Status OneMoreRecord(const std::string& name, std::int32_t number) {
+  return Damaged(name, RecordText(number) + " is one more record of its tag than the key " +
+                           "file has lines of it");
+}
 
- private:
-  bool all_;
-  std::vector<std::string_view> tags_;
-  std::bitset<toolkit::TagRecord::kCapacity + 1> lengths_;
-};
-
-platform::Status CloseBoth(platform::File& first, platform::File* second,
-                           const platform::Status& status) {
-  platform::Status closed = first.Close();
-  platform::Status closed_second = second != nullptr ? second->Close() : platform::Status::Ok();
-  if (!status.ok()) return status;
-  return closed.ok() ? closed_second : closed;
+platform::Status TagNotInKeyFile(const std::string& name, std::int32_t number) {
+  return Damaged(name, RecordText(number) + " has a tag the key file lacks");
 }
 
 }  // namespace
 
-platform::Status CompiledList::Load(platform::File& key_file, platform::File* description_file,
+platform::Status CompiledList::Load(std::unique_ptr<platform::MappedFile> key_file,
+                                    std::unique_ptr<platform::MappedFile> description_file,
                                     const std::vector<std::string>* only_tags) {
   Clear();
-  platform::Status status = LoadKeyFile(key_file);
-  if (status.ok() && description_file != nullptr) {
-    status = LoadDescriptionFile(*description_file, only_tags);
+  key_file_ = std::move(key_file);
+  description_file_ = std::move(description_file);
+  platform::Status status;
+  if (key_file_->size() > KeyFileTree::kMaxFileSize) {
+    status = Damaged(key_file_->name(), "the file is larger than a key file of 32767 tags");
+  } else {
+    status = tree_.Load(key_file_->name(), key_file_->bytes());
   }
-  status = CloseBoth(key_file, description_file, status);
+  if (status.ok() && description_file_ != nullptr) status = CheckDescriptions(only_tags);
   if (!status.ok()) Clear();
   return status;
 }
 
-platform::Status CompiledList::LoadKeyFile(platform::File& file) {
-  const std::string& name = file.name();
-  std::uint64_t size = 0;
-  platform::Status status = file.Size(&size);
-  if (!status.ok()) return status;
-  if (size > kMaxKeyFileSize) {
-    return Damaged(name, "the file is larger than a key file of 32767 tags");
+platform::Status CompiledList::CheckDescriptions(const std::vector<std::string>* only_tags) {
+  const std::string& name = description_file_->name();
+  const auto lines = static_cast<std::uint64_t>(tree_.line_count());
+  if (description_file_->size() / kDescriptionRecordSize > lines) {
+    return Damaged(name, "the file has more records than the key file has lines");
   }
-  toolkit::TreeInit(tree_, static_cast<std::int16_t>(sizeof(std::int32_t)));
-  platform::IoBuffer buffer(kKeyBytesPerRead);
-  std::size_t kept = 0;  // the bytes of an unfinished line, at the start of the buffer
-  for (;;) {
-    std::size_t have = 0;
-    status = ReadFull(file, buffer.data() + kept, buffer.size() - kept, &have);
-    if (!status.ok()) return status;
-    std::size_t used = 0;
-    status = InsertKeyLines(name, std::string_view(buffer.data(), kept + have), have == 0, &used);
-    if (!status.ok() || have == 0) break;
-    kept += have - used;
-    std::memmove(buffer.data(), buffer.data() + used, kept);
+  const std::string_view bytes = description_file_->bytes();
+  const std::size_t count = bytes.size() / kDescriptionRecordSize;
+  records_ = bytes.substr(0, count * kDescriptionRecordSize);
+  platform::Status status;
+  if (only_tags != nullptr) {
+    AskFor(*only_tags);
+    // No tag takes more records than it has lines, nor more than the file holds.
+    std::size_t most = 0;
+    for (const AskedTag& asked : asked_) most += static_cast<std::size_t>(asked.lines);
+    matches_.reserve(std::min(most, count));
+    status = KeepAskedRecords();
+  } else {
+    slots_.assign(static_cast<std::size_t>(lines), Slot{kNoRecord, 0});
+    status = PlaceEveryRecord();
   }
-  return status.ok() ? CheckMedianFirst(name) : status;
+  if (status.ok() && bytes.size() % kDescriptionRecordSize != 0) {
+    return Damaged(name, "the file ends inside record " + std::to_string(count));
+  }
+  return status;
 }
 
-platform::Status CompiledList::InsertKeyLines(const std::string& name, std::string_view bytes,
-                                              bool at_end, std::size_t* used) {
-  std::size_t at = 0;
-  for (;;) {
-    std::size_t feed = bytes.find('\n', at);
-    std::size_t end = feed == std::string_view::npos ? bytes.size() : feed;
-    if (end - at > toolkit::TagRecord::kCapacity + 1) {
-      return Damaged(name, LineText(line_count_) + " is longer than 75 characters");
+platform::Status CompiledList::KeepAskedRecords() {
+  const std::string& name = description_file_->name();
+  const std::size_t count = records_.size() / kDescriptionRecordSize;
+  std::string_view previous;  // records of one tag often follow one another
+  std::size_t index = asked_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    PrefetchRecord(i + kRecordsAhead);
+    const StoredRecord record = Record(i);
+    const auto number = static_cast<std::int32_t>(i);
+    if (!record.LengthsFit()) return LengthsFailure(name, record, number);
+    if (!asked_lengths_.test(record.tag_length())) continue;   // most records end here
+    if (toolkit::CompareTexts(record.tag(), previous) != 0) {  // inline, for short texts
+      previous = record.tag();
+      index = Asked(previous);
     }
-    if (feed == std::string_view::npos && (!at_end || at == bytes.size())) break;
-    std::string_view line = bytes.substr(at, end - at);
-    if (line.find('\x1a') != std::string_view::npos) {
-      return Damaged(name, LineText(line_count_) + " holds a byte 0x1A");
-    }
-    if (feed == std::string_view::npos || line.empty() || line.find('\r') != line.size() - 1) {
-      return Damaged(name, LineText(line_count_) + " does not end with CR LF");
-    }
-    if (line_count_ == kMaxLines) return Damaged(name, "the file has more than 32767 lines");
-    new (toolkit::TreeInsert(tree_, line.substr(0, line.size() - 1))) std::int32_t(-1);
-    ++line_count_;
-    at = feed + 1;
+    if (index == asked_.size()) continue;
+    AskedTag& asked = asked_[index];
+    if (!asked.place.found) return TagNotInKeyFile(name, number);
+    if (asked.records == asked.lines) return OneMoreRecord(name, number);
+    Link(asked, number);
   }
-  *used = at;
   return platform::Status::Ok();
 }
 
-// The lines are median-first exactly when placing each at its rank gives a sorted sequence: when
-// each line, placed as ForEachBalanced places it, is not below the nearest line placed before it
-// at a lower rank nor above the nearest one at a higher rank. The ranges still to place are kept
-// with those two bounds; the tree holds its nodes in file order, so the check reads it once
-// through, and the line reported is the first in file order that is out of place.
-platform::Status CompiledList::CheckMedianFirst(const std::string& name) {
-  // No tag sorts below the empty one, so an empty floor bounds nothing; a ceiling without bytes
-  // (a null one, which no key in the tree is) stands for none.
-  struct Range {
-    std::int32_t low;
-    std::int32_t high;
-    std::string_view floor;
-    std::string_view ceiling;
-  };
-  std::vector<Range> ranges;
-  ranges.reserve(64);
-  if (line_count_ > 0) ranges.push_back({0, static_cast<std::int32_t>(line_count_) - 1, {}, {}});
-  std::size_t line = 0;
-  bool in_order = true;
-  toolkit::TreeForEachInserted(tree_, [&](std::string_view key, void*) {
-    if (!in_order || ranges.empty()) return;
-    const Range range = ranges.back();
-    ranges.pop_back();
-    if (toolkit::CompareTexts(key, range.floor) < 0 ||
-        (range.ceiling.data() != nullptr && toolkit::CompareTexts(key, range.ceiling) > 0)) {
-      in_order = false;
-      return;
+// A batch at a time: the records up to the first whose lengths do not fit, or the batch's end,
+// are searched for together and placed in record order; then that record is reported.
+platform::Status CompiledList::PlaceEveryRecord() {
+  const std::size_t count = records_.size() / kDescriptionRecordSize;
+  std::string_view previous;
+  KeyFileTree::Place place{};
+  for (std::size_t first = 0; first < count; first += KeyFileTree::kFindBatch) {
+    const std::size_t end = std::min(count, first + KeyFileTree::kFindBatch);
+    std::size_t fit = first;
+    for (; fit < end && Record(fit).LengthsFit(); ++fit) PrefetchRecord(fit + kRecordsAhead);
+    // Records of one tag often follow one another: the search of the first answers for them.
+    std::array<std::string_view, KeyFileTree::kFindBatch> searched;
+    std::array<KeyFileTree::Place, KeyFileTree::kFindBatch> found;
+    std::size_t searches = 0;
+    for (std::size_t i = first; i < fit; ++i) {
+      const std::string_view tag = Record(i).tag();
+      if (tag != (searches > 0 ? searched[searches - 1] : previous)) searched[searches++] = tag;
     }
-    std::int32_t mid = toolkit::BalancedMiddle(range.low, range.high);
-    // The upper part goes on the stack first, so the lower part comes out next.
-    if (mid < range.high) ranges.push_back({mid + 1, range.high, key, range.ceiling});
-    if (range.low < mid) ranges.push_back({range.low, mid - 1, range.floor, key});
-    ++line;
-  });
-  if (in_order) return platform::Status::Ok();
-  return Damaged(name, "the lines are not the sorted tags in median-first order (" +
-                           LineText(line) + ")");
-}
-
-platform::Status CompiledList::LoadDescriptionFile(platform::File& file,
-                                                   const std::vector<std::string>* only_tags) {
-  const std::string& name = file.name();
-  std::uint64_t size = 0;
-  platform::Status status = file.Size(&size);
-  if (!status.ok()) return status;
-  const char* too_many = "the file has more records than the key file has lines";
-  if (size / kDescriptionRecordSize > line_count_) return Damaged(name, too_many);
-  const RecordFilter filter(only_tags);
-  platform::IoBuffer buffer(kRecordsPerRead * kDescriptionRecordSize);
-  std::int64_t number = 0;
-  for (;;) {
-    std::size_t have = 0;
-    status = ReadFull(file, buffer.data(), buffer.size(), &have);
-    if (!status.ok()) return status;
-    for (std::size_t at = 0; at + kDescriptionRecordSize <= have;
-         at += kDescriptionRecordSize, ++number) {
-      if (number == static_cast<std::int64_t>(line_count_)) return Damaged(name, too_many);
-      const char* record = buffer.data() + at;
-      if (!RecordLengthsFit(record)) return CheckRecordLengths(name, record, number);
-      if (!filter.Keeps(TagOf(record))) continue;
-      status = KeepRecord(name, record, number);
+    tree_.FindEach(searched.data(), searches, found.data());
+    std::size_t next = 0;
+    for (std::size_t i = first; i < fit; ++i) {
+      const std::string_view tag = Record(i).tag();
+      if (tag != previous) place = found[next++];
+      previous = tag;
+      platform::Status status = PlaceAt(place, static_cast<std::int32_t>(i));
       if (!status.ok()) return status;
     }
-    if (have % kDescriptionRecordSize != 0) {
-      return Damaged(name, "the file ends inside record " + std::to_string(number));
+    if (fit < end) {
+      return LengthsFailure(description_file_->name(), Record(fit), static_cast<std::int32_t>(fit));
     }
-    if (have < buffer.size()) return platform::Status::Ok();
+  }
+  return platform::Status::Ok();
+}
+
+void CompiledList::AskFor(const std::vector<std::string>& tags) {
+  asked_texts_ = tags;
+  std::sort(asked_texts_.begin(), asked_texts_.end());
+  asked_texts_.erase(std::unique(asked_texts_.begin(), asked_texts_.end()), asked_texts_.end());
+  for (const std::string& tag : asked_texts_) {
+    const KeyFileTree::Place place = tree_.Find(tag);
+    const std::int32_t lines = place.found ? tree_.EqualLines(place.rank) : 0;
+    asked_.push_back(AskedTag{tag, place, lines, 0, -1, -1});
+    if (tag.size() <= toolkit::TagRecord::kCapacity) asked_lengths_.set(tag.size());
   }
 }
 
-platform::Status CompiledList::KeepRecord(const std::string& name, const char* record,
-                                          std::int64_t number) {
-  std::string_view tag = TagOf(record);
-  std::int32_t* chain_number = Find(tag);
-  if (chain_number == nullptr) {
-    return Damaged(name, RecordText(number) + " has a tag the key file lacks");
+std::size_t CompiledList::Asked(std::string_view tag) const {
+  if (tag.size() > toolkit::TagRecord::kCapacity || !asked_lengths_.test(tag.size())) {
+    return asked_.size();
   }
-  const auto kept = static_cast<std::int32_t>(next_record_.size());
-  if (*chain_number < 0) {
-    *chain_number = static_cast<std::int32_t>(chains_.size());
-    chains_.push_back(Chain{kept, kept, 0});
+  auto found = std::lower_bound(asked_.begin(), asked_.end(), tag,
+                                [](const AskedTag& a, std::string_view t) { return a.tag < t; });
+  if (found == asked_.end() || found->tag != tag) return asked_.size();
+  return static_cast<std::size_t>(found - asked_.begin());
+}
+
+void CompiledList::Link(AskedTag& asked, std::int32_t number) {
+  const auto match = static_cast<std::int32_t>(matches_.size());
+  matches_.push_back(Match{number, -1});
+  if (asked.last >= 0) matches_[static_cast<std::size_t>(asked.last)].next = match;
+  if (asked.first < 0) asked.first = match;
+  asked.last = match;
+  ++asked.records;
+  ++kept_records_;
+}
+
+platform::Status CompiledList::PlaceAt(KeyFileTree::Place place, std::int32_t number) {
+  const std::string& name = description_file_->name();
+  if (!place.found) return TagNotInKeyFile(name, number);
+  Slot& first = slots_[static_cast<std::size_t>(place.rank)];
+  const std::int32_t rank = place.rank + first.placed;
+  if (first.placed > 0 && (rank == tree_.line_count() || !tree_.SameAsBefore(rank))) {
+    return OneMoreRecord(name, number);
   }
-  Chain& chain = chains_[static_cast<std::size_t>(*chain_number)];
-  if (chain.records > 0 && chain.records == toolkit::TreeCount(tree_, tag)) {  // a tag found has a line at least
-    return Damaged(name, RecordText(number) + " is one more record of its tag than the key " +
-                             "file has lines of it");
-  }
-  if (chain.records > 0) next_record_[static_cast<std::size_t>(chain.last)] = kept;
-  chain.last = kept;
-  ++chain.records;
-  record_bytes_.append(record, kDescriptionRecordSize);
-  next_record_.push_back(-1);
+  slots_[static_cast<std::size_t>(rank)].record = static_cast<std::int16_t>(number);
+  ++first.placed;
+  ++kept_records_;
   return platform::Status::Ok();
 }
 
 void CompiledList::Clear() {
-  line_count_ = 0;
-  record_bytes_.clear();
-  next_record_.clear();
-  chains_.clear();
-  toolkit::TreeClear(tree_);
-}
-
-std::string_view CompiledList::RecordDescription(std::int32_t record) const {
-  const char* bytes =
-      record_bytes_.data() + static_cast<std::size_t>(record) * kDescriptionRecordSize;
-  return std::string_view(bytes + kDescriptionLengthAt + 1,
-                          static_cast<unsigned char>(bytes[kDescriptionLengthAt]));
-}
-
-std::int32_t* CompiledList::Find(std::string_view tag) {
-  return static_cast<std::int32_t*>(toolkit::TreeFind(tree_, tag));
+  key_file_.reset();
+  description_file_.reset();
+  tree_.Clear();
+  records_ = {};
+  kept_records_ = 0;
+  asked_texts_.clear();
+  asked_.clear();
+  asked_lengths_.reset();
+  matches_.clear();
+  slots_.clear();
 }
 
 platform::Status OpenCompiledList(platform::FileSystem& fs, std::string_view short_name,
                                   CompiledList* list, const std::vector<std::string>* only_tags) {
   list->Clear();
-  std::string base(short_name);
-  std::unique_ptr<platform::File> key_file;
-  platform::Status status = fs.OpenRead(base + ".KEY", &key_file);
+  const std::string base(short_name);
+  std::unique_ptr<platform::MappedFile> key_file;
+  platform::Status status = fs.OpenMapped(base + ".KEY", KeyFileTree::kMaxFileSize, &key_file);
   if (!status.ok()) return status;
-  std::unique_ptr<platform::File> description_file;
-  status = fs.OpenRead(base + ".RDM", &description_file);
-  if (!status.ok() && status.code() != ENOENT) {
-    (void)key_file->Close();  // the open failure is what the caller needs to see
-    return status;
-  }
-  return list->Load(*key_file, description_file.get(), only_tags);
+  std::unique_ptr<platform::MappedFile> description_file;
+  status = fs.OpenMapped(base + ".RDM", kMaxDescriptionFileSize, &description_file);
+  if (!status.ok() && status.kind() != platform::StatusKind::kNotFound) return status;
+  return list->Load(std::move(key_file), std::move(description_file), only_tags);
 }
 
 }  // namespace plover

@@ -11,6 +11,7 @@
 #include "plover/raw_list.h"
 #include "test_support/platform/faulty_file_system.h"
 #include "test_support/platform/memory_file_system.h"
+#include "toolkit/failure_report.h"
 #include "toolkit/key_file.h"
 #include "toolkit/tag_tree.h"
 
@@ -66,13 +67,10 @@ class CompiledListTest : public ::testing::Test {
   CompiledList list_;
 };
 
-TEST_F(CompiledListTest, TheKeyFileIsInsertedInFileOrderAndEachTagKeepsItsDescriptions) {
+TEST_F(CompiledListTest, TheKeyFileIsReadAsItsTreeAndEachTagKeepsItsDescriptions) {
   ASSERT_TRUE(Load(kSevenTags, Record("C", "sea") + Record("A", "ant")).ok());
   EXPECT_EQ(list_.tag_count(), 7u);
   EXPECT_EQ(list_.record_count(), 2u);
-  EXPECT_EQ(list_.tree().root_key(), "D");
-  EXPECT_EQ(list_.tree().Height(), 3);
-  EXPECT_EQ(toolkit::TreeEfficiency(list_.tree()), 100);
   EXPECT_EQ(Descriptions("A"), Lines{"ant"});
   EXPECT_EQ(Descriptions("B"), Lines{});
   EXPECT_EQ(Descriptions("H"), Lines{"(not found)"});
@@ -115,7 +113,7 @@ TEST_F(CompiledListTest, AKeyFileWithoutDescriptionFileHasFoundTagsWithoutDescri
 TEST_F(CompiledListTest, EmptyFilesAreAnEmptyList) {
   ASSERT_TRUE(Load("", "").ok());
   EXPECT_EQ(list_.tag_count(), 0u);
-  EXPECT_EQ(toolkit::TreeEfficiency(list_.tree()), 101);
+  EXPECT_EQ(Descriptions("A"), Lines{"(not found)"});
   EXPECT_EQ(Echos(), Lines{});
 }
 
@@ -147,6 +145,16 @@ TEST_F(CompiledListTest, DamagedFilesAreRefusedWithALineThatNamesTheFileAndTheFa
       {"one line out of place", "D\r\nB\r\nA\r\nC\r\nF\r\nG\r\nE\r\n", "",
        "ERROR - read failed for OUT.KEY: the lines are not the sorted tags in median-first order "
        "(line 6)"},
+      {"a line below its range whose lower part is in order",
+       "D\r\nB\r\nA\r\nC\r\nC1\r\nE\r\nG\r\n", "",
+       "ERROR - read failed for OUT.KEY: the lines are not the sorted tags in median-first order "
+       "(line 5)"},
+      {"end-of-file byte after whole lines", "B\r\nA\r\nC\r\n\x1a", "",
+       "ERROR - read failed for OUT.KEY: line 4 holds a byte 0x1A"},
+      {"CR LF and a stray CR", "B\r\nA\r\r\nC\r\n", "",
+       "ERROR - read failed for OUT.KEY: line 2 does not end with CR LF"},
+      {"LF alone", "B\r\n\nC\r\n", "",
+       "ERROR - read failed for OUT.KEY: line 2 does not end with CR LF"},
       {"short last record", kSevenTags, Record("A", "x") + Record("B", "y").substr(0, 196),
        "ERROR - read failed for OUT.RDM: the file ends inside record 1"},
       {"more records than lines", "A\r\n", Record("A", "x") + Record("A", "y"),
@@ -172,45 +180,95 @@ TEST_F(CompiledListTest, DamagedFilesAreRefusedWithALineThatNamesTheFileAndTheFa
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
     platform::Status status = Load(c.key, c.descriptions);
-    EXPECT_EQ(status.ErrorLine(), c.error_line);
+    EXPECT_EQ(toolkit::ErrorLine(status), c.error_line);
     EXPECT_EQ(list_.tag_count(), 0u);
     EXPECT_EQ(list_.record_count(), 0u);
-    EXPECT_EQ(list_.tree().node_count(), 0);
   }
 }
 
-TEST_F(CompiledListTest, AKeyFileLongerThanOneReadLoadsWholeAndItsDamageIsFoundAcrossReads) {
-  std::vector<std::string> sorted;
-  for (int i = 0; i < 10000; ++i) sorted.push_back("TAG." + std::to_string(100000 + i));
+// The median-first key file of `sorted`, and where each of its lines begins.
+std::string MedianFirst(const std::vector<std::string>& sorted,
+                        std::vector<std::size_t>* line_starts = nullptr) {
   std::string key;
-  std::vector<std::size_t> line_starts;
   for (std::int32_t rank : toolkit::BalancedOrder(static_cast<std::int32_t>(sorted.size()))) {
-    line_starts.push_back(key.size());
+    if (line_starts != nullptr) line_starts->push_back(key.size());
     key += sorted[static_cast<std::size_t>(rank)] + "\r\n";
   }
-  ASSERT_TRUE(Load(key, nullptr).ok());
+  return key;
+}
+
+// 10,000 tags make 14 levels, two more than the tree keeps the lines of: every search below them
+// skips lines, and every tag, and every text between two tags, must still be placed right.
+TEST_F(CompiledListTest, EveryTagOfATreeDeeperThanItsKeptLevelsIsFoundAndListedInOrder) {
+  std::vector<std::string> sorted;
+  for (int i = 0; i < 10000; ++i) sorted.push_back("TAG." + std::to_string(100000 + 2 * i));
+  std::vector<std::size_t> line_starts;
+  const std::string key = MedianFirst(sorted, &line_starts);
+  std::string records;
+  for (int i = 9999; i >= 0; i -= 7) records += Record(sorted[static_cast<std::size_t>(i)], "d");
+  ASSERT_TRUE(Load(key, records).ok());
   EXPECT_EQ(list_.tag_count(), 10000u);
-  EXPECT_EQ(list_.tree().Height(), 14);
-  EXPECT_EQ(Descriptions("TAG.105000"), Lines{});
-  // The line in which the first 64 KiB read ends, and the one after it.
-  std::size_t line = 0;
-  while (line_starts[line + 1] <= 65535) ++line;
-  for (std::size_t damaged : {line, line + 1}) {
-    std::string bad = key;
-    bad[line_starts[damaged + 1] - 2] = 'X';  // the line's CR
-    EXPECT_EQ(Load(bad, nullptr).reason(),
-              "line " + std::to_string(damaged + 1) + " does not end with CR LF");
+  for (int i = 0; i < 10000; ++i) {
+    const std::string& tag = sorted[static_cast<std::size_t>(i)];
+    ASSERT_EQ(Descriptions(tag), (9999 - i) % 7 == 0 ? Lines{"d"} : Lines{}) << tag;
+    ASSERT_EQ(Descriptions("TAG." + std::to_string(100001 + 2 * i)), Lines{"(not found)"});
+  }
+  EXPECT_EQ(Descriptions("TAG."), Lines{"(not found)"});
+  Lines expected;
+  for (int i = 0; i < 10000; ++i) {
+    expected.push_back(sorted[static_cast<std::size_t>(i)] + ((9999 - i) % 7 == 0 ? "|d" : "|"));
+  }
+  EXPECT_EQ(Echos(), expected);
+  // A damaged line deep in the file is found and named.
+  std::string bad = key;
+  bad[line_starts[9001] - 2] = 'X';  // the CR of line 9,001
+  EXPECT_EQ(Load(bad, nullptr).reason(), "line 9001 does not end with CR LF");
+}
+
+// Thousands of lines of one tag: each record takes the next of its lines, and a lookup or a list
+// of them costs no more than of as many tags.
+TEST_F(CompiledListTest, ManyLinesOfOneTagTakeTheirRecordsInRecordOrder) {
+  std::vector<std::string> sorted(5000, "SAME");
+  sorted.insert(sorted.begin(), "FIRST");
+  sorted.push_back("THEN");
+  const std::string key = MedianFirst(sorted);
+  std::string records;
+  for (int i = 0; i < 5000; ++i) records += Record("SAME", std::to_string(i));
+  records += Record("THEN", "then");
+  ASSERT_TRUE(Load(key, records).ok());
+  Lines numbers;
+  for (int i = 0; i < 5000; ++i) numbers.push_back(std::to_string(i));
+  EXPECT_EQ(Descriptions("SAME"), numbers);
+  const Lines echos = Echos();
+  ASSERT_EQ(echos.size(), 5002u);
+  EXPECT_EQ(echos[0], "FIRST|");
+  EXPECT_EQ(echos[1], "SAME|0");
+  EXPECT_EQ(echos[5000], "SAME|4999");
+  EXPECT_EQ(echos[5001], "THEN|then");
+  const std::vector<std::string> only = {"SAME"};
+  ASSERT_TRUE(OpenCompiledList(fs_, "OUT", &list_, &only).ok());
+  EXPECT_EQ(Descriptions("SAME"), numbers);
+  fs_.WriteFile("OUT.RDM", records + Record("SAME", "5000"));
+  for (const std::vector<std::string>* tags :
+       {&only, static_cast<const std::vector<std::string>*>(nullptr)}) {
+    EXPECT_EQ(OpenCompiledList(fs_, "OUT", &list_, tags).reason(),
+              "record 5001 (at byte 985197) is one more record of its tag than the key file has "
+              "lines of it");
   }
 }
 
 TEST_F(CompiledListTest, FilesLargerThanTheLargestCompileAreRefusedUnread) {
   std::string key;
   for (int i = 0; i < 32768; ++i) key += "\r\n";  // 32,768 empty tags, sorted and median-first
-  EXPECT_EQ(Load(key, nullptr).ErrorLine(),
+  EXPECT_EQ(toolkit::ErrorLine(Load(key, nullptr)),
             "ERROR - read failed for OUT.KEY: the file has more than 32767 lines");
   std::string huge(32767 * 77 + 1, 'A');
-  EXPECT_EQ(Load(huge, nullptr).ErrorLine(),
+  EXPECT_EQ(toolkit::ErrorLine(Load(huge, nullptr)),
             "ERROR - read failed for OUT.KEY: the file is larger than a key file of 32767 tags");
+  // A description file larger than any compile's is refused by its size, neither mapped nor read.
+  EXPECT_EQ(toolkit::ErrorLine(Load("A\r\n", std::string(32768 * 197, 'x'))),
+            "ERROR - read failed for OUT.RDM: the file has more records than the key file has "
+            "lines");
 }
 
 TEST_F(CompiledListTest, EveryShorterDescriptionFileIsWholeRecordsOrAShortLastRecord) {
@@ -219,7 +277,7 @@ TEST_F(CompiledListTest, EveryShorterDescriptionFileIsWholeRecordsOrAShortLastRe
     SCOPED_TRACE(length);
     platform::Status status = Load(kSevenTags, records.substr(0, length));
     if (length % 197 == 0) {
-      EXPECT_TRUE(status.ok()) << status.ErrorLine();
+      EXPECT_TRUE(status.ok()) << status.Message();
       EXPECT_EQ(list_.record_count(), length / 197);
     } else {
       EXPECT_EQ(status.reason(), "the file ends inside record " + std::to_string(length / 197));
@@ -234,7 +292,7 @@ TEST_F(CompiledListTest, EveryShorterKeyFileIsRefusedUnlessItIsWholeLinesInMedia
     platform::Status status = Load(key.substr(0, length), nullptr);
     // Of the whole lines, D; D B; and D B A C F E are median-first orders (of 1, 2 and 6 tags).
     bool whole_median_first = length == 0 || length == 3 || length == 6 || length == 18;
-    EXPECT_EQ(status.ok(), whole_median_first) << status.ErrorLine();
+    EXPECT_EQ(status.ok(), whole_median_first) << status.Message();
   }
 }
 
@@ -256,7 +314,7 @@ TEST_F(CompiledListTest, AFailedFileOperationIsReturnedAndLeavesTheListEmpty) {
 }
 
 TEST_F(CompiledListTest, AMissingKeyFileFailsAndAMissingDescriptionFileDoesNot) {
-  EXPECT_EQ(OpenCompiledList(fs_, "OUT", &list_).code(), ENOENT);
+  EXPECT_EQ(OpenCompiledList(fs_, "OUT", &list_).kind(), platform::StatusKind::kNotFound);
   fs_.WriteFile("OUT.KEY", kSevenTags);
   EXPECT_TRUE(OpenCompiledList(fs_, "OUT", &list_).ok());
   fs_.MakeDirectory("OUT.RDM");

@@ -5,27 +5,11 @@
 #ifndef PLOVER_PLOVER_H_
 #define PLOVER_PLOVER_H_
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/file_system.h"
 #include "toolkit/program_options.h"
-#include "toolkit/sort_engine.h"
 
 namespace plover {
 
-// Runs the program on its arguments (without the program name) and returns the exit status:
-// success, failure of the run, or usage when the syntax line was printed. `sort_memory` is the
-// sort engine's memory figure; tests pass small figures to make the sort page through its work
-// file.
-int PloverMain(const std::vector<std::string>& args, platform::Console& console,
-               platform::FileSystem& fs, platform::Clock& clock,
-               std::int32_t sort_memory = toolkit::kSortMemory);
-
-// The compiler's name, version, help lines and run, for RunProgram.
+// The compiler's name, banner, help lines and option -o, and its run (ProgramFace::run).
 const toolkit::ProgramFace& PloverFace();
 
 }  // namespace plover

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_name.h"
 #include "platform/exit_status.h"
 #include "plover/plover_testing.h"
 #include "test_support/platform/faulty_file_system.h"
@@ -35,7 +36,7 @@ TEST(PloverMainTest, PrintsTheBannerInLightGrey) {
   PloverRun run;
   {
     ColourConsole console(&text);
-    PloverMain({}, console, run.fs(), clock);
+    PloverFace().run({}, console, run.fs(), clock, toolkit::kSortMemory);
     EXPECT_EQ(console.colours, std::vector<int>{platform::kLightGrey});
   }
   Lines lines = plover_testing::SplitLines(text);
@@ -52,8 +53,13 @@ struct UsageCase {
   Lines lines;
 };
 
-TEST(PloverMainTest, AWrongCommandLinePrintsTheSyntaxLineAndTouchesNoFile) {
+// A wrong command line prints the syntax line after the banner. The options are read before any
+// command's reader: a wrong option is a line of its own, without the banner; an option that the
+// command does not take makes a wrong command line; nothing after "--" is an option.
+TEST(PloverMainTest, AWrongCommandLineOrOptionPrintsItsLinesAndTouchesNoFile) {
   const std::string unknown = "ERR - Unknown command BUILD: the command word is COMPILE, LOOKUP or LIST";
+  const std::string no_file = "plover: option -o needs a value; plover --help lists the options";
+  const std::string list = "Syntax: PLOVER LIST {short name} [-o {file name}]";
   const UsageCase cases[] = {
       {"no arguments", {}, {kSyntax}},
       {"two arguments", {"compile", "echoes.txt"}, {kSyntax}},
@@ -65,6 +71,16 @@ TEST(PloverMainTest, AWrongCommandLinePrintsTheSyntaxLineAndTouchesNoFile) {
       {"command word with a prefix only",
        {"compiler", "echoes.txt", "backbone"},
        {"ERR - Unknown command COMPILER: the command word is COMPILE, LOOKUP or LIST", kSyntax}},
+      {"-o without a file", {"list", "backbone", "-o"}, {no_file}},
+      {"-o with an empty file", {"list", "backbone", "-o", ""}, {no_file}},
+      {"--output= with no file", {"list", "backbone", "--output="}, {no_file}},
+      {"unknown option", {"list", "backbone", "-x"},
+       {"plover: unknown option -x; plover --help lists the options"}},
+      {"-o as arguments after --", {"list", "--", "-o", "out.txt"}, {list}},
+      {"-o for lookup", {"lookup", "backbone", "echo_a", "-o", "out.txt"},
+       {"Syntax: PLOVER LOOKUP {short name} {tag}..."}},
+      {"-o for compile", {"compile", "echoes.txt", "backbone", "-o", "out.txt"}, {kSyntax}},
+      {"-o alone", {"-o", "out.txt"}, {kSyntax}},
   };
   for (const UsageCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,10 +88,26 @@ TEST(PloverMainTest, AWrongCommandLinePrintsTheSyntaxLineAndTouchesNoFile) {
     run.dir().WriteFile("ECHOES.TXT", kEchoes);
     platform::FaultyFileSystem fs(run.fs());
     EXPECT_EQ(run.Run(c.args, &fs), platform::kExitUsage);
-    EXPECT_EQ(run.Lines(), c.lines);
+    Lines lines = plover_testing::SplitLines(run.transcript());
+    bool banner = lines.size() > 1 && lines[1].starts_with("Plover ");
+    EXPECT_EQ(banner ? run.Lines() : lines, c.lines);
     EXPECT_TRUE(fs.log().empty());
     EXPECT_EQ(run.dir().Entries(), Lines{"ECHOES.TXT"});
   }
+}
+
+// After "--" a short name may begin with "-", for every command.
+TEST(PloverMainTest, AShortNameAfterTheEndOfTheOptionsMayBeginWithADash) {
+  PloverRun run;
+  run.dir().WriteFile("ECHOES.TXT", kEchoes);
+  EXPECT_EQ(run.Run({"compile", "echoes.txt", "--", "-out"}), platform::kExitSuccess);
+  EXPECT_EQ(run.dir().ReadFile("-OUT.KEY"), "ECHO_A\r\n");
+  EXPECT_EQ(run.Run({"lookup", "--", "-out", "echo_a"}), platform::kExitSuccess);
+  EXPECT_EQ(run.transcript(), "ECHO_A First\n");
+  EXPECT_EQ(run.Run({"list", "--", "-out"}), platform::kExitSuccess);
+  EXPECT_EQ(run.transcript(), "ECHO_A First\r\n");
+  EXPECT_EQ(run.Run({"list", "-o", "-listed", "--", "-out"}), platform::kExitSuccess);
+  EXPECT_EQ(run.dir().ReadFile("-listed"), "ECHO_A First\r\n");
 }
 
 struct AcceptedCase {
@@ -89,9 +121,6 @@ TEST(PloverMainTest, AcceptsTheCommandWordInAnyCaseAndUpperCasesTheNames) {
       {"lower case", {"compile", "echoes.txt", "backbone"}, "Compiling ECHOES.TXT to BACKBONE"},
       {"capitalised", {"Compile", "Echoes.Txt", "BackBone"}, "Compiling ECHOES.TXT to BACKBONE"},
       {"upper case", {"COMPILE", "ECHOES.TXT", "BACKBONE"}, "Compiling ECHOES.TXT to BACKBONE"},
-      {"short name cut to 8",
-       {"compile", "echoes.txt", "backbone2"},
-       "Compiling ECHOES.TXT to BACKBONE"},
   };
   for (const AcceptedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,6 +133,27 @@ TEST(PloverMainTest, AcceptsTheCommandWordInAnyCaseAndUpperCasesTheNames) {
     EXPECT_EQ(run.dir().Entries(),
               (Lines{"BACKBONE.KEY", "BACKBONE.RDM", "BACKBONE.RPT", "echoes.txt"}));
   }
+}
+
+// A cut would make backbone1 and backbone2 one name, and the second compile would replace the
+// first one's files; every command reads the whole short name.
+TEST(PloverMainTest, ShortNamesAreNeverCutSoTwoNamesNeverShareFiles) {
+  const std::string long_name = "backbone_of_zone_2_" + std::string(40, 'x');
+  const std::string long_upper = "BACKBONE_OF_ZONE_2_" + std::string(40, 'X');
+  PloverRun run;
+  run.dir().WriteFile("echoes.txt", kEchoes);
+  for (const std::string& name : {std::string("backbone1"), std::string("backbone2"), long_name}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(run.Run({"compile", "echoes.txt", name}), platform::kExitSuccess);
+    EXPECT_EQ(run.Lines().front(), "Compiling ECHOES.TXT to " + platform::UpperCaseName(name));
+  }
+  EXPECT_EQ(run.Run({"lookup", "backbone2", "echo_a"}), platform::kExitSuccess);
+  EXPECT_EQ(run.transcript(), "ECHO_A First\n");
+  EXPECT_EQ(run.Run({"list", long_name, "-o", "listed.txt"}), platform::kExitSuccess);
+  EXPECT_EQ(run.dir().Entries(),
+            (Lines{"BACKBONE1.KEY", "BACKBONE1.RDM", "BACKBONE1.RPT", "BACKBONE2.KEY",
+                   "BACKBONE2.RDM", "BACKBONE2.RPT", long_upper + ".KEY", long_upper + ".RDM",
+                   long_upper + ".RPT", "echoes.txt", "listed.txt"}));
 }
 
 TEST(PloverMainTest, AMissingRawFileIsReportedWithoutTouchingAnyFile) {

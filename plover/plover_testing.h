@@ -1,5 +1,5 @@
 // Test support for whole runs of the compiler: a scratch directory with the host file system on it,
-// a fixed clock (Sat 5 Aug 1995 09:05:07), and the console transcript of one PloverMain call.
+// and the console transcript of one run (testing_support::RunProgramMain).
 #ifndef PLOVER_PLOVER_TESTING_H_
 #define PLOVER_PLOVER_TESTING_H_
 
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/dos_stamp.h"
 #include "platform/file_system.h"
 #include "plover/plover.h"
 #include "test_support/platform/temp_dir.h"
+#include "test_support/runs/program_run.h"
+#include "toolkit/sort_engine.h"
 
 namespace plover {
 
@@ -33,12 +33,14 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
 
 class PloverRun {
  public:
-  // Runs PloverMain in the scratch directory, through `fs` when given (a wrapper of fs()).
-  int Run(const std::vector<std::string>& args, platform::FileSystem* fs = nullptr) {
-    transcript_.clear();
-    platform::FixedClock clock({1995, 8, 5, 6}, {9, 5, 7, 0});
-    platform::PlainConsole console(&transcript_);
-    return PloverMain(args, console, fs != nullptr ? *fs : *fs_, clock);
+  // Runs the compiler on the command line `args` in the scratch directory, through `fs` when
+  // given (a wrapper of fs()), with the sort's memory figure given.
+  int Run(const std::vector<std::string>& args, platform::FileSystem* fs = nullptr,
+          std::int32_t sort_memory = toolkit::kSortMemory) {
+    testing_support::ProgramRun run = testing_support::RunProgramMain(
+        PloverFace(), args, fs != nullptr ? *fs : *fs_, sort_memory);
+    transcript_ = run.text;
+    return run.exit_status;
   }
 
   // The console lines after the banner.

@@ -1,10 +1,13 @@
 #include "plover/raw_list.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 
 #include "platform/record_file.h"
 #include "platform/text_file.h"
+#include "toolkit/echo_tag.h"
 #include "toolkit/key_file.h"
 #include "toolkit/text_util.h"
 
@@ -12,8 +15,71 @@ namespace plover {
 
 namespace {
 
-constexpr char kBlank = ' ';
 constexpr std::int32_t kProgressStep = 50;
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
+
+bool IsCommentStart(char c) { return c == ';' || c == '#'; }
+
+// The first position at or after `from` that holds neither a blank nor a tab; the line's size
+// when there is none.
+std::size_t SkipSeparators(std::string_view line, std::size_t from) {
+  while (from < line.size() && IsSeparator(line[from])) ++from;
+  return from;
+}
+
+// The first blank or tab at or after `from`, else the line's size.
+std::size_t WordEnd(std::string_view line, std::size_t from) {
+  std::size_t end = std::min(line.find(' ', from), line.size());
+  const void* tab = std::memchr(line.data() + from, '\t', end - from);
+  return tab != nullptr ? static_cast<std::size_t>(static_cast<const char*>(tab) - line.data())
+                        : end;
+}
+
+// The first word of a line that begins with neither a blank nor a tab, when it passes the
+// echo-tag rule: one search for the blank and one for the first byte that no tag holds, a tab
+// among them, which ends the word.
+bool FirstWordIsTag(std::string_view line, std::string_view* word) {
+  std::string_view before_blank = line.substr(0, line.find(' '));
+  std::size_t stop = toolkit::FirstNoTagByte(before_blank);
+  if (stop < before_blank.size() && before_blank[stop] != '\t') return false;
+  *word = before_blank.substr(0, stop);
+  return true;
+}
+
+// The word that begins at the first non-separator from *at on; *at moves past it.
+std::string_view NextWord(std::string_view line, std::size_t* at) {
+  std::size_t begin = SkipSeparators(line, *at);
+  *at = WordEnd(line, begin);
+  return line.substr(begin, *at - begin);
+}
+
+bool IsArea(std::string_view word) {
+  constexpr std::string_view kArea = "AREA";
+  if (word.size() != kArea.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if ((word[i] & ~0x20) != kArea[i]) return false;
+  }
+  return true;
+}
+
+bool IsNumber(std::string_view word) {
+  return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A FILEBONE file-echo line, "Area TAG LEVEL FLAGS DESCRIPTION" (the first word `first`, which
+// ends at `after_first`): its tag, and the text from the fifth word on as its description.
+bool SplitFileboneLine(std::string_view line, std::string_view first, std::size_t after_first,
+                       std::string_view* tag, std::string_view* description) {
+  if (!IsArea(first)) return false;
+  std::size_t at = after_first;
+  std::string_view area_tag = NextWord(line, &at);
+  if (!IsNumber(NextWord(line, &at))) return false;
+  NextWord(line, &at);  // the flags
+  *tag = area_tag;
+  *description = line.substr(SkipSeparators(line, at));
+  return true;
+}
 
 struct OpenLists {
   std::unique_ptr<platform::TextReader> raw;
@@ -101,16 +167,23 @@ platform::Status ReadListIntoSortAndDescriptions(const RawListJob& job, int prog
 
 }  // namespace
 
+// A comment, a line that begins with a blank or a tab, and a line whose tag fails the echo-tag
+// rule give no echo. A FILEBONE line gives its own tag and description; any other line its first
+// word and the text after the blanks and tabs that follow it.
 DescriptionRecord SplitRawLine(std::string_view line) {
   DescriptionRecord result;
-  if (line.empty() || line.front() == kBlank) return result;
-  std::size_t blank = line.find(kBlank);
-  char tag[toolkit::TagRecord::kCapacity];
-  result.tag =
-      std::string_view(tag, toolkit::UpperCaseInto(line.substr(0, blank), tag, sizeof tag));
-  if (blank == std::string_view::npos) return result;
-  std::size_t text = line.find_first_not_of(kBlank, blank);
-  if (text != std::string_view::npos) result.description = line.substr(text);
+  if (line.empty() || IsSeparator(line.front()) || IsCommentStart(line.front())) return result;
+  std::string_view tag;
+  if (!FirstWordIsTag(line, &tag)) return result;
+  std::string_view description;
+  if (SplitFileboneLine(line, tag, tag.size(), &tag, &description)) {
+    if (!toolkit::IsEchoTag(tag)) return result;
+  } else {
+    description = line.substr(SkipSeparators(line, tag.size()));
+  }
+  char upper[toolkit::TagRecord::kCapacity];
+  result.tag = std::string_view(upper, toolkit::UpperCaseInto(tag, upper, sizeof upper));
+  result.description = description;
   return result;
 }
 
@@ -129,7 +202,7 @@ platform::Status ReadRawList(const RawListJob& job, toolkit::SortEngine& engine,
   *counters = CompileCounters{};
   platform::Status status = ReadListIntoSortAndDescriptions(job, progress_column, engine, counters);
   if (!status.ok()) {
-    engine.SortAbort();
+    engine.SortAbort(status);
     return status;
   }
   PrintTotals(job.console, progress_column, *counters);

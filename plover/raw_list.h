@@ -1,10 +1,12 @@
 // The raw echo list: splitting its lines into tag and description, and the reading stage of a
 // compile, which writes the description file and hands every accepted tag to the sort engine.
 //
-// A raw line is a tag, blanks, and a free-text description; only the blank (0x20) separates. A line
-// is accepted when its tag passes the empty test; an accepted line with a description that passes
-// it too gets a 197-byte description record. The compile counters are kept from the start of the
-// reading stage to the end of the run: lines read = echos + ignored lines.
+// A raw line is a tag, blanks or tabs, and a free-text description; a FILEBONE file-echo line is
+// "Area TAG LEVEL FLAGS DESCRIPTION". A line is accepted when it gives a tag that passes the
+// echo-tag rule (toolkit/echo_tag.h); comments (";" or "#" first) and lines that begin with a
+// blank or a tab are ignored. An accepted line with a description that passes the empty test gets
+// a 197-byte description record. The compile counters are kept from the start of the reading
+// stage to the end of the run: lines read = echos + ignored lines.
 #ifndef PLOVER_RAW_LIST_H_
 #define PLOVER_RAW_LIST_H_
 
@@ -16,27 +18,19 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
-#include "toolkit/short_string.h"
+#include "plover/description_record.h"
 #include "toolkit/sort_engine.h"
 #include "toolkit/tag_list.h"
 #include "toolkit/tag_record.h"
 
 namespace plover {
 
-using DescriptionText = toolkit::ShortString<120>;
-
-// A record of the description file: the tag, then the description, 197 bytes with no padding.
-struct DescriptionRecord {
-  toolkit::TagRecord tag;                // upper case, at most 75 characters
-  DescriptionText description;  // as it stands, trailing blanks kept, at most 120 characters
-};
-inline constexpr std::size_t kDescriptionRecordSize = 197;
-static_assert(sizeof(DescriptionRecord) == kDescriptionRecordSize,
-              "a description record is 197 bytes");
-
-// The tag is everything before the first blank, the description everything from the first
-// non-blank after it; the result is written to the description file as it stands. An empty line,
-// or one that begins with a blank, gives both empty.
+// The tag is everything before the first blank or tab, upper-cased and cut to 75; the description
+// is everything from the first byte after it that is neither, tabs and trailing blanks kept, cut to
+// 120. A line "Area TAG LEVEL FLAGS DESCRIPTION" ("Area" in any letter case, LEVEL all digits)
+// gives TAG and the text from the fifth word on. The result is written to the description file as
+// it stands. A line that gives no echo (empty, a blank or tab first, a comment, a tag that fails
+// the echo-tag rule) gives both empty.
 DescriptionRecord SplitRawLine(std::string_view line);
 
 struct CompileCounters {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,30 +26,70 @@ struct SplitCase {
   std::string description;
 };
 
-TEST(SplitRawLineTest, SplitsAtTheFirstBlankOnly) {
-  const std::string tag80(80, 'a');
-  const std::string text150(150, 'x');
-  const SplitCase cases[] = {
-      {"tag, blanks, description", "ECHO_A   First echo  ", "ECHO_A", "First echo  "},
-      {"bare tag is upper-cased", "echo_b", "ECHO_B", ""},
-      {"tag with trailing blanks", "echo_b   ", "ECHO_B", ""},
-      {"empty line", "", "", ""},
-      {"leading blank", "  ECHO_X text", "", ""},
-      {"tab stays in the tag", "TAG\tText", "TAG\tTEXT", ""},
-      {"tab begins the description", "TAG \tText", "TAG", "\tText"},
-      {"leading tab is part of the tag", "\tTAG text", "\tTAG", "text"},
-      {"description keeps its case", "tag MiXeD Case", "TAG", "MiXeD Case"},
-      {"only a-z are folded", "\x82\xe4x{` d", "\x82\xe4X{`", "d"},
-      {"tag cut to 75", tag80 + " d", std::string(75, 'A'), "d"},
-      {"description cut to 120", "T " + text150, "T", std::string(120, 'x')},
-      {"NUL is data", std::string("A\0B C\0D", 7), std::string("A\0B", 3), std::string("C\0D", 3)},
-  };
+void ExpectSplits(std::span<const SplitCase> cases) {
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.name);
     DescriptionRecord split = SplitRawLine(c.line);
     EXPECT_EQ(split.tag.view(), c.tag);
     EXPECT_EQ(split.description.view(), c.description);
   }
+}
+
+TEST(SplitRawLineTest, SplitsAtTheFirstBlankOrTab) {
+  const std::string tag80(80, 'a');
+  const std::string text150(150, 'x');
+  const SplitCase cases[] = {
+      {"tag, blanks, description", "ECHO_A   First echo  ", "ECHO_A", "First echo  "},
+      {"bare tag is upper-cased", "echo_b", "ECHO_B", ""},
+      {"tag with trailing blanks", "echo_b   ", "ECHO_B", ""},
+      {"tabs separate", "MFE.OS2\t\t\t\tOS2-RELATED", "MFE.OS2", "OS2-RELATED"},
+      {"blank and tab before the description", "TAG \tText", "TAG", "Text"},
+      {"tabs in the description stay", "TAG Text\twith tabs\t ", "TAG", "Text\twith tabs\t "},
+      {"description keeps its case", "tag MiXeD Case", "TAG", "MiXeD Case"},
+      {"only a-z are folded", "\x82\xe4x{` d", "\x82\xe4X{`", "d"},
+      {"tag cut to 75", tag80 + " d", std::string(75, 'A'), "d"},
+      {"description cut to 120", "T " + text150, "T", std::string(120, 'x')},
+      {"control byte in the description stays", "A B\x01" "C", "A", "B\x01" "C"},
+  };
+  ExpectSplits(cases);
+}
+
+TEST(SplitRawLineTest, CommentsIndentedLinesAndWordsThatAreNoTagGiveNoEcho) {
+  const SplitCase cases[] = {
+      {"empty line", "", "", ""},
+      {"leading blank", "  ECHO_X text", "", ""},
+      {"leading tab", "\tECHO_X text", "", ""},
+      {"; comment", "; Echoes of zone 2", "", ""},
+      {"# comment", "#ECHO_X text", "", ""},
+      {"; or # inside a tag is data", "C#.ECHO; x", "C#.ECHO;", "x"},
+      {"URL", "http://fido.example.org/areas", "", ""},
+      {"FTN address", "2:5020/204 Hub", "", ""},
+      {"areafix wildcard", "RU.* all of them", "", ""},
+      {"question mark", "FIDO? x", "", ""},
+      {"heading", "*** Local echoes ***", "", ""},
+      {"control byte first", "\x01TAG text", "", ""},
+      {"control byte inside", "TA\x1bG text", "", ""},
+      {"colon past the 75th character", std::string(78, 'A') + ":B d", "", ""},
+      {"slash stays", "RU.PL/I Programming in PL/I", "RU.PL/I", "Programming in PL/I"},
+  };
+  ExpectSplits(cases);
+}
+
+TEST(SplitRawLineTest, AFileboneLineGivesItsTagAndTheTextFromTheFifthWord) {
+  const SplitCase cases[] = {
+      {"FILEBONE record", "Area FSX_NODE 0 ! fsxNet nodelist", "FSX_NODE", "fsxNet nodelist"},
+      {"any letter case, tabs", "aREA\tfsx_text\t12\tP\tText\tfiles  ", "FSX_TEXT",
+       "Text\tfiles  "},
+      {"four words: no description", "Area FSX_ART 0 !", "FSX_ART", ""},
+      {"three words: no description", "Area FSX_ART 0", "FSX_ART", ""},
+      {"level not a number", "Area FSX_ART zero ! d", "AREA", "FSX_ART zero ! d"},
+      {"level with a sign", "Area FSX_ART -1 ! d", "AREA", "FSX_ART -1 ! d"},
+      {"no level", "Area FSX_ART", "AREA", "FSX_ART"},
+      {"Area alone", "Area", "AREA", ""},
+      {"not the word Area", "Areas FSX_ART 0 ! d", "AREAS", "FSX_ART 0 ! d"},
+      {"the tag rule holds for its tag", "Area 2:5020/1 0 ! d", "", ""},
+  };
+  ExpectSplits(cases);
 }
 
 TEST(AddToCounterTest, StopsAtTheLargestValue) {
@@ -67,7 +108,7 @@ TEST(AddToCounterTest, StopsAtTheLargestValue) {
 struct Reading {
   std::string console;
   CompileCounters counters;
-  std::int16_t code = 0;
+  std::int16_t code = 0;  // the sort's code
   platform::Status status;
   std::vector<std::string> sorted_tags;
   std::vector<std::pair<std::string, std::string>> records;
@@ -104,7 +145,8 @@ Reading ReadList(const std::string& raw) {
       }
     };
     result.code =
-        toolkit::SortRun(*fs, 100000, toolkit::kTagRecordSize, input, toolkit::TagLess, output);
+        toolkit::SortRun(*fs, 100000, toolkit::kTagRecordSize, input, toolkit::TagLess, output)
+            .sort_code();
   }
   result.records = ReadRecords(dir.ReadFile("OUT.RDM"));
   return result;
@@ -144,7 +186,7 @@ TEST(ReadRawListTest, DescriptionRecordBytesAreLengthPrefixedFields) {
         unsigned char item[toolkit::kTagRecordSize];
         while (!engine.SortAtEnd()) engine.SortGet(item);
       });
-  ASSERT_TRUE(status.ok()) << status.ErrorLine();
+  ASSERT_TRUE(status.ok()) << status.Message();
   std::string bytes = dir.ReadFile("OUT.RDM");
   ASSERT_EQ(bytes.size(), 197u);
   EXPECT_EQ(bytes.substr(0, 3), std::string(1, '\x02') + "AB");
@@ -171,7 +213,27 @@ TEST(ReadRawListTest, LineRules) {
        {"\x7FX"},
        {{"\x7FX", "y"}}},
       {"control byte starts the description", "TAG \x01text\r", {1, 1, 0, 0, 3}, {"TAG"}, {}},
-      {"blank and tab before the text", "TAG \tText\r", {1, 1, 0, 0, 3}, {"TAG"}, {}},
+      {"blank and tab before the text",
+       "TAG \tText\r",
+       {1, 1, 1, 0, 3},
+       {"TAG"},
+       {{"TAG", "Text"}}},
+      {"comments, headings and URLs are ignored lines",
+       "; list\r\n# of echoes\r\n*** Local ***\r\nhttp://x.org/l\r\nECHO x\r\n",
+       {5, 1, 1, 4, 4},
+       {"ECHO"},
+       {{"ECHO", "x"}}},
+      {"FILEBONE list",
+       ";banner\nArea FSX_NODE 0 ! Nodelist\nArea FSX_TEXT 0 !\n",
+       {3, 2, 1, 1, 16},
+       {"FSX_NODE", "FSX_TEXT"},
+       {{"FSX_NODE", "Nodelist"}}},
+      {"tab-separated list",
+       "MFE.OS2\t\t\tOS2-RELATED\n\tINDENTED x\n",
+       {2, 1, 1, 1, 7},
+       {"MFE.OS2"},
+       {{"MFE.OS2", "OS2-RELATED"}}},
+      {"byte-order mark", "\xEF\xBB\xBF" "A a\r\nB\r\n", {2, 2, 1, 0, 2}, {"A", "B"}, {{"A", "a"}}},
       {"0x1A inside a line ends the list",
        "A one\r\nB tw\x1Ao\r\nC three\r\n",
        {2, 2, 2, 0, 2},
@@ -192,16 +254,21 @@ TEST(ReadRawListTest, LineRules) {
        {3, 3, 2, 0, 9},
        {"DUP", "DUP", "DUP"},
        {{"DUP", "one"}, {"DUP", "two"}}},
-      {"CR LF, CR and LF mixed",
+      {"CR LF and LF mixed, a stray CR is a blank",
        "A\r\n\nB x\rC\nD y\r",
-       {5, 4, 2, 1, 4},
-       {"A", "B", "C", "D"},
-       {{"B", "x"}, {"D", "y"}}},
+       {4, 3, 2, 1, 3},
+       {"A", "B", "D"},
+       {{"B", "x C"}, {"D", "y "}}},
+      {"CR ends the lines of a list without LF",
+       "A\rB x\r\rC\r",
+       {4, 3, 1, 1, 3},
+       {"A", "B", "C"},
+       {{"B", "x"}}},
   };
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.name);
     Reading r = ReadList(c.raw);
-    EXPECT_TRUE(r.status.ok()) << r.status.ErrorLine();
+    EXPECT_TRUE(r.status.ok()) << r.status.Message();
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.counters.lines_read, c.counters.lines_read);
     EXPECT_EQ(r.counters.echos, c.counters.echos);

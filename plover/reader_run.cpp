@@ -1,50 +1,55 @@
 #include "plover/reader_run.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/exit_status.h"
 #include "platform/output_set.h"
 #include "platform/text_file.h"
 #include "plover/compiled_list.h"
+#include "toolkit/failure_report.h"
 #include "toolkit/input_guard.h"
-#include "toolkit/text_util.h"
 
 namespace plover {
 
 namespace {
 
-int Failed(platform::Console& console, const platform::Status& status) {
-  toolkit::PrintFailureLine(console, status);
-  return platform::kExitFailure;
-}
-
-// "TAG description", or the tag alone.
-std::string EchoLine(std::string_view tag, std::string_view description) {
-  std::string line(tag);
-  if (!description.empty()) {
-    line += ' ';
-    line += description;
+// Builds "TAG description", or the tag alone, in one buffer that every line of a run reuses: a
+// lookup of a tag compiled thousands of times prints thousands of lines.
+class EchoLine {
+ public:
+  std::string_view Of(std::string_view tag, std::string_view description) {
+    line_.assign(tag);
+    if (!description.empty()) {
+      line_.push_back(' ');
+      line_.append(description);
+    }
+    return line_;
   }
-  return line;
-}
+
+ private:
+  std::string line_;
+};
 
 // Prints the tag's lines; false when it was not found.
-bool PrintLookup(CompiledList& list, std::string_view tag, platform::Console& console) {
+bool PrintLookup(CompiledList& list, std::string_view tag, platform::Console& console,
+                 EchoLine& line) {
   bool described = false;
   bool found = list.ForEachDescription(tag, [&](std::string_view description) {
-    console.WriteLine(EchoLine(tag, description));
+    console.WriteLine(line.Of(tag, description));
     described = true;
   });
-  if (!found) console.WriteLine(EchoLine(tag, "not found"));
+  if (!found) console.WriteLine(line.Of(tag, "not found"));
   if (found && !described) console.WriteLine(tag);
   return found;
 }
 
 // The console ends its lines with LF alone; a CR before it makes them CR LF.
 void ListToConsole(CompiledList& list, platform::Console& console) {
+  EchoLine line;
   list.ForEachEcho([&](std::string_view tag, std::string_view description) {
-    console.Write(EchoLine(tag, description));
+    console.Write(line.Of(tag, description));
     console.Write("\r");
     console.EndLine();
   });
@@ -54,8 +59,9 @@ platform::Status WriteList(CompiledList& list, platform::FileSystem& fs, const s
   std::unique_ptr<platform::TextWriter> writer;
   platform::Status status = platform::TextWriter::Create(fs, name, &writer);
   if (!status.ok()) return status;
+  EchoLine line;
   list.ForEachEcho([&](std::string_view tag, std::string_view description) {
-    if (status.ok()) status = writer->WriteLine(EchoLine(tag, description));
+    if (status.ok()) status = writer->WriteLine(line.Of(tag, description));
   });
   platform::Status closed = writer->Close();
   return status.ok() ? closed : status;
@@ -86,28 +92,29 @@ platform::Status ListToFile(CompiledList& list, platform::FileSystem& fs,
 
 }  // namespace
 
-int LookupRun(const LookupSettings& settings, platform::Console& console,
-              platform::FileSystem& fs) {
+platform::ExitStatus LookupRun(const LookupSettings& settings, platform::Console& console,
+                               platform::FileSystem& fs) {
   CompiledList list;
   platform::Status status = OpenCompiledList(fs, settings.short_name, &list, &settings.tags);
-  if (!status.ok()) return Failed(console, status);
+  if (!status.ok()) return toolkit::EndRun(console, status);
   bool all_found = true;
+  EchoLine line;
   for (const std::string& tag : settings.tags) {
-    all_found = PrintLookup(list, tag, console) && all_found;
+    all_found = PrintLookup(list, tag, console, line) && all_found;
   }
   return all_found ? platform::kExitSuccess : platform::kExitFailure;
 }
 
-int ListRun(const ListSettings& settings, platform::Console& console, platform::FileSystem& fs) {
+platform::ExitStatus ListRun(const ListSettings& settings, platform::Console& console,
+                             platform::FileSystem& fs) {
   CompiledList list;
   platform::Status status = OpenCompiledList(fs, settings.short_name, &list);
-  if (!status.ok()) return Failed(console, status);
+  if (!status.ok()) return toolkit::EndRun(console, status);
   if (settings.output_name.empty()) {
     ListToConsole(list, console);
     return platform::kExitSuccess;
   }
-  status = ListToFile(list, fs, settings);
-  return status.ok() ? platform::kExitSuccess : Failed(console, status);
+  return toolkit::EndRun(console, ListToFile(list, fs, settings));
 }
 
 }  // namespace plover

@@ -1,8 +1,12 @@
 #include "plover/reader_run.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -79,6 +83,27 @@ TEST_F(ReaderRunTest, AMissingOrDamagedFileGivesOneErrorLineAndStatusOne) {
     EXPECT_FALSE(run_.dir().Has("out.txt"));
   }
 }
+
+#ifndef _WIN32  // Windows has no FIFO
+// A FIFO in place of a compiled file has no writer to wait for: it is refused at once.
+TEST_F(ReaderRunTest, AFifoInPlaceOfAFileIsRefusedWithoutWaiting) {
+  for (const char* name : {"BACKBONE.KEY", "BACKBONE.RDM"}) {
+    SCOPED_TRACE(name);
+    const std::string path = run_.dir().Path(name);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"lookup", "backbone", "c_echo"},
+          std::vector<std::string>{"list", "backbone"}}) {
+      EXPECT_EQ(run_.Run(command), platform::kExitFailure);
+      EXPECT_EQ(Output(), Lines{"ERROR - open failed for " + std::string(name) +
+                                ": it is a FIFO, not a regular file"});
+    }
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    ASSERT_EQ(run_.Run({"compile", "echoes.txt", "backbone"}), platform::kExitSuccess);
+  }
+}
+#endif
 
 TEST_F(ReaderRunTest, ListWritesEveryKeyLineInTagOrderWithCrLf) {
   const std::string listed =
@@ -183,10 +208,6 @@ TEST_F(ReaderRunTest, AWrongCommandLinePrintsTheCommandsSyntaxLineAndTouchesNoFi
       {{"lookup", "lists/backbone", "c_echo"}, {lookup, path}},
       {{"list"}, {list}},
       {{"list", "backbone", "other"}, {list}},
-      {{"list", "backbone", "-o"}, {list}},
-      {{"list", "backbone", "-o", ""}, {list}},
-      {{"list", "backbone", "--output="}, {list}},
-      {{"list", "backbone", "-x"}, {list}},
       {{"list", "-o", "out.txt"}, {list}},
       {{"list", "c:backbone"}, {list, path}},
   };

@@ -4,7 +4,9 @@
 // defined exit status and a last line that says how it ended.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,53 @@ TEST(BadInputTest, AnOutputNameThatIsADirectoryFailsTheRunAndKeepsTheDirectory) 
     EXPECT_EQ(dir.Entries(), before);
     EXPECT_EQ(dir.ReadFile("OUT.RDM"), "older description file");
     EXPECT_EQ(dir.ReadFile(std::string(c.directory) + "/kept"), "kept");
+  }
+}
+
+// A NUL byte makes an input no text file: the run stops at the line that holds it, past its
+// 255th character too, with an error line that names the file and the line, and leaves every file
+// as it was: an older output is kept and no key file appears beside a program binary.
+TEST(BadInputTest, AnInputWithANulByteStopsTheRunAtItsLineAndWritesNothing) {
+  const std::string nul_line = std::string(300, 'x') + std::string("\0", 1) + "\r\n";
+  const std::string input = "first line\r\nC:\\MAIL TAG.A 1:234/5 6\r\n" + nul_line + "TAG.C\r\n";
+  const std::string line_3 =
+      "ERROR - read failed for input.txt, line 3: not a text file (a NUL byte)";
+  for (const std::vector<std::string>& args : CommandLines("input.txt")) {
+    SCOPED_TRACE(Describe(args));
+    testing_support::TempDir dir;
+    dir.WriteFile("input.txt", input);
+    dir.WriteFile("OUT.KEY", "OLDER\r\n");
+    dir.WriteFile("INPUT.KEY", "OLDER\r\n");
+    ChildResult result = RunIn(dir, args);
+    ExpectDefinedEnd(result);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.lines.back(), line_3);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"INPUT.KEY", "OUT.KEY", "input.txt"}));
+    EXPECT_EQ(dir.ReadFile("OUT.KEY") + dir.ReadFile("INPUT.KEY"), "OLDER\r\nOLDER\r\n");
+  }
+  {
+    SCOPED_TRACE("an included fidoconfig");
+    testing_support::TempDir dir;
+    dir.WriteFile("config", "EchoArea A /a\ninclude areas.cfg\n");
+    dir.WriteFile("areas.cfg", "EchoArea B /b\nEchoArea C /c -d \"" + nul_line);
+    ChildResult result = RunIn(dir, {"index", "husky", "config"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.lines.back(),
+              "ERROR - read failed for areas.cfg, line 2: not a text file (a NUL byte)");
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"areas.cfg", "config"}));
+  }
+  {
+    SCOPED_TRACE("a program binary");
+    testing_support::TempDir dir;
+    std::ifstream in(program_testing::KestrelBinary(), std::ios::binary);
+    std::ostringstream binary;
+    binary << in.rdbuf();
+    dir.WriteFile("kestrel.bin", binary.str());
+    ChildResult result = RunIn(dir, {"index", "qmail", "kestrel.bin"});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.lines.back(),
+              "ERROR - read failed for kestrel.bin, line 1: not a text file (a NUL byte)");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"kestrel.bin"});
   }
 }
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "kestrel/kestrel.h"
-#include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/file_system.h"
 #include "plover/plover.h"
 #include "test_support/platform/temp_dir.h"
+#include "test_support/runs/program_run.h"
 #include "test_support/runs/run_files.h"
+#include "toolkit/sort_engine.h"
 #include "tests/child.h"
 #include "tests/program_inputs.h"
 
@@ -26,6 +26,12 @@ using Args = std::vector<std::string>;
 
 constexpr char kPloverSyntax[] = "Syntax: PLOVER COMPILE {raw file name} {short name}";
 constexpr char kKestrelSyntax[] = "Syntax: KESTREL INDEX {Mail Processor} {Areas file name}";
+constexpr char kShowSyntax[] =
+    "Syntax: KESTREL SHOW {Mail Processor} {Areas file name} [{tag}...] [--node {address}] "
+    "[--zone {zone}] [--json]";
+constexpr char kValidProcessors[] =
+    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY"
+    " (BASE: HUDSON, SQUISH or JAM)";
 
 struct Program {
   const char* name;
@@ -157,12 +163,19 @@ TEST(CommandOptionsTest, AQuietRunThatFailsPrintsOnlyItsFailureLinesOnStandardEr
        {"ERR - Unknown command BUILD: the command word is COMPILE, LOOKUP or LIST", kPloverSyntax}},
       {1, {"index", "qmail", "missing.bbs"}, 1, {"ERROR -  Areas file name not found"}},
       {1, {"index", "jmail_280", "areas.bbs"}, 2,
-       {"ERR - Invalid Mail Processor",
-        "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY"
-        " (BASE: HUDSON, SQUISH or JAM)",
-        kKestrelSyntax}},
+       {"ERR - Invalid Mail Processor", kValidProcessors, kKestrelSyntax}},
       {1, {"idx", "qmail", "areas.bbs"}, 2,
        {"ERR - Unknown command IDX: the command word is INDEX or SHOW", kKestrelSyntax}},
+      {1, {"index", "qmail", "areas.bbs", "--json"}, 2,
+       {"ERR - --node, --zone and --json are options of SHOW", kKestrelSyntax}},
+      {1, {"show", "tosser_99", "areas.bbs"}, 2,
+       {"ERR - Invalid Mail Processor", kValidProcessors, kShowSyntax}},
+      {1, {"show", "qmail", "areas.bbs", "-z", "0"}, 2,
+       {"ERR - Not a zone: 0 (a number from 1 to 32767)", kShowSyntax}},
+      {1, {"show", "qmail", "areas.bbs", "--node", "204"}, 2,
+       {"ERR - Not a node address: 204 (zone:net/node.point, or net/node in the default zone)",
+        kShowSyntax}},
+      {1, {"show", "qmail"}, 2, {kShowSyntax}},
   };
   std::string big;
   for (int i = 0; i < 40000; ++i) big += "T" + std::to_string(i) + " x\r\n";
@@ -293,18 +306,13 @@ TEST(CommandOptionsTest, ACommandLineWithoutOptionsPrintsWhatTheRunPrints) {
       LayInputs(child_dir);
       LayInputs(direct_dir);
       ChildResult result = RunApart(program, args, child_dir);
-      std::string direct;
-      int status = 0;
-      {
-        platform::PlainConsole console(&direct);
-        std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(direct_dir.path());
-        platform::FixedClock clock({1995, 8, 5, 6}, {9, 5, 7, 0});
-        bool is_plover = program.name == std::string("plover");
-        status = is_plover ? plover::PloverMain(args, console, *fs, clock)
-                           : kestrel::KestrelMain(args, console, *fs, clock);
-      }
-      EXPECT_EQ(result.exit_status, status);
-      EXPECT_EQ(result.output, direct);
+      std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(direct_dir.path());
+      bool is_plover = program.name == std::string("plover");
+      testing_support::ProgramRun direct = testing_support::RunProgramMain(
+          is_plover ? plover::PloverFace() : kestrel::KestrelFace(), args, *fs,
+          toolkit::kSortMemory);
+      EXPECT_EQ(result.exit_status, direct.exit_status);
+      EXPECT_EQ(result.output, direct.text);
       EXPECT_EQ(result.error, "");
     }
   }

@@ -14,21 +14,21 @@ namespace {
 // every fidoconfig as HUSKY, which counts its EchoArea lines as the tosser reads them (comments,
 // conditionals and includes taken into account).
 const RealFileCase kRealFiles[] = {
-    {"fidogate_vsu_areas.bbs", kKestrel, "QMAIL", 1539,
-     "1537 areas; two -d descriptions hold a stray CR, which ends a line, and the rest of each "
-     "reads as an area"},
+    {"fidogate_vsu_areas.bbs", kKestrel, "QMAIL", 1537,
+     "two -d descriptions hold a stray CR, which reads as a blank in a file with LF line ends "
+     "(it ended a line and made an area of the rest, 1,539 in all)"},
     {"fidogate_vsu_fareas.bbs", kKestrel, "QECHO", 17, ""},
-    {"fidogate_morannon_areas", kPlover, "", 407,
-     "326 echoes; the 81 '#' comment lines read as echoes: the echo-list grammar has no comments"},
+    {"fidogate_morannon_areas", kPlover, "", 326,
+     "the 81 '#' lines are comments (they read as echoes before, 407 in all)"},
     {"fidogate_orodruin_areas.bbs", kKestrel, "QECHO", 4, ""},
     {"fidogate_point_areas.bbs", kKestrel, "QECHO", 2, ""},
     {"fidonode_fmail_areas.bbs", kKestrel, "QMAIL", 2, ""},
     {"fsxnet_2021-05.na", kPlover, "", 26, ""},
     {"fsxnet_2025.na", kPlover, "", 13, ""},
     {"fsxnet_2021-02.na", kPlover, "", 15, ""},
-    {"fsx_file.na", kPlover, "", 21,
-     "FILEBONE list, 10 'Area TAG' records; every line is an echo to the echo-list grammar: the "
-     "11 ';' banner lines too, and each record's tag is AREA"},
+    {"fsx_file.na", kPlover, "", 10,
+     "FILEBONE list: its 10 'Area TAG 0 !' records give FSX_NODE to FSX_TEXT, and its 11 ';' "
+     "banner lines are comments (21 echoes before, every record's tag AREA)"},
     {"vision3_fidonet.na", kPlover, "", 197, ""},
     {"partoss_squish.cfg", kKestrel, "SQUISH_10", 59, ""},
     {"fidogate_morannon_areas.bbs", kKestrel, "QECHO", 2579, ""},
@@ -45,14 +45,15 @@ const RealFileCase kRealFiles[] = {
     {"gossiped_hpt.areas", kKestrel, "HUSKY", 6, ""},
     {"gossiped_hpt_2021.areas", kKestrel, "HUSKY", 6, ""},
     {"gossiped_areas.bbs", kKestrel, "QMAIL", 47, ""},
-    {"softpanorama_echomail_490-40.lst", kPlover, "", 50,
-     "39 echoes; the title line and the 10 '*' heading lines read as echoes"},
-    {"mithgol_liona_fileecho.lst", kPlover, "", 39,
-     "38 tags; the URL on the first line reads as a tag: the grammar has no heading line"},
-    {"mithgol_hubahuba_fileecho.lst", kPlover, "", 26,
-     "25 tags; the URL on the first line reads as a tag: the grammar has no heading line"},
-    {"mithgol_g0x_echoareas.lst", kPlover, "", 35,
-     "34 tags; the URL on the first line reads as a tag: the grammar has no heading line"},
+    {"softpanorama_echomail_490-40.lst", kPlover, "", 40,
+     "39 echoes and the title line, which no rule tells from an echo; the 10 '*' heading lines "
+     "hold a '*', which no tag holds (they read as echoes before, 50 in all)"},
+    {"mithgol_liona_fileecho.lst", kPlover, "", 38,
+     "the URL on the first line holds a ':', which no tag holds (it read as a tag before, 39)"},
+    {"mithgol_hubahuba_fileecho.lst", kPlover, "", 25,
+     "the URL on the first line holds a ':', which no tag holds (it read as a tag before, 26)"},
+    {"mithgol_g0x_echoareas.lst", kPlover, "", 34,
+     "the URL on the first line holds a ':', which no tag holds (it read as a tag before, 35)"},
     {"huskybse_sms_msgbase.fido.cfg", kKestrel, "HUSKY", 72, ""},
     {"huskybse_sms_msgbase.soli.cfg", kKestrel, "HUSKY", 41, ""},
     {"huskybse_sms_msgbase.wip.cfg", kKestrel, "HUSKY", 32, ""},
@@ -64,11 +65,12 @@ const RealFileCase kRealFiles[] = {
     {"hpt_win32_config", kKestrel, "HUSKY", 18, ""},
     {"hpt_linux_hpt.cfg", kKestrel, "HUSKY", 29, ""},
     {"ifmail_abbs2nf_AREAS.BBS", kKestrel, "ZMAILH_125", 406, ""},
-    {"ifmail_abbs2nf_Areas", kPlover, "", 1506,
-     "1452 tags; the 54 '#' comment lines read as echoes, and each tag keeps the tabs and the "
-     "newsgroup after it: the grammar splits at blanks only"},
-    {"ifmail_misc_Areas", kPlover, "", 9,
-     "each tag keeps the tabs and the newsgroup after it: the grammar splits at blanks only"},
+    {"ifmail_abbs2nf_Areas", kPlover, "", 1451,
+     "tabs separate the tag from its newsgroup, the 54 '#' lines are comments and the '*' "
+     "catch-all line is a wildcard, no tag (1,506 before: tags glued to their newsgroups)"},
+    {"ifmail_misc_Areas", kPlover, "", 7,
+     "tabs separate the tag from its newsgroup, and the wildcard lines '*' and 'BAD.*' give no "
+     "tag (9 before: tags glued to their newsgroups)"},
 };
 
 }  // namespace

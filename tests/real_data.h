@@ -28,7 +28,7 @@ struct RealFileCase {
   Program program;
   const char* processor;  // kestrel's; empty for plover
   long tags;              // the key file's lines
-  const char* note;       // why the figure is the program's, not a sysop's; empty when it is both
+  const char* note;       // why the figure is the program's, or why it changed; empty when neither
 };
 
 constexpr Program kPlover = Program::kPlover;

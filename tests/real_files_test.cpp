@@ -39,24 +39,30 @@ constexpr std::size_t kTagCapacity = 75;
 constexpr std::size_t kDescriptionCapacity = 120;
 constexpr std::size_t kRecordSize = 197;
 
-// The line rules, written out afresh: a line ends at CR LF, at a lone CR or at a lone LF, 0x1A
-// ends the file, a line keeps its first 255 bytes.
+// The line rules, written out afresh: the text runs from after a UTF-8 byte-order mark to the
+// first 0x1A; a text that holds an LF ends a line at each LF, the CRs next to it going with it and
+// any other CR read as a blank; one without LF ends a line at each CR; a line keeps its first 255
+// bytes. The real files hold no NUL.
 std::vector<std::string> TextLines(const std::string& bytes) {
+  std::string text = bytes.substr(0, bytes.find('\x1a'));
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  const char end = text.find('\n') != std::string::npos ? '\n' : '\r';
   std::vector<std::string> lines;
-  std::string line;
-  bool open = false;  // bytes of a line without its end have been read
-  for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
-    if (bytes[i] == '\r' || bytes[i] == '\n') {
-      lines.push_back(line);
-      line.clear();
-      open = false;
-      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      continue;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (end == '\n' && at > 0) {
+      while (at < text.size() && text[at] == '\r') ++at;  // the CRs after the LF
+      if (at == text.size()) break;
     }
-    if (line.size() < kLineCapacity) line += bytes[i];
-    open = true;
+    std::size_t stop = std::min(text.find(end, at), text.size());
+    std::string line = text.substr(at, stop - at);
+    if (end == '\n' && stop < text.size()) line.erase(line.find_last_not_of('\r') + 1);
+    for (char& c : line) {
+      if (c == '\r') c = ' ';
+    }
+    lines.push_back(line.substr(0, kLineCapacity));
+    at = stop + 1;
   }
-  if (open) lines.push_back(line);
   return lines;
 }
 
@@ -75,18 +81,51 @@ struct Echo {
   std::string description;  // empty when the line has none
 };
 
-// The echos of a raw list: the tag runs to the first blank, the description from the next
-// non-blank to the line's end.
+struct Word {
+  std::size_t begin;
+  std::size_t end;
+};
+
+// The words of a line: runs of bytes that are neither blanks nor tabs.
+std::vector<Word> Words(const std::string& line) {
+  std::vector<Word> words;
+  for (std::size_t at = line.find_first_not_of(" \t"); at != std::string::npos;
+       at = line.find_first_not_of(" \t", at)) {
+    std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+    words.push_back({at, end});
+    at = end;
+  }
+  return words;
+}
+
+bool IsTag(const std::string& word) {
+  for (unsigned char c : word) {
+    if (c < 0x20 || c == '*' || c == '?' || c == ':') return false;
+  }
+  return !word.empty();
+}
+
+// The echos of a raw list: a line that begins with a blank, a tab, ";" or "#" has none; a line
+// "Area TAG LEVEL FLAGS TEXT" (LEVEL all digits) gives TAG and TEXT, any other line its first word
+// and the text from its second; a tag with a byte below 0x20, "*", "?" or ":" gives none.
 std::vector<Echo> ModelEchos(const std::string& bytes) {
   std::vector<Echo> echos;
   for (const std::string& line : TextLines(bytes)) {
-    if (line.empty() || line[0] == ' ') continue;
-    std::size_t blank = line.find(' ');
-    Echo echo{UpperAtoZ(line.substr(0, blank)).substr(0, kTagCapacity), ""};
-    if (IsEmpty(echo.tag)) continue;
-    std::size_t text = blank == std::string::npos ? blank : line.find_first_not_of(' ', blank);
-    if (text != std::string::npos) {
-      echo.description = line.substr(text).substr(0, kDescriptionCapacity);
+    if (line.empty() || std::string(" \t;#").find(line[0]) != std::string::npos) continue;
+    std::vector<Word> words = Words(line);
+    auto word = [&](std::size_t i) {
+      return line.substr(words[i].begin, words[i].end - words[i].begin);
+    };
+    std::size_t tag_word = 0, text_word = 1;
+    if (UpperAtoZ(word(0)) == "AREA" && words.size() >= 3 &&
+        word(2).find_first_not_of("0123456789") == std::string::npos) {
+      tag_word = 1;
+      text_word = 4;
+    }
+    if (!IsTag(word(tag_word))) continue;
+    Echo echo{UpperAtoZ(word(tag_word)).substr(0, kTagCapacity), ""};
+    if (text_word < words.size()) {
+      echo.description = line.substr(words[text_word].begin).substr(0, kDescriptionCapacity);
     }
     if (IsEmpty(echo.description)) echo.description.clear();
     echos.push_back(echo);

@@ -8,8 +8,8 @@ platform::Status GuardInput(platform::FileSystem& fs, std::string_view input_nam
                             std::string_view input_kind, std::initializer_list<RunFile> files) {
   for (const RunFile& file : files) {
     if (!fs.SameFile(input_name, file.name)) continue;
-    return platform::Status::Error(
-        "create", file.name,
+    return platform::Status::Failure(
+        platform::StatusKind::kRefused, "create", file.name,
         "the " + std::string(file.kind) + " would replace the " + std::string(input_kind));
   }
   return platform::Status::Ok();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support/platform/memory_file_system.h"
+#include "toolkit/failure_report.h"
 
 namespace toolkit {
 
@@ -25,7 +26,7 @@ TEST(InputGuardTest, RefusesAnInputThatARunFileWouldReplace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     platform::Status status = GuardInput(fs, c.input, "raw file", {files[0], files[1]});
-    EXPECT_EQ(status.ErrorLine(), c.line);
+    EXPECT_EQ(toolkit::ErrorLine(status), c.line);
   }
 }
 

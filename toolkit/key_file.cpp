@@ -31,7 +31,7 @@ platform::Status WriteBalanceWorkFile(platform::FileSystem& fs, SortEngine& engi
     if (status.ok()) status = closed;
   }
   if (!status.ok()) {
-    engine.SortAbort();
+    engine.SortAbort(status);
     // A work file cut short is of no use to anyone; the failure above is the one reported.
     if (work != nullptr) fs.Erase(kBalanceWorkFileName);
   }
@@ -58,8 +58,8 @@ platform::Status BalanceKeyFile(platform::FileSystem& fs, std::string_view key_f
 platform::Status WriteBalanced(const TagList& tags, std::int32_t lo, std::int32_t hi,
                                platform::TextWriter& key_file) {
   if (lo <= hi && (lo < 0 || static_cast<std::size_t>(hi) >= tags.size())) {
-    return platform::Status::Error("write", key_file.file().name(),
-                                   "record range outside the work file");
+    return platform::Status::Failure(platform::StatusKind::kRefused, "write",
+                                     key_file.file().name(), "record range outside the work file");
   }
   platform::Status status;
   ForEachBalanced(lo, hi, [&](std::int32_t record) {

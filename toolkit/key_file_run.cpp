@@ -1,24 +1,25 @@
 #include "toolkit/key_file_run.h"
 
+#include "platform/file_op.h"
 #include "toolkit/tag_sort.h"
-#include "toolkit/text_util.h"
 
 namespace toolkit {
 
-bool KeyFileRun::FindInput(std::string_view input_name, std::string_view not_found_line) {
-  if (fs_.Exists(input_name)) return true;
-  console_.WriteLine(not_found_line);
-  return false;
+platform::Status KeyFileRun::FindInput(std::string_view input_name) {
+  if (fs_.Exists(input_name)) return platform::Status::Ok();
+  return platform::Status::Failure(platform::StatusKind::kNotFound,
+                                   platform::FileOpName(platform::FileOp::kSearch), input_name, "");
 }
 
-bool KeyFileRun::Lock() { return Check(fs_.LockCurrentDirectory(&lock_)); }
+platform::Status KeyFileRun::Lock() { return fs_.LockCurrentDirectory(&lock_); }
 
-bool KeyFileRun::GuardInput(std::string_view input_name, std::string_view input_kind,
-                            std::initializer_list<RunFile> own_files) {
-  return Check(toolkit::GuardInput(fs_, input_name, input_kind, own_files)) &&
-         Check(toolkit::GuardInput(fs_, input_name, input_kind,
-                            {{kSortWorkFileName, "sort work file"},
-                             {kBalanceWorkFileName, "balancing work file"}}));
+platform::Status KeyFileRun::GuardInput(std::string_view input_name, std::string_view input_kind,
+                                        std::initializer_list<RunFile> own_files) {
+  platform::Status status = toolkit::GuardInput(fs_, input_name, input_kind, own_files);
+  if (!status.ok()) return status;
+  return toolkit::GuardInput(
+      fs_, input_name, input_kind,
+      {{kSortWorkFileName, "sort work file"}, {kBalanceWorkFileName, "balancing work file"}});
 }
 
 const std::string& KeyFileRun::AddKeyFile(std::string_view final_name) {
@@ -26,41 +27,40 @@ const std::string& KeyFileRun::AddKeyFile(std::string_view final_name) {
   return key_file_;
 }
 
-bool KeyFileRun::Sort(const SortStage& stage) {
-  platform::Status input_status, output_status, sort_status;
+platform::Status KeyFileRun::Sort(const SortStage& stage) {
+  bool input_failed = false;
+  bool output_failed = false;
   auto input = [&](SortEngine& engine) {
-    input_status = stage.input(engine);
-    if (!input_status.ok()) engine.SortAbort();
+    platform::Status status = stage.input(engine);
+    input_failed = !status.ok();
+    if (input_failed) engine.SortAbort(std::move(status));
   };
   auto output = [&](SortEngine& engine) {
     stage.announce_output();
     // erases BALANCE.WRK on its failures
-    output_status = WriteBalanceWorkFile(fs_, engine, sorted_tags_);
+    output_failed = !WriteBalanceWorkFile(fs_, engine, sorted_tags_).ok();
   };
-  std::int16_t code = SortTags(fs_, sort_memory_, input, output, &sort_status);
-  if (!input_status.ok()) {
+  platform::Status status = SortTags(fs_, sort_memory_, input, output);
+  // A sort failure leaves the work files as they are: code 3 the input's work file, a failure
+  // while delivering BALANCE.WRK with what it had delivered.
+  if (status.ok() || status.kind() == platform::StatusKind::kSortFailed || output_failed) {
+    return status;
+  }
+  if (input_failed) {
     if (stage.input_work_file != nullptr) EraseWorkFile(stage.input_work_file);
-    return Fail(input_status);
+    return status;
   }
-  if (!output_status.ok()) return Fail(output_status);
-  if (code == kSortOk && !sort_status.ok()) {  // the sort work file was not closed or erased
-    EraseWorkFile(kSortWorkFileName);
-    EraseWorkFile(kBalanceWorkFileName);
-    return Fail(sort_status);
-  }
-  if (code == kSortOk) return true;
-  // Code 3 leaves the input's work file, a failure while delivering BALANCE.WRK with what it had
-  // delivered.
-  PrintSortFailure(console_, code);
-  return false;
+  // The sort work file was not closed or erased.
+  EraseWorkFile(kSortWorkFileName);
+  EraseWorkFile(kBalanceWorkFileName);
+  return status;
 }
 
-bool KeyFileRun::Balance() {
+platform::Status KeyFileRun::Balance() {
   console_.WriteLine("  -- Balancing sorted data");
   platform::Status status = BalanceKeyFile(fs_, key_file_, sorted_tags_);
-  if (status.ok()) return true;
-  EraseWorkFile(kBalanceWorkFileName);
-  return Fail(status);
+  if (!status.ok()) EraseWorkFile(kBalanceWorkFileName);
+  return status;
 }
 
 std::int16_t KeyFileRun::PrintRating(std::string_view label) {
@@ -71,17 +71,12 @@ std::int16_t KeyFileRun::PrintRating(std::string_view label) {
   return rating;
 }
 
-bool KeyFileRun::Finish() {
+platform::Status KeyFileRun::Finish() {
   console_.WriteLine("  -- Clearing search tree from memory");
   TreeClear(tree_);
-  if (!Check(outputs_.Commit())) return false;
-  console_.WriteLine("Finished sucessfully");
-  return true;
-}
-
-bool KeyFileRun::Fail(const platform::Status& status) {
-  PrintFailureLine(console_, status);
-  return false;
+  platform::Status status = outputs_.Commit();
+  if (status.ok()) console_.WriteLine("Finished sucessfully");
+  return status;
 }
 
 }  // namespace toolkit

@@ -2,11 +2,11 @@
 // committed key file.
 //
 // A KeyFileRun owns the directory lock, the input guard, the set of outputs and their commit, the
-// sort with the handling of its result codes (a sort failure is the three-line report, any other
-// failure one "ERROR - " line), the balancing step, the tag search tree with its rating, and every
-// clean-up of the work files. A program drives it as the list of its stages and hands it only what
-// is its own: the input procedure of the sort, its extra outputs and their writing, its stage
-// lines and its counters.
+// sort, the balancing step, the tag search tree with its rating, and every clean-up of the work
+// files. A program drives it as the list of its stages and hands it only what is its own: the
+// input procedure of the sort, its extra outputs and their writing, its stage lines and its
+// counters. Each stage that can fail returns its failure, which the program reports once
+// (failure_report.h) when its run ends.
 //
 // Invariants: the lock is taken before any file is touched and is released only after the outputs
 // that were not committed are erased; the sorted tags the output procedure wrote to BALANCE.WRK are
@@ -37,7 +37,7 @@ namespace toolkit {
 // What a program's sort stage brings to the run.
 struct SortStage {
   // Hands every tag to the engine and prints the program's lines while it does. A failure is
-  // returned; the run then ends the sort (SortAbort) and reports it.
+  // returned; the run then ends the sort with it (SortAbort).
   std::function<platform::Status(SortEngine&)> input;
   // Prints the program's lines as the sorted tags start to come back.
   std::function<void()> announce_output;
@@ -52,20 +52,21 @@ class KeyFileRun {
   KeyFileRun(const KeyFileRun&) = delete;
   KeyFileRun& operator=(const KeyFileRun&) = delete;
 
-  // True when a directory search finds the input; else prints `not_found_line`.
-  bool FindInput(std::string_view input_name, std::string_view not_found_line);
+  // Ok when a directory search finds the input; else a not-found failure of the search.
+  platform::Status FindInput(std::string_view input_name);
   // Takes the exclusive lock on the current directory for the rest of the run.
-  bool Lock();
+  platform::Status Lock();
   // Refuses an input that is one of the program's own files or one of the shared work files.
-  bool GuardInput(std::string_view input_name, std::string_view input_kind,
-                  std::initializer_list<RunFile> own_files);
+  platform::Status GuardInput(std::string_view input_name, std::string_view input_kind,
+                              std::initializer_list<RunFile> own_files);
   // Registers the key file (first) and the program's other outputs; each returns the temporary
   // name to write the output under.
   const std::string& AddKeyFile(std::string_view final_name);
   std::string AddOutput(std::string_view final_name) { return outputs_.Add(final_name); }
 
-  // The sort: the program's input, then the sorted tags to BALANCE.WRK and kept in memory.
-  bool Sort(const SortStage& stage);
+  // The sort: the program's input, then the sorted tags to BALANCE.WRK and kept in memory. Returns
+  // the sort's result (SortRun); a failure of the program's input has its work file erased.
+  platform::Status Sort(const SortStage& stage);
   // Gives the sorted tags the storage of a list the program is done with (its tags are dropped),
   // so that memory the host has already handed out is not asked for a second time.
   void ReuseForSortedTags(TagList&& spent) {
@@ -73,7 +74,7 @@ class KeyFileRun {
     sorted_tags_.Clear();
   }
   // "  -- Balancing sorted data": the key file written median-first from the sorted tags.
-  bool Balance();
+  platform::Status Balance();
   // Sets the tree up with data areas of `data_size` bytes and inserts the key file's lines in file
   // order, calling loaded(line, data) with each one's data area; the sorted tags are then released.
   template <typename Loaded>
@@ -82,12 +83,7 @@ class KeyFileRun {
   // Prints the label, the tree's efficiency rating and "%" on a line; returns the rating.
   std::int16_t PrintRating(std::string_view label);
   // Clears the tree, puts the outputs in place and prints "Finished sucessfully".
-  bool Finish();
-
-  // A program stage's failure: prints its one line (ending a pending console line) and returns
-  // false.
-  bool Fail(const platform::Status& status);
-  bool Check(const platform::Status& status) { return status.ok() || Fail(status); }
+  platform::Status Finish();
 
  private:
   // Work files are cleared away on the failures the sort engine does not account for.

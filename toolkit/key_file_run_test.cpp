@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/exit_status.h"
 #include "test_support/platform/memory_file_system.h"
+#include "toolkit/failure_report.h"
 
 namespace toolkit {
 
@@ -24,14 +26,21 @@ Lines SplitLines(const std::string& text) {
 }
 
 // A program of the key-file run's stages that sorts `tags`, with "IN.TXT" as its input and
-// "OWN.WRK" as its input's work file.
+// "OWN.WRK" as its input's work file; true when it ends with success.
 class KeyFileRunTest : public ::testing::Test {
  protected:
   bool RunStages(const Lines& tags, platform::Status input_result = platform::Status::Ok()) {
     platform::PlainConsole console(&text_);
     KeyFileRun run(console, fs_, kSortMemory);
-    if (!run.Lock() || !run.FindInput("IN.TXT", "ERROR -  Input not found")) return false;
-    if (!run.GuardInput("IN.TXT", "input", {{"OWN.WRK", "own work file"}})) return false;
+    platform::Status status = Stages(run, console, tags, input_result);
+    return EndRun(console, status, "ERROR -  Input not found") == platform::kExitSuccess;
+  }
+  platform::Status Stages(KeyFileRun& run, platform::Console& console, const Lines& tags,
+                          const platform::Status& input_result) {
+    platform::Status status = run.Lock();
+    if (status.ok()) status = run.FindInput("IN.TXT");
+    if (status.ok()) status = run.GuardInput("IN.TXT", "input", {{"OWN.WRK", "own work file"}});
+    if (!status.ok()) return status;
     run.AddKeyFile("OUT.KEY");
     SortStage stage;
     stage.input = [&](SortEngine& engine) {
@@ -43,7 +52,9 @@ class KeyFileRunTest : public ::testing::Test {
     };
     stage.announce_output = [&console] { console.WriteLine("  -- Handing back"); };
     stage.input_work_file = "OWN.WRK";
-    if (!run.Sort(stage) || !run.Balance()) return false;
+    status = run.Sort(stage);
+    if (status.ok()) status = run.Balance();
+    if (!status.ok()) return status;
     run.LoadTree(0, [this](std::string_view line, void*) { loaded_.emplace_back(line); });
     run.PrintRating("  -- Rated at ");
     return run.Finish();
@@ -80,7 +91,8 @@ TEST_F(KeyFileRunTest, ASortFailureIsTheThreeLineReportAndKeepsTheOlderKeyFile) 
 TEST_F(KeyFileRunTest, AFailedInputIsOneErrorLineAndErasesItsWorkFile) {
   fs_.WriteFile("IN.TXT", "");
   fs_.WriteFile("OWN.WRK", "left by the input");
-  EXPECT_FALSE(RunStages({"A"}, platform::Status::Error("read", "IN.TXT", "broken")));
+  EXPECT_FALSE(RunStages({"A"}, platform::Status::Failure(platform::StatusKind::kHostError, "read",
+                                                          "IN.TXT", "broken")));
   EXPECT_EQ(lines(), Lines{"ERROR - read failed for IN.TXT: broken"});
   EXPECT_EQ(fs_.Entries(), Lines{"IN.TXT"});
 }
@@ -107,9 +119,9 @@ TEST_F(KeyFileRunTest, RefusesAnInputThatIsAWorkFileOfEitherKind) {
     fs_.WriteFile(input, "");
     platform::PlainConsole console(&text_);
     KeyFileRun run(console, fs_, kSortMemory);
-    EXPECT_FALSE(run.GuardInput(input, "input", {{"OWN.WRK", "own work file"}}));
-    ASSERT_EQ(lines().size(), 1u);
-    EXPECT_EQ(lines()[0].rfind(std::string("ERROR - create failed for ") + input, 0), 0u);
+    platform::Status status = run.GuardInput(input, "input", {{"OWN.WRK", "own work file"}});
+    EXPECT_EQ(status.kind(), platform::StatusKind::kRefused);
+    EXPECT_EQ(status.Message().rfind(std::string("create failed for ") + input, 0), 0u);
   }
 }
 

@@ -245,7 +245,7 @@ TEST_F(KeyFileTest, WriteBalancedRefusesARangeOutsideTheRecords) {
 
 // Sorts the tags in a real SortRun whose output procedure is WriteBalanceWorkFile.
 struct SortedRun {
-  std::int16_t code = kSortOk;
+  platform::Status sorted;  // the sort's result
   platform::Status output;
   TagList kept;
 };
@@ -261,14 +261,14 @@ SortedRun SortIntoWorkFile(platform::FileSystem& fs, const Lines& tags,
   };
   auto output = [&](SortEngine& engine) { run.output = WriteBalanceWorkFile(fs, engine, run.kept);
   };
-  run.code = SortTags(fs, memory, input, output);
+  run.sorted = SortTags(fs, memory, input, output);
   return run;
 }
 
 TEST_F(KeyFileTest, SortOutputBecomesTheWorkFileInOrder) {
   dir_.WriteFile(kBalanceWorkFileName, std::string(kTagRecordSize * 40, 'w'));  // an older one
   SortedRun run = SortIntoWorkFile(fs_, {"ZED", "ALPHA", "MIKE", "ALPHA", "\xE4RGER", "Bravo"});
-  ASSERT_EQ(run.code, kSortOk);
+  ASSERT_TRUE(run.sorted.ok());
   ASSERT_TRUE(run.output.ok());
   std::string bytes = dir_.ReadFile(kBalanceWorkFileName);
   ASSERT_EQ(bytes.size(), 6u * kTagRecordSize);
@@ -281,7 +281,7 @@ TEST_F(KeyFileTest, SortOutputBecomesTheWorkFileInOrder) {
 
 TEST_F(KeyFileTest, NoTagsSortIntoAnEmptyWorkFile) {
   SortedRun run = SortIntoWorkFile(fs_, {});
-  ASSERT_EQ(run.code, kSortOk);
+  ASSERT_TRUE(run.sorted.ok());
   ASSERT_TRUE(run.output.ok());
   EXPECT_EQ(dir_.ReadFile(kBalanceWorkFileName), "");
 }
@@ -294,7 +294,7 @@ TEST_F(KeyFileTest, ManyTagsThroughASpillingSortGiveABalancedKeyFile) {
     tags.push_back(tag);
   }
   SortedRun run = SortIntoWorkFile(fs_, tags, 20000);  // pages through SOWRK.$$$
-  ASSERT_EQ(run.code, kSortOk);
+  ASSERT_TRUE(run.sorted.ok());
   ASSERT_TRUE(run.output.ok());
   ASSERT_TRUE(BalanceKeyFile(fs_, kKeyFile, run.kept).ok());
   std::string key_file = dir_.ReadFile(kKeyFile);
@@ -309,7 +309,7 @@ TEST_F(KeyFileTest, WorkFileFailuresAbortTheSortAndAreReturned) {
     fs_.Reset();
     fs_.FailEvery(op, kBalanceWorkFileName);
     SortedRun run = SortIntoWorkFile(fs_, {"B", "A", "C"});
-    EXPECT_EQ(run.code, kSortAborted);
+    EXPECT_EQ(run.sorted.Message(), run.output.Message());
     EXPECT_FALSE(run.output.ok());
     EXPECT_EQ(run.output.operation(), platform::FileOpName(op));
     EXPECT_EQ(run.output.file(), kBalanceWorkFileName);
@@ -337,7 +337,7 @@ TEST_F(KeyFileTest, KeptTagsAreTheWorkFilesTagsAndTheKeyFilesLines) {
   for (std::int32_t memory : {kSortMemory, 20000}) {
     SCOPED_TRACE(memory);
     SortedRun run = SortIntoWorkFile(fs_, MixedTags(3000), memory);
-    ASSERT_EQ(run.code, kSortOk);
+    ASSERT_TRUE(run.sorted.ok());
     ASSERT_TRUE(run.output.ok());
     EXPECT_EQ(TagsOf(run.kept), WorkFileTags(dir_.ReadFile(kBalanceWorkFileName)));
     ASSERT_TRUE(BalanceKeyFile(fs_, kKeyFile, run.kept).ok());

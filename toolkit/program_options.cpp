@@ -7,6 +7,7 @@
 #include "platform/exit_status.h"
 #include "platform/quiet_console.h"
 #include "platform/status.h"
+#include "toolkit/failure_report.h"
 #include "toolkit/sort_engine.h"
 #include "toolkit/text_util.h"
 
@@ -24,6 +25,11 @@ constexpr Option kOptions[] = {
     {'h', "help", &ProgramOptions::help},
     {'V', "version", &ProgramOptions::version},
     {'q', "quiet", &ProgramOptions::quiet},
+};
+
+constexpr const char* kTermsOfUse[] = {
+    "Freeware: you may use, copy and pass it on free of charge.",
+    "It comes with no warranty of any kind; use it at your own risk.",
 };
 
 constexpr const char* kOptionsHelp[] = {
@@ -60,24 +66,22 @@ void ReadLongOption(std::string_view text, ProgramOptions* options) {
   NoteProblem(options, "unknown option --" + std::string(text));
 }
 
-// Hands the program's own option on as "-x", with its value when it takes one (else the next
-// argument, and *at moves on to it), or notes a missing or unwanted value.
-void HandOnOwnOption(const ProgramOption& option, std::optional<std::string_view> value,
-                     const std::vector<std::string>& args, std::size_t* at,
-                     ProgramOptions* options) {
-  const std::string short_form = "-" + std::string(1, option.letter);
+// Adds the program's own option to the command line's values, with its value when it takes one
+// (else the next argument, and *at moves on to it), or notes a missing or unwanted value.
+void TakeOwnOption(const ProgramOption& option, std::optional<std::string_view> value,
+                   const std::vector<std::string>& args, std::size_t* at,
+                   ProgramOptions* options) {
   if (!option.takes_value) {
     if (value) NoteProblem(options, "option --" + std::string(option.word) + " takes no value");
-    options->args.push_back(short_form);
+    options->line.values.emplace_back(option.letter, std::string());
     return;
   }
   if (!value && *at + 1 < args.size()) value = args[++*at];
   if (!value || value->empty()) {
-    NoteProblem(options, "option " + short_form + " needs a value");
+    NoteProblem(options, "option -" + std::string(1, option.letter) + " needs a value");
     return;
   }
-  options->args.push_back(short_form);
-  options->args.emplace_back(*value);
+  options->line.values.emplace_back(option.letter, *value);
 }
 
 const ProgramOption* OwnOptionOfLetter(char letter, std::span<const ProgramOption> own_options) {
@@ -98,7 +102,7 @@ void ReadShortOptions(const std::vector<std::string>& args, std::size_t* at,
       bool rest_is_value = own->takes_value && i + 1 < letters.size();
       std::optional<std::string_view> value;
       if (rest_is_value) value = letters.substr(i + 1);
-      HandOnOwnOption(*own, value, args, at, options);
+      TakeOwnOption(*own, value, args, at, options);
       if (own->takes_value) return;
       continue;
     }
@@ -113,7 +117,7 @@ void ReadShortOptions(const std::vector<std::string>& args, std::size_t* at,
 }
 
 // The program's own option that "--name" or "--name=value" at args[*at] names, the name cut to
-// any start of it: handed on, and true; false when it names none.
+// any start of it: taken, and true; false when it names none.
 bool ReadOwnLongOption(const std::vector<std::string>& args,
                        std::span<const ProgramOption> own_options, std::size_t* at,
                        ProgramOptions* options) {
@@ -123,7 +127,7 @@ bool ReadOwnLongOption(const std::vector<std::string>& args,
     if (name.empty() || option.word.substr(0, name.size()) != name) continue;
     std::optional<std::string_view> value;
     if (name.size() < body.size()) value = body.substr(name.size() + 1);
-    HandOnOwnOption(option, value, args, at, options);
+    TakeOwnOption(option, value, args, at, options);
     return true;
   }
   return false;
@@ -136,12 +140,20 @@ int EndWithConsole(platform::Console& console, int status) {
   if (console.write_error() == 0) return status;
   std::unique_ptr<platform::Console> error =
       platform::NewPlainHostConsole(platform::HostStream::kError);
-  error->WriteLine(
-      platform::Status::FromErrno("write", "standard output", console.write_error()).ErrorLine());
+  error->WriteFailureLine(
+      ErrorLine(platform::Status::FromErrno("write", "standard output", console.write_error())));
   return status == platform::kExitSuccess ? platform::kExitFailure : status;
 }
 
 }  // namespace
+
+const std::string* CommandLine::Value(char letter) const {
+  const std::string* value = nullptr;
+  for (const auto& [given, text] : values) {
+    if (given == letter) value = &text;
+  }
+  return value;
+}
 
 ProgramOptions ReadOptions(const std::vector<std::string>& args,
                            std::span<const ProgramOption> own_options) {
@@ -151,7 +163,7 @@ ProgramOptions ReadOptions(const std::vector<std::string>& args,
     const std::string& arg = args[at];
     std::string_view text = arg;
     if (options_ended || text.size() < 2 || text[0] != '-') {
-      options.args.push_back(arg);
+      options.line.args.push_back(arg);
     } else if (text == "--") {
       options_ended = true;
     } else if (text[1] == '-') {
@@ -163,6 +175,19 @@ ProgramOptions ReadOptions(const std::vector<std::string>& args,
     }
   }
   return options;
+}
+
+std::string_view ProgramVersion() { return FTN_VERSION; }
+
+void PrintBanner(const ProgramFace& face, platform::Console& console) {
+  console.SetColour(platform::kLightGrey);
+  console.WriteLine("");
+  std::string title(face.name);
+  UpperCaseInto(title, title.data(), 1);  // "plover" gives "Plover"
+  console.WriteLine(title + " " + std::string(ProgramVersion()));
+  for (std::string_view line : face.banner_lines) console.WriteLine(line);
+  for (const char* line : kTermsOfUse) console.WriteLine(line);
+  console.WriteLine("");
 }
 
 void PrintHelp(const ProgramFace& face, platform::Console& console) {
@@ -178,16 +203,17 @@ void PrintHelp(const ProgramFace& face, platform::Console& console) {
 }
 
 std::string VersionLine(const ProgramFace& face) {
-  return std::string(face.name) + " " + std::string(face.version);
+  return std::string(face.name) + " " + std::string(ProgramVersion());
+}
+
+std::string OptionProblemLine(const ProgramFace& face, std::string_view problem) {
+  std::string name(face.name);
+  return name + ": " + std::string(problem) + "; " + name + " --help lists the options";
 }
 
 std::string UnknownCommandLine(std::string_view word, std::string_view command) {
   return "ERR - Unknown command " + UpperCase(word).str() + ": the command word is " +
          std::string(command);
-}
-
-std::vector<platform::FailureStart> FailureStarts() {
-  return {{"ERROR - "}, {"ERR - "}, {"Syntax: "}, {kSortFailureHeading, true}};
 }
 
 int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
@@ -196,8 +222,7 @@ int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
   if (!options.problem.empty()) {
     std::unique_ptr<platform::Console> error =
         platform::NewPlainHostConsole(platform::HostStream::kError);
-    std::string name(face.name);
-    error->WriteLine(name + ": " + options.problem + "; " + name + " --help lists the options");
+    error->WriteFailureLine(OptionProblemLine(face, options.problem));
     return platform::kExitUsage;
   }
   if (options.help || options.version) {
@@ -210,10 +235,9 @@ int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
     }
     return EndWithConsole(*out, platform::kExitSuccess);
   }
-  std::unique_ptr<platform::Console> console = options.quiet
-                                                   ? platform::NewQuietHostConsole(FailureStarts())
-                                                   : platform::NewHostConsole();
-  int status = face.run(options.args, *console, fs, clock, kSortMemory);
+  std::unique_ptr<platform::Console> console =
+      options.quiet ? platform::NewQuietHostConsole() : platform::NewHostConsole();
+  int status = face.run(options.line, *console, fs, clock, kSortMemory);
   return EndWithConsole(*console, status);
 }
 

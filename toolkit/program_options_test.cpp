@@ -11,11 +11,14 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+using Values = std::vector<std::pair<char, std::string>>;
+
 struct OptionsCase {
   Args args;
   std::string flags;  // the options set: "h", "V", "q" in this order
   Args rest;          // the arguments that are not options
   std::string problem;
+  Values values = {};  // the value options given
 };
 
 std::string Flags(const ProgramOptions& options) {
@@ -23,6 +26,8 @@ std::string Flags(const ProgramOptions& options) {
          (options.quiet ? "q" : "");
 }
 
+// Reads each case's command line with `own` and checks the options set, the arguments, the
+// problem and the values; Value gives the last value given of each letter.
 void ExpectReadAs(std::span<const OptionsCase> cases, std::span<const ProgramOption> own) {
   for (const OptionsCase& c : cases) {
     std::string trace;
@@ -30,8 +35,18 @@ void ExpectReadAs(std::span<const OptionsCase> cases, std::span<const ProgramOpt
     SCOPED_TRACE(trace);
     ProgramOptions options = ReadOptions(c.args, own);
     EXPECT_EQ(Flags(options), c.flags);
-    EXPECT_EQ(options.args, c.rest);
+    EXPECT_EQ(options.line.args, c.rest);
     EXPECT_EQ(options.problem, c.problem);
+    EXPECT_EQ(options.line.values, c.values);
+    for (const ProgramOption& option : own) {
+      const std::string* last = nullptr;
+      for (const auto& [letter, text] : c.values) {
+        if (letter == option.letter) last = &text;
+      }
+      const std::string* value = options.line.Value(option.letter);
+      EXPECT_EQ(options.line.Has(option.letter), last != nullptr) << option.letter;
+      EXPECT_EQ(value != nullptr ? *value : "(none)", last != nullptr ? *last : "(none)");
+    }
   }
 }
 
@@ -67,54 +82,72 @@ TEST(ReadOptionsTest, TakesTheOptionsAnywhereAndKeepsTheArgumentsInOrder) {
   ExpectReadAs(cases, {});
 }
 
-TEST(ReadOptionsTest, HandsAValueOptionToTheProgramAsTheOptionAndItsValue) {
+TEST(ReadOptionsTest, HandsAValueOptionToTheProgramApartFromTheArguments) {
   const ProgramOption output[] = {{'o', "output"}};
-  const Args list = {"list", "backbone", "-o", "out.txt"};
+  const Args list = {"list", "backbone"};
+  const Values out = {{'o', "out.txt"}};
   const OptionsCase cases[] = {
-      {{"list", "backbone", "-o", "out.txt"}, "", list, ""},
-      {{"list", "backbone", "-oout.txt"}, "", list, ""},
-      {{"list", "-q", "backbone", "--output", "out.txt"}, "q", list, ""},
-      {{"list", "backbone", "--output=out.txt"}, "", list, ""},
-      {{"list", "backbone", "--out=out.txt", "-q"}, "q", list, ""},
-      {{"list", "-o", "-q", "backbone"}, "", {"list", "-o", "-q", "backbone"}, ""},
-      {{"list", "backbone", "-o"}, "", {"list", "backbone"}, "option -o needs a value"},
-      {{"list", "backbone", "--output="}, "", {"list", "backbone"}, "option -o needs a value"},
-      {{"list", "--", "-o"}, "", {"list", "-o"}, ""},
+      {{"list", "backbone", "-o", "out.txt"}, "", list, "", out},
+      {{"list", "backbone", "-oout.txt"}, "", list, "", out},
+      {{"list", "-q", "backbone", "--output", "out.txt"}, "q", list, "", out},
+      {{"list", "backbone", "--output=out.txt"}, "", list, "", out},
+      {{"list", "backbone", "--out=out.txt", "-q"}, "q", list, "", out},
+      {{"list", "-o", "-q", "backbone"}, "", list, "", {{'o', "-q"}}},
+      {{"list", "-o", "a", "backbone", "--output=b"}, "", list, "", {{'o', "a"}, {'o', "b"}}},
+      {{"list", "backbone", "-o"}, "", list, "option -o needs a value"},
+      {{"list", "backbone", "--output="}, "", list, "option -o needs a value"},
+      {{"list", "--", "-o", "out.txt"}, "", {"list", "-o", "out.txt"}, ""},
   };
   ExpectReadAs(cases, output);
   EXPECT_EQ(ReadOptions({"-o", "x"}).problem, "unknown option -o");
 }
 
-TEST(ReadOptionsTest, HandsAnOptionWithoutValueToTheProgramAsItsLetter) {
+TEST(ReadOptionsTest, HandsAnOptionWithoutValueToTheProgramAsItsLetterWithAnEmptyValue) {
   const ProgramOption own[] = {{'n', "node"}, {'j', "json", false}};
-  const Args show = {"show", "-j", "qmail", "areas.bbs"};
+  const Args show = {"show", "qmail", "areas.bbs"};
+  const Values json = {{'j', ""}};
   const OptionsCase cases[] = {
-      {{"show", "-j", "qmail", "areas.bbs"}, "", show, ""},
-      {{"show", "--json", "qmail", "areas.bbs"}, "", show, ""},
-      {{"show", "--js", "qmail", "areas.bbs"}, "", show, ""},
-      {{"show", "-qj", "qmail", "areas.bbs"}, "q", show, ""},
-      {{"show", "-jq", "qmail", "areas.bbs"}, "q", show, ""},
-      {{"-j", "show", "--node=2:5020/204"}, "", {"-j", "show", "-n", "2:5020/204"}, ""},
-      {{"show", "--json=yes"}, "", {"show", "-j"}, "option --json takes no value"},
-      {{"show", "-jx"}, "", {"show", "-j"}, "unknown option -x"},
+      {{"show", "-j", "qmail", "areas.bbs"}, "", show, "", json},
+      {{"show", "--json", "qmail", "areas.bbs"}, "", show, "", json},
+      {{"show", "--js", "qmail", "areas.bbs"}, "", show, "", json},
+      {{"show", "-qj", "qmail", "areas.bbs"}, "q", show, "", json},
+      {{"show", "-jq", "qmail", "areas.bbs"}, "q", show, "", json},
+      {{"-j", "show", "--node=2:5020/204"}, "", {"show"}, "", {{'j', ""}, {'n', "2:5020/204"}}},
+      {{"show", "--json=yes"}, "", {"show"}, "option --json takes no value", json},
+      {{"show", "-jx"}, "", {"show"}, "unknown option -x", json},
       // A value option among joined letters takes the rest of them, or the next argument.
-      {{"show", "-qn", "2:5020/204", "-jn5020/204"}, "q",
-       {"show", "-n", "2:5020/204", "-j", "-n", "5020/204"}, ""},
-      {{"show", "-nq"}, "", {"show", "-n", "q"}, ""},
+      {{"show", "-qn", "2:5020/204", "-jn5020/204"}, "q", {"show"}, "",
+       {{'n', "2:5020/204"}, {'j', ""}, {'n', "5020/204"}}},
+      {{"show", "-nq"}, "", {"show"}, "", {{'n', "q"}}},
       {{"show", "-qn"}, "q", {"show"}, "option -n needs a value"},
   };
   ExpectReadAs(cases, own);
 }
 
 void PrintAbout(platform::Console& console) { console.WriteLine("About the command."); }
-int RunNothing(const std::vector<std::string>&, platform::Console&, platform::FileSystem&,
-               platform::Clock&, std::int32_t) {
+int RunNothing(const CommandLine&, platform::Console&, platform::FileSystem&, platform::Clock&,
+               std::int32_t) {
   return 0;
 }
 
+const std::string_view kHeronLines[] = {"Flies from one pond to the next.", "Lands on one."};
+const std::string_view kHeronCommands[] = {"fly FROM TO", "land AT"};
+const ProgramFace kHeron = {"heron", kHeronLines, kHeronCommands, PrintAbout, RunNothing, {}};
+
+TEST(PrintBannerTest, GivesTheTitleWithTheVersionTheProgramsLinesAndTheTerms) {
+  std::string text;
+  {
+    platform::PlainConsole console(&text);
+    PrintBanner(kHeron, console);
+  }
+  EXPECT_EQ(text, "\nHeron " + std::string(ProgramVersion()) +
+                      "\nFlies from one pond to the next.\nLands on one.\n"
+                      "Freeware: you may use, copy and pass it on free of charge.\n"
+                      "It comes with no warranty of any kind; use it at your own risk.\n\n");
+}
+
 TEST(PrintHelpTest, GivesTheCommandLineTheOptionsTheStatusesAndTheManualPage) {
-  const std::string_view command_lines[] = {"fly FROM TO", "land AT"};
-  const ProgramFace face = {"heron", "1.0", command_lines, PrintAbout, RunNothing, {}};
+  const ProgramFace& face = kHeron;
   std::string text;
   {
     platform::PlainConsole console(&text);
@@ -131,7 +164,9 @@ TEST(PrintHelpTest, GivesTheCommandLineTheOptionsTheStatusesAndTheManualPage) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
   EXPECT_TRUE(text.ends_with("\nFull manual: man heron\n")) << text;
-  EXPECT_EQ(VersionLine(face), "heron 1.0");
+  EXPECT_EQ(VersionLine(face), "heron " + std::string(ProgramVersion()));
+  EXPECT_EQ(OptionProblemLine(face, "unknown option -x"),
+            "heron: unknown option -x; heron --help lists the options");
 }
 
 TEST(UnknownCommandLineTest, ShowsTheWordAsTheProgramSeesIt) {

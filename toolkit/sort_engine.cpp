@@ -26,42 +26,18 @@ constexpr std::int16_t kWholeBlocksFrom = 20;
 constexpr std::int32_t kLargestUsableArea = 720873;
 using sort_engine_detail::kNoSlot;
 
-int buffer_failure_for_testing = 0;
-
-// Obtains a zeroed buffer without throwing; nullptr when the heap cannot supply it. The count
-// lets tests fail any one allocation of a run.
-std::unique_ptr<char[]> ObtainBuffer(std::size_t size, int* allocations) {
-  ++*allocations;
-  if (*allocations == buffer_failure_for_testing) return nullptr;
-  return std::unique_ptr<char[]>(new (std::nothrow) char[size]());
-}
+class HeapBuffers : public SortBufferSource {
+ public:
+  std::unique_ptr<char[]> Obtain(std::size_t size) override {
+    return std::unique_ptr<char[]>(new (std::nothrow) char[size]());
+  }
+};
 
 }  // namespace
 
-const char* SortErrorCause(std::int16_t code) {
-  switch (code) {
-    case kSortNoMemory: return "Insufficient Memory";
-    case kSortBadItemSize: return "Illegal item length";
-    case kSortTooManyItems: return "Over 32767 items to be sorted";
-    case kSortWriteFailed: return "Disk Full or Bad sector on disk";
-    case kSortReadFailed: return "Read error, bad sector on disk";
-    case kSortCreateFailed: return "Disk/Directory full or disk write-protected";
-    default: return "";
-  }
-}
-
-void PrintSortFailure(platform::Console& console, std::int16_t code) {
-  console.Write(kSortFailureHeading);
-  console.WriteNumber(code);
-  console.EndLine();
-  console.Write("The probable cause of error is ");
-  console.Write(SortErrorCause(code));
-  console.EndLine();
-  console.WriteLine("Program processing has terminated");
-}
-
-void SetSortBufferFailureForTesting(int allocation_number) {
-  buffer_failure_for_testing = allocation_number;
+SortBufferSource& HeapSortBuffers() {
+  static HeapBuffers heap;
+  return heap;
 }
 
 SortSizing SizeSortMemory(std::int32_t memory, std::int16_t item_size) {
@@ -84,13 +60,12 @@ SortSizing SizeSortMemory(std::int32_t memory, std::int16_t item_size) {
 }
 
 bool SortRunState::ObtainBuffers() {
-  int allocations = 0;
-  exchange_ = ObtainBuffer(item_size_, &allocations);
+  exchange_ = buffers_.Obtain(static_cast<std::size_t>(item_size_));
   if (!exchange_) return false;
-  pivot_ = ObtainBuffer(item_size_, &allocations);
+  pivot_ = buffers_.Obtain(static_cast<std::size_t>(item_size_));
   if (!pivot_) return false;
   for (int s = 0; s < slot_count_; ++s) {
-    slots_[s].buffer = ObtainBuffer(page_size_, &allocations);
+    slots_[s].buffer = buffers_.Obtain(static_cast<std::size_t>(page_size_));
     if (!slots_[s].buffer) return false;
     Hold(s, static_cast<std::int16_t>(s));
   }
@@ -145,7 +120,8 @@ void SortRunState::CloseWorkFile() {
   platform::Status closed = work_file_->Close();
   work_file_.reset();
   platform::Status erased = fs_.Erase(kSortWorkFileName);
-  if (!status_.ok()) return;
+  // A run that failed before has its failure; one that did not fails here.
+  if (code_ != kSortOk) return;
   status_ = !closed.ok() ? std::move(closed) : std::move(erased);
 }
 
@@ -160,8 +136,8 @@ void SortRunState::TransferPage(const Slot& slot, Transfer transfer) {
                    : work_file_->Read(slot.buffer.get(), blocks_per_page_, &transferred);
   }
   if (status.ok() && transferred != static_cast<std::size_t>(blocks_per_page_)) {
-    status = platform::Status::Error(write ? "write" : "read", kSortWorkFileName,
-                                     "incomplete page transfer");
+    status = platform::Status::Failure(platform::StatusKind::kHostError, write ? "write" : "read",
+                                       kSortWorkFileName, "incomplete page transfer");
   }
   if (!status.ok()) SetError(write ? kSortWriteFailed : kSortReadFailed, std::move(status));
 }
@@ -231,35 +207,34 @@ std::size_t SortEngine::SortGetRun(void* destination, std::size_t max_items) {
   return state_.GetRun(destination, max_items);
 }
 bool SortEngine::SortAtEnd() const { return state_.AtEnd(); }
-void SortEngine::SortAbort() { state_.Abort(); }
-std::int16_t SortEngine::code() const { return state_.code(); }
+void SortEngine::SortAbort(platform::Status failure) { state_.Abort(std::move(failure)); }
 
-std::int16_t RunSortStages(platform::FileSystem& fs, std::int32_t memory, std::int16_t item_size,
-                           const SortProcedure& input, const SortProcedure& output,
-                           platform::Status* status, SortStats* stats,
-                           const std::function<void(SortRunState&)>& sort) {
+platform::Status RunSortStages(platform::FileSystem& fs, std::int32_t memory,
+                               std::int16_t item_size, const SortProcedure& input,
+                               const SortProcedure& output, SortStats* stats,
+                               SortBufferSource* buffers,
+                               const std::function<void(SortRunState&)>& sort) {
   if (stats) *stats = SortStats{};
-  if (item_size < 2) return kSortBadItemSize;
+  if (item_size < 2) return platform::Status::SortFailed(kSortBadItemSize);
   SortSizing sizing = SizeSortMemory(memory, item_size);
   if (stats) stats->sizing = sizing;
-  if (!sizing.usable) return kSortNoMemory;
-  auto state = std::unique_ptr<SortRunState>(
-      new (std::nothrow) SortRunState(fs, sizing, item_size, stats));
-  if (!state || !state->ObtainBuffers()) return kSortNoMemory;
-  SortEngine engine(*state);
+  if (!sizing.usable) return platform::Status::SortFailed(kSortNoMemory);
+  auto state = std::unique_ptr<SortRunState>(new (std::nothrow) SortRunState(
+      fs, sizing, item_size, stats, buffers != nullptr ? *buffers : HeapSortBuffers()));
+  if (!state || !state->ObtainBuffers()) return platform::Status::SortFailed(kSortNoMemory);
+  SortEngine engine = state->Engine();
   state->RunInput(input, engine);
   sort(*state);
   state->RunOutput(output, engine);
   state->CloseWorkFile();
-  if (status) *status = state->status();
-  return state->code();
+  return state->Result();
 }
 
-std::int16_t SortRun(platform::FileSystem& fs, std::int32_t memory, std::int16_t item_size,
-                     const SortProcedure& input, SortLess less, const SortProcedure& output,
-                     platform::Status* status, SortStats* stats) {
-  return SortRunInOrder(fs, memory, item_size, input, LessFunctionOrder(less), output, status,
-                        stats);
+platform::Status SortRun(platform::FileSystem& fs, std::int32_t memory, std::int16_t item_size,
+                         const SortProcedure& input, SortLess less, const SortProcedure& output,
+                         SortStats* stats, SortBufferSource* buffers) {
+  return SortRunInOrder(fs, memory, item_size, input, LessFunctionOrder(less), output, stats,
+                        buffers);
 }
 
 }  // namespace toolkit

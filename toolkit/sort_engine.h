@@ -14,25 +14,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
-#include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
 
 namespace toolkit {
 
-// Result codes of SortRun.
+// The codes of the sort's own failures (a kSortFailed status's sort_code()).
 inline constexpr std::int16_t kSortOk = 0;
-inline constexpr std::int16_t kSortNoMemory = 3;       // "Insufficient Memory"
-inline constexpr std::int16_t kSortBadItemSize = 8;    // "Illegal item length"
-inline constexpr std::int16_t kSortTooManyItems = 9;   // "Over 32767 items to be sorted"
-inline constexpr std::int16_t kSortWriteFailed = 10;   // "Disk Full or Bad sector on disk"
-inline constexpr std::int16_t kSortReadFailed = 11;    // "Read error, bad sector on disk"
-inline constexpr std::int16_t kSortCreateFailed =
-    12;  // "Disk/Directory full or disk write-protected"
-// Not a code of the engine's own: the caller's input or output procedure gave up (SortAbort) and
-// reports its own failure.
-inline constexpr std::int16_t kSortAborted = -1;
+inline constexpr std::int16_t kSortNoMemory = 3;       // no usable page, or a buffer not had
+inline constexpr std::int16_t kSortBadItemSize = 8;    // an item size below 2
+inline constexpr std::int16_t kSortTooManyItems = 9;   // a 32,768th item
+inline constexpr std::int16_t kSortWriteFailed = 10;   // a page write failed or was short
+inline constexpr std::int16_t kSortReadFailed = 11;    // a page read failed or was short
+inline constexpr std::int16_t kSortCreateFailed = 12;  // the work file could not be created
 
 inline constexpr std::int16_t kSortMaxItems = 32767;
 
@@ -41,16 +37,6 @@ inline constexpr std::int16_t kSortMaxItems = 32767;
 // inputs page through the sort work file.
 inline constexpr std::int32_t kSortMemory = 720000;
 inline constexpr const char* kSortWorkFileName = "SOWRK.$$$";
-
-// The probable cause that the programs print for a code ("" for codes that have none).
-const char* SortErrorCause(std::int16_t code);
-
-// The text that the three lines of a sort failure begin with, before the code.
-inline constexpr const char* kSortFailureHeading =
-    "The following error occurred during the sorting process: #";
-
-// Prints the three lines of a sort failure, starting at the cursor.
-void PrintSortFailure(platform::Console& console, std::int16_t code);
 
 // How a memory figure is cut into page slots for items of one size.
 struct SortSizing {
@@ -72,6 +58,17 @@ struct SortStats {
   long page_writes = 0;
 };
 
+// Where a run obtains its buffers: the heap, or a test's stand-in that fails one of them.
+class SortBufferSource {
+ public:
+  virtual ~SortBufferSource() = default;
+  // A zeroed buffer of `size` bytes, or null when none can be had.
+  virtual std::unique_ptr<char[]> Obtain(std::size_t size) = 0;
+};
+
+// The heap, without throwing: what every run uses unless it is given another source.
+SortBufferSource& HeapSortBuffers();
+
 class SortRunState;
 
 // The run in progress, as the input and output procedures see it.
@@ -90,17 +87,13 @@ class SortEngine {
   // True when every item has been handed back or an error code is set; always true outside the
   // output procedure.
   bool SortAtEnd() const;
-  // Ends the run with kSortAborted unless a code is already set: the caller's own procedure failed
-  // and reports the failure itself. Later SortPut calls are ignored and nothing more is sorted or
-  // delivered.
-  void SortAbort();
-  std::int16_t code() const;
+  // Ends the run with `failure`, the caller's own procedure's: SortRun returns it, also over a code
+  // that the engine had set before (the first failure given here stays). Later SortPut calls are
+  // ignored and nothing more is sorted or delivered.
+  void SortAbort(platform::Status failure);
 
  private:
-  friend std::int16_t RunSortStages(platform::FileSystem&, std::int32_t, std::int16_t,
-                                    const std::function<void(SortEngine&)>&,
-                                    const std::function<void(SortEngine&)>&, platform::Status*,
-                                    SortStats*, const std::function<void(SortRunState&)>&);
+  friend class SortRunState;
   explicit SortEngine(SortRunState& state) : state_(state) {}
   SortRunState& state_;
 };
@@ -138,18 +131,15 @@ class LessFunctionOrder {
 };
 
 // Sorts the items that `input` hands over and hands them back to `output` in order. `memory` is the
-// largest block of memory the run may use, in bytes. Returns 0 or a code. *status, when given,
-// receives the host failure behind codes 10 to 12, or the failure to close or erase the work file
-// (the code is then still 0). The work file, if made, is closed and erased before SortRun returns.
-// SortRunInOrder does the same in an order compiled into the quicksort.
-std::int16_t SortRun(platform::FileSystem& fs, std::int32_t memory, std::int16_t item_size,
-                     const SortProcedure& input, SortLess less, const SortProcedure& output,
-                     platform::Status* status = nullptr, SortStats* stats = nullptr);
-
-// For tests: makes the buffer allocation with this number (1-based, counted afresh in every run:
-// exchange buffer, pivot buffer, then the page buffers) fail as if the heap were exhausted, so
-// SortRun returns 3. 0 turns it off.
-void SetSortBufferFailureForTesting(int allocation_number);
+// largest block of memory the run may use, in bytes, and `buffers` (the heap when null) where it
+// is obtained. Returns ok; the sort's own failure, a kSortFailed status whose sort_code() is 3 or
+// 8 to 12, with the host failure behind codes 10 to 12; the failure a procedure handed to
+// SortAbort; or the failure to close or erase the work file. The work file, if made, is closed and
+// erased before SortRun returns. SortRunInOrder does the same in an order compiled into the
+// quicksort.
+platform::Status SortRun(platform::FileSystem& fs, std::int32_t memory, std::int16_t item_size,
+                         const SortProcedure& input, SortLess less, const SortProcedure& output,
+                         SortStats* stats = nullptr, SortBufferSource* buffers = nullptr);
 
 }  // namespace toolkit
 

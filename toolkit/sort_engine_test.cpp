@@ -65,8 +65,8 @@ bool KeysInOrder(const std::vector<std::string>& items) {
 }
 
 struct RunResult {
-  std::int16_t code = 0;
   platform::Status status;
+  std::int16_t code = 0;  // the status's sort code
   SortStats stats;
   bool input_called = false;
   bool output_called = false;
@@ -77,6 +77,21 @@ struct RunResult {
 
 // Run's less function for the tag order compiled into the quicksort (SortTags).
 constexpr SortLess kCompiledTagOrder = nullptr;
+
+// The heap, but the buffer with this number (1-based, counted over the source's life: exchange
+// buffer, pivot buffer, then the page buffers of its first run) cannot be had.
+class FailingBuffers : public SortBufferSource {
+ public:
+  explicit FailingBuffers(int failing) : failing_(failing) {}
+  std::unique_ptr<char[]> Obtain(std::size_t size) override {
+    if (++count_ == failing_) return nullptr;
+    return HeapSortBuffers().Obtain(size);
+  }
+
+ private:
+  int failing_;
+  int count_ = 0;
+};
 
 class SortEngineTest : public ::testing::Test {
  protected:
@@ -108,10 +123,11 @@ class SortEngineTest : public ::testing::Test {
         }
       }
     };
-    result.code =
+    result.status =
         less == kCompiledTagOrder
-            ? SortTags(fs_, memory, input, output, &result.status, &result.stats)
-            : SortRun(fs_, memory, item_size, input, less, output, &result.status, &result.stats);
+            ? SortTags(fs_, memory, input, output, &result.stats, buffers_)
+            : SortRun(fs_, memory, item_size, input, less, output, &result.stats, buffers_);
+    result.code = result.status.sort_code();
     return result;
   }
 
@@ -125,6 +141,7 @@ class SortEngineTest : public ::testing::Test {
 
   testing_support::MemoryFileSystem dir_;
   platform::FaultyFileSystem fs_{dir_};
+  SortBufferSource* buffers_ = nullptr;  // the heap
 };
 
 TEST(SortSizingTest, CutsTheMemoryFigureIntoSlotsAndPages) {
@@ -183,7 +200,7 @@ TEST_F(SortEngineTest, RefusesItemSizesBelowTwoWithoutCallingAnything) {
     bool called = false;
     auto procedure = [&](SortEngine&) { called = true; };
     SortLess counting_less = [](const void*, const void*) { return ++less_calls > 0; };
-    EXPECT_EQ(SortRun(fs_, kSortMemory, size, procedure, counting_less, procedure),
+    EXPECT_EQ(SortRun(fs_, kSortMemory, size, procedure, counting_less, procedure).sort_code(),
               kSortBadItemSize);
     EXPECT_FALSE(called);
   }
@@ -219,14 +236,16 @@ TEST_F(SortEngineTest, ReturnsNoMemoryWhenAnyBufferCannotBeHad) {
   // Exchange and pivot buffers, then 3 page buffers.
   for (int failing = 1; failing <= 5; ++failing) {
     SCOPED_TRACE(failing);
-    SetSortBufferFailureForTesting(failing);
+    FailingBuffers buffers(failing);
+    buffers_ = &buffers;
     RunResult result = Run(100000, RandomItems(3, 10));
     EXPECT_EQ(result.code, kSortNoMemory);
     EXPECT_FALSE(result.input_called);
   }
-  SetSortBufferFailureForTesting(6);
-  EXPECT_EQ(Run(100000, RandomItems(3, 10)).code, kSortOk);
-  SetSortBufferFailureForTesting(0);
+  FailingBuffers sixth(6);
+  buffers_ = &sixth;
+  EXPECT_TRUE(Run(100000, RandomItems(3, 10)).status.ok());
+  buffers_ = nullptr;
 }
 
 TEST_F(SortEngineTest, NoItemsCallsTheOutputProcedureWhichIsAtEndAtOnce) {
@@ -282,10 +301,8 @@ TEST_F(SortEngineTest, OneItemBeyondNTimesKCreatesTheWorkFileWithNPages) {
       }
     };
     SortStats stats;
-    platform::Status status;
-    EXPECT_EQ(SortRun(fs_, c.memory, kItemSize, input, KeyLess, output, &status, &stats),
-              kSortOk);
-    EXPECT_TRUE(status.ok()) << status.ErrorLine();
+    platform::Status status = SortRun(fs_, c.memory, kItemSize, input, KeyLess, output, &stats);
+    EXPECT_TRUE(status.ok()) << status.Message();
     EXPECT_TRUE(stats.work_file_created);
 
     // Created once, then N - 1 placeholder pages and page N - 1, nothing read yet.
@@ -443,24 +460,40 @@ TEST_F(SortEngineTest, TheItemAfter32767SetsCodeNineAndSkipsTheOutput) {
   std::vector<std::string> items(kSortMaxItems + 2, MakeItem(1, 1));
   RunResult result = Run(kSortMemory, items);
   EXPECT_EQ(result.code, kSortTooManyItems);
-  EXPECT_TRUE(result.status.ok());
+  EXPECT_EQ(result.status.kind(), platform::StatusKind::kSortFailed);
+  EXPECT_EQ(result.status.operation(), "sort");
   EXPECT_FALSE(result.output_called);
   EXPECT_TRUE(dir_.Entries().empty());
 }
 
-TEST_F(SortEngineTest, AbortEndsTheRunWithoutSortingOrDelivering) {
+TEST_F(SortEngineTest, AbortEndsTheRunWithTheProceduresFailure) {
+  const platform::Status failure =
+      platform::Status::Failure(platform::StatusKind::kHostError, "read", "IN.TXT", "broken");
+  const platform::Status later =
+      platform::Status::Failure(platform::StatusKind::kHostError, "read", "IN.TXT", "later");
   std::vector<std::string> items = RandomItems(20, 5);
   bool output_called = false;
   auto abort_midway = [&](SortEngine& engine) {
     for (int i = 0; i < 10; ++i) engine.SortPut(items[i].data());
-    engine.SortAbort();
-    EXPECT_EQ(engine.code(), kSortAborted);
+    engine.SortAbort(failure);
+    engine.SortAbort(later);
     for (int i = 10; i < 20; ++i) engine.SortPut(items[i].data());
   };
   auto output = [&](SortEngine&) { output_called = true; };
-  EXPECT_EQ(SortRun(fs_, kOneItemPages, kItemSize, abort_midway, KeyLess, output), kSortAborted);
+  EXPECT_EQ(SortRun(fs_, kOneItemPages, kItemSize, abort_midway, KeyLess, output).Message(),
+            failure.Message());
   EXPECT_FALSE(output_called);
   EXPECT_TRUE(dir_.Entries().empty());
+
+  // The procedure's failure stands over a code the engine had set before it.
+  auto abort_after_too_many = [&](SortEngine& engine) {
+    for (int i = 0; i <= kSortMaxItems; ++i) engine.SortPut(items[0].data());
+    engine.SortAbort(failure);
+  };
+  platform::Status over =
+      SortRun(fs_, kSortMemory, kItemSize, abort_after_too_many, KeyLess, output);
+  EXPECT_EQ(over.kind(), platform::StatusKind::kHostError);
+  EXPECT_EQ(over.Message(), failure.Message());
 
   auto input = [&](SortEngine& engine) {
     for (const std::string& item : items) engine.SortPut(item.data());
@@ -470,10 +503,11 @@ TEST_F(SortEngineTest, AbortEndsTheRunWithoutSortingOrDelivering) {
     std::string item(kItemSize, '\0');
     engine.SortGet(item.data());
     ++delivered;
-    engine.SortAbort();
+    engine.SortAbort(failure);
     EXPECT_TRUE(engine.SortAtEnd());
   };
-  EXPECT_EQ(SortRun(fs_, kOneItemPages, kItemSize, input, KeyLess, abort_output), kSortAborted);
+  EXPECT_EQ(SortRun(fs_, kOneItemPages, kItemSize, input, KeyLess, abort_output).Message(),
+            failure.Message());
   EXPECT_EQ(delivered, 1);
   EXPECT_TRUE(dir_.Entries().empty());
 }
@@ -497,7 +531,7 @@ TEST_F(SortEngineTest, IgnoresCallsOutsideTheirProcedure) {
     }
     engine.SortGet(probe.data());
   };
-  EXPECT_EQ(SortRun(fs_, kSortMemory, kItemSize, input, KeyLess, output), kSortOk);
+  EXPECT_TRUE(SortRun(fs_, kSortMemory, kItemSize, input, KeyLess, output).ok());
   EXPECT_EQ(probe, std::string(kItemSize, 'p'));
   EXPECT_EQ(delivered, SortedModel(items));
 }
@@ -514,7 +548,7 @@ TEST_F(SortEngineTest, APresentWorkFileIsReplacedAndErasedOnlyWhenTheRunSpills) 
     for (const std::string& item : items) engine.SortPut(item.data());
     size_while_spilled = dir_.ReadFile(kSortWorkFileName).size();
   };
-  EXPECT_EQ(SortRun(fs_, kOneItemPages, kItemSize, input, KeyLess, nullptr), kSortOk);
+  EXPECT_TRUE(SortRun(fs_, kOneItemPages, kItemSize, input, KeyLess, nullptr).ok());
   EXPECT_EQ(size_while_spilled, 3u * 128u);
   EXPECT_TRUE(dir_.Entries().empty());
 }
@@ -543,9 +577,8 @@ TEST_F(SortEngineTest, APageReadShortOfAWholePageGivesCodeEleven) {
   };
   bool output_called = false;
   auto output = [&](SortEngine&) { output_called = true; };
-  platform::Status status;
-  EXPECT_EQ(SortRun(fs_, kOneItemPages, kItemSize, input, KeyLess, output, &status),
-            kSortReadFailed);
+  platform::Status status = SortRun(fs_, kOneItemPages, kItemSize, input, KeyLess, output);
+  EXPECT_EQ(status.sort_code(), kSortReadFailed);
   EXPECT_EQ(status.operation(), "read");
   EXPECT_EQ(status.file(), kSortWorkFileName);
   EXPECT_FALSE(output_called);
@@ -616,34 +649,6 @@ TEST_F(SortEngineTest, EveryFailedFileOperationIsReportedAndCleanedUp) {
       }
     }
   }
-}
-
-TEST(SortFailureTextTest, PrintsTheThreeLinesWithTheCause) {
-  struct Case {
-    std::int16_t code;
-    const char* cause;
-  };
-  const Case cases[] = {
-      {kSortNoMemory, "Insufficient Memory"},
-      {kSortBadItemSize, "Illegal item length"},
-      {kSortTooManyItems, "Over 32767 items to be sorted"},
-      {kSortWriteFailed, "Disk Full or Bad sector on disk"},
-      {kSortReadFailed, "Read error, bad sector on disk"},
-      {kSortCreateFailed, "Disk/Directory full or disk write-protected"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
-    std::string screen;
-    {
-      platform::PlainConsole console(&screen);
-      PrintSortFailure(console, c.code);
-    }
-    EXPECT_EQ(screen, "The following error occurred during the sorting process: #" +
-                          std::to_string(c.code) + "\nThe probable cause of error is " +
-                          c.cause + "\nProgram processing has terminated\n");
-  }
-  EXPECT_STREQ(SortErrorCause(kSortOk), "");
-  EXPECT_STREQ(SortErrorCause(kSortAborted), "");
 }
 
 }  // namespace

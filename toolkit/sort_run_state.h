@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/record_file.h"
@@ -29,14 +30,17 @@ namespace sort_engine_detail {
 inline constexpr int kSlotTableSize = 11;
 inline constexpr int kRangeStackSize = 20;
 inline constexpr std::int8_t kNoSlot = -1;
+// The run's code once a procedure has given up (SortAbort): its failure is the run's result.
+inline constexpr std::int16_t kAborted = -1;
 
 }  // namespace sort_engine_detail
 
 class SortRunState {
  public:
   SortRunState(platform::FileSystem& fs, const SortSizing& sizing, std::int16_t item_size,
-               SortStats* stats)
+               SortStats* stats, SortBufferSource& buffers)
       : fs_(fs),
+        buffers_(buffers),
         item_size_(item_size),
         slot_count_(sizing.slots),
         blocks_per_page_(sizing.blocks_per_page),
@@ -52,9 +56,11 @@ class SortRunState {
   SortRunState(const SortRunState&) = delete;
   SortRunState& operator=(const SortRunState&) = delete;
 
-  // Obtains the item buffers and the page buffers, slot s holding page s; false when the heap
-  // cannot supply one of them (what was obtained is released with the state).
+  // Obtains the item buffers and the page buffers, slot s holding page s; false when the buffer
+  // source cannot supply one of them (what was obtained is released with the state).
   bool ObtainBuffers();
+  // The run as its procedures see it.
+  SortEngine Engine() { return SortEngine(*this); }
 
   void RunInput(const SortProcedure& input, SortEngine& engine);
   // The quicksort of the items handed over, in the order `order`.
@@ -68,12 +74,19 @@ class SortRunState {
   void Get(void* destination);
   std::size_t GetRun(void* destination, std::size_t max_items);
   bool AtEnd() const { return stage_ != Stage::kDelivering || cursor_ >= count_ || code_ != 0; }
-  void Abort() {
-    if (code_ == kSortOk) code_ = kSortAborted;
+  void Abort(platform::Status failure) {
+    if (code_ == sort_engine_detail::kAborted) return;
+    code_ = sort_engine_detail::kAborted;
+    status_ = std::move(failure);
   }
 
   std::int16_t code() const { return code_; }
-  const platform::Status& status() const { return status_; }
+  // The run's result: ok, the sort's own failure with its code, a procedure's failure, or the
+  // failure to close or erase the work file.
+  platform::Status Result() const {
+    if (code_ == kSortOk || code_ == sort_engine_detail::kAborted) return status_;
+    return platform::Status::SortFailed(code_, status_);
+  }
 
  private:
   enum class Stage { kIdle, kCollecting, kDelivering };
@@ -136,6 +149,7 @@ class SortRunState {
   int PageStart(int item) const { return PageOf(item) * items_per_page_; }
 
   platform::FileSystem& fs_;
+  SortBufferSource& buffers_;
   const std::int16_t item_size_;
   const std::int16_t slot_count_;
   const std::int16_t blocks_per_page_;
@@ -153,7 +167,7 @@ class SortRunState {
 
   Stage stage_ = Stage::kIdle;
   std::int16_t code_ = kSortOk;
-  platform::Status status_;
+  platform::Status status_;  // the host failure behind code_, or a procedure's failure
   bool work_file_created_ = false;
   std::int16_t count_ = 0;       // n, items handed over
   std::int16_t fill_page_ = 0;   // f, page of the next item handed over
@@ -250,21 +264,22 @@ void SortRunState::SortItems(const Order& order) {
 }
 
 // SortRun's stages around the quicksort, which `sort` runs on the state.
-std::int16_t RunSortStages(platform::FileSystem& fs, std::int32_t memory, std::int16_t item_size,
-                           const SortProcedure& input, const SortProcedure& output,
-                           platform::Status* status, SortStats* stats,
-                           const std::function<void(SortRunState&)>& sort);
+platform::Status RunSortStages(platform::FileSystem& fs, std::int32_t memory,
+                               std::int16_t item_size, const SortProcedure& input,
+                               const SortProcedure& output, SortStats* stats,
+                               SortBufferSource* buffers,
+                               const std::function<void(SortRunState&)>& sort);
 
 template <typename Order>
-std::int16_t SortRunInOrder(platform::FileSystem& fs, std::int32_t memory, std::int16_t item_size,
-                            const SortProcedure& input, const Order& order,
-                            const SortProcedure& output, platform::Status* status,
-                            SortStats* stats) {
+platform::Status SortRunInOrder(platform::FileSystem& fs, std::int32_t memory,
+                                std::int16_t item_size, const SortProcedure& input,
+                                const Order& order, const SortProcedure& output,
+                                SortStats* stats = nullptr, SortBufferSource* buffers = nullptr) {
   if (Order::kItemSize != 0 && item_size != static_cast<std::int16_t>(Order::kItemSize)) {
     if (stats) *stats = SortStats{};
-    return kSortBadItemSize;
+    return platform::Status::SortFailed(kSortBadItemSize);
   }
-  return RunSortStages(fs, memory, item_size, input, output, status, stats,
+  return RunSortStages(fs, memory, item_size, input, output, stats, buffers,
                        [&order](SortRunState& state) { state.Sort(order); });
 }
 

@@ -4,9 +4,10 @@
 
 namespace toolkit {
 
-std::int16_t SortTags(platform::FileSystem& fs, std::int32_t memory, const SortProcedure& input,
-                      const SortProcedure& output, platform::Status* status, SortStats* stats) {
-  return SortRunInOrder(fs, memory, kTagRecordSize, input, TagOrder(), output, status, stats);
+platform::Status SortTags(platform::FileSystem& fs, std::int32_t memory, const SortProcedure& input,
+                          const SortProcedure& output, SortStats* stats,
+                          SortBufferSource* buffers) {
+  return SortRunInOrder(fs, memory, kTagRecordSize, input, TagOrder(), output, stats, buffers);
 }
 
 }  // namespace toolkit

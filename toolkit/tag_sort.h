@@ -24,9 +24,9 @@ struct TagOrder {
 };
 
 // SortRun of tag records in the tag order.
-std::int16_t SortTags(platform::FileSystem& fs, std::int32_t memory, const SortProcedure& input,
-                      const SortProcedure& output, platform::Status* status = nullptr,
-                      SortStats* stats = nullptr);
+platform::Status SortTags(platform::FileSystem& fs, std::int32_t memory, const SortProcedure& input,
+                          const SortProcedure& output, SortStats* stats = nullptr,
+                          SortBufferSource* buffers = nullptr);
 
 }  // namespace toolkit
 

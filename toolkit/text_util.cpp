@@ -9,9 +9,4 @@ void ShowProgress(platform::Console& console, int column, long count) {
   console.WriteNumber(count);
 }
 
-void PrintFailureLine(platform::Console& console, const platform::Status& status) {
-  if (console.Column() != 1) console.EndLine();
-  console.WriteLine(status.ErrorLine());
-}
-
 }  // namespace toolkit

@@ -1,5 +1,5 @@
-// Text utilities shared by both programs: upper-casing, the empty test, the progress counter that
-// rewrites a running count in place and the failure line. None holds state.
+// Text utilities shared by both programs: upper-casing, the empty test and the progress counter
+// that rewrites a running count in place. None holds state.
 #ifndef TOOLKIT_TEXT_UTIL_H_
 #define TOOLKIT_TEXT_UTIL_H_
 
@@ -7,8 +7,6 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/file_system.h"
-#include "platform/status.h"
 #include "toolkit/short_string.h"
 
 namespace toolkit {
@@ -44,10 +42,6 @@ inline bool IsEmptyText(std::string_view text) {
 // Rewrites a running count in place: moves to the column of the current row, writes five blanks,
 // moves back and writes the count in decimal. The cursor stays just behind the last digit.
 void ShowProgress(platform::Console& console, int column, long count);
-
-// Prints a failure's one "ERROR - " line on a line of its own, ending a pending console line
-// (such as a stage's "...[" counter) first.
-void PrintFailureLine(platform::Console& console, const platform::Status& status);
 
 }  // namespace toolkit
 

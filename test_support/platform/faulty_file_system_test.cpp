@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,14 +76,13 @@ TEST(FaultyFileSystem, AFailedOperationNeverReachesTheBase) {
   fs.FailOperation(3, EROFS);
   std::unique_ptr<File> file;
   Status create = fs.Create("NEW.TXT", &file);
-  EXPECT_EQ(create.ErrorLine(), "ERROR - create failed for NEW.TXT: Permission denied");
-  EXPECT_EQ(create.code(), EACCES);
+  EXPECT_EQ(create.Message(), "create failed for NEW.TXT: Permission denied");
+  EXPECT_EQ(create.reason(), std::strerror(EACCES));
   EXPECT_EQ(file, nullptr);
   EXPECT_FALSE(dir.Has("NEW.TXT"));
   EXPECT_TRUE(fs.Exists("KEEP.TXT"));  // operation 2 goes ahead
   Status rename = fs.Rename("KEEP.TXT", "MOVED.TXT");
-  EXPECT_EQ(rename.ErrorLine(),
-            "ERROR - rename failed for KEEP.TXT to MOVED.TXT: Read-only file system");
+  EXPECT_EQ(rename.Message(), "rename failed for KEEP.TXT to MOVED.TXT: Read-only file system");
   EXPECT_FALSE(fs.Exists("KEEP.TXT?"));  // a search finds nothing, and is not refused
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"keep.txt"});
   fs.FailOperation(5);
@@ -100,7 +100,7 @@ TEST(FaultyFileSystem, FailEveryChoosesTheKindAndOptionallyTheFile) {
   ASSERT_TRUE(fs.Create("BACKBONE.RDM", &rdm).ok());
   std::size_t n = 7;
   Status refused = key->Write("abc", 3, &n);
-  EXPECT_EQ(refused.ErrorLine(), "ERROR - write failed for BACKBONE.KEY: No space left on device");
+  EXPECT_EQ(refused.Message(), "write failed for BACKBONE.KEY: No space left on device");
   EXPECT_EQ(n, 0u);
   EXPECT_TRUE(rdm->Write("abc", 3, &n).ok());
   EXPECT_TRUE(key->Close().ok());
@@ -124,11 +124,11 @@ TEST(FaultyFileSystem, AShortWriteLetsHalfTheBytesThroughThenReportsAFullDisk) {
   ASSERT_TRUE(fs.Create("OUT.BIN", &file).ok());
   std::size_t n = 0;
   Status first = file->Write("abcdefgh", 8, &n);
-  EXPECT_EQ(first.code(), ENOSPC);
+  EXPECT_EQ(first.reason(), std::strerror(ENOSPC));
   EXPECT_EQ(first.operation(), "write");
   EXPECT_EQ(n, 4u);
   Status second = file->WriteAt(10, "12345", 5, &n);
-  EXPECT_EQ(second.code(), ENOSPC);
+  EXPECT_EQ(second.reason(), std::strerror(ENOSPC));
   EXPECT_EQ(n, 2u);
   ASSERT_TRUE(file->Close().ok());
   EXPECT_EQ(dir.ReadFile("OUT.BIN"), std::string("abcd\0\0\0\0\0\0" "12", 12));

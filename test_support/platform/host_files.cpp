@@ -9,7 +9,7 @@ namespace testing_support {
 std::string ReadAll(platform::FileSystem& fs, std::string_view name) {
   std::unique_ptr<platform::File> file;
   platform::Status status = fs.OpenRead(name, &file);
-  EXPECT_TRUE(status.ok()) << status.ErrorLine();
+  EXPECT_TRUE(status.ok()) << status.Message();
   if (!status.ok()) return std::string();
   std::string bytes(4096, '\0');
   std::size_t got = 0;
@@ -22,7 +22,7 @@ std::string ReadAll(platform::FileSystem& fs, std::string_view name) {
 void WriteAll(platform::FileSystem& fs, std::string_view name, std::string_view bytes) {
   std::unique_ptr<platform::File> file;
   platform::Status status = fs.Create(name, &file);
-  ASSERT_TRUE(status.ok()) << status.ErrorLine();
+  ASSERT_TRUE(status.ok()) << status.Message();
   std::size_t written = 0;
   ASSERT_TRUE(file->Write(bytes.data(), bytes.size(), &written).ok());
   EXPECT_EQ(written, bytes.size());

@@ -5,8 +5,7 @@
 
 #include "platform/win_host.h"
 #else
-#include <cerrno>
-#include <cstring>
+#include "platform/status.h"
 #endif
 
 namespace testing_support {
@@ -15,7 +14,7 @@ std::string MissingFileReason() {
 #ifdef _WIN32
   return platform::HostFailure("open", "", ERROR_FILE_NOT_FOUND).reason();
 #else
-  return std::strerror(ENOENT);
+  return platform::Status::NoSuchFile("open", "").reason();
 #endif
 }
 
@@ -23,7 +22,7 @@ std::string MissingDirectoryReason() {
 #ifdef _WIN32
   return platform::HostFailure("open", "", ERROR_PATH_NOT_FOUND).reason();
 #else
-  return std::strerror(ENOENT);
+  return platform::Status::NoSuchFile("open", "").reason();
 #endif
 }
 

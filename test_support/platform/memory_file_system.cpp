@@ -20,6 +20,15 @@ Status Failure(FileOp op, std::string_view name, int error_number) {
   return Status::FromErrno(platform::FileOpName(op), name, error_number);
 }
 
+Status Missing(FileOp op, std::string_view name) {
+  return Status::NoSuchFile(platform::FileOpName(op), name);
+}
+
+// The failure of a name that resolves to nothing; `shown` is how the error line names the files.
+Status NamesNothing(const char* operation, std::string_view shown) {
+  return Status::Failure(platform::StatusKind::kNotFound, operation, shown, kNamesNothing);
+}
+
 std::string Join(const std::string& directory, const std::string& part) {
   return directory.empty() ? part : directory + "/" + part;
 }
@@ -32,8 +41,8 @@ std::string ParentOf(const std::string& path) {
 class MemoryFile : public platform::File {
  public:
   MemoryFile(std::shared_ptr<MemoryFileSystem::Node> node, std::string name,
-             const platform::DosStamp* now)
-      : node_(std::move(node)), name_(std::move(name)), now_(now) {}
+             const MemoryFileSystem::FileSettings* settings)
+      : node_(std::move(node)), name_(std::move(name)), settings_(settings) {}
 
   const std::string& name() const override { return name_; }
 
@@ -48,7 +57,8 @@ class MemoryFile : public platform::File {
     if (closed_) return Failure(FileOp::kRead, name_, EBADF);
     const std::string& bytes = node_->bytes;
     if (offset >= bytes.size()) return Status::Ok();
-    *transferred = std::min<std::size_t>(size, bytes.size() - static_cast<std::size_t>(offset));
+    *transferred = std::min({size, settings_->read_chunk,
+                             bytes.size() - static_cast<std::size_t>(offset)});
     std::memcpy(buffer, bytes.data() + offset, *transferred);
     return Status::Ok();
   }
@@ -65,7 +75,7 @@ class MemoryFile : public platform::File {
     auto at = static_cast<std::size_t>(offset);
     if (bytes.size() < at + size) bytes.resize(at + size, '\0');
     if (size > 0) std::memcpy(bytes.data() + at, buffer, size);
-    node_->stamp = *now_;
+    node_->stamp = settings_->now;
     *transferred = size;
     return Status::Ok();
   }
@@ -92,7 +102,7 @@ class MemoryFile : public platform::File {
  private:
   std::shared_ptr<MemoryFileSystem::Node> node_;
   std::string name_;
-  const platform::DosStamp* now_;
+  const MemoryFileSystem::FileSettings* settings_;
   std::uint64_t position_ = 0;
   bool closed_ = false;
 };
@@ -170,20 +180,33 @@ std::vector<std::string> MemoryFileSystem::Children(const std::string& directory
 
 Status MemoryFileSystem::OpenRead(std::string_view name, std::unique_ptr<platform::File>* file) {
   Resolved resolved;
-  if (!Resolve(name, &resolved)) return Status::Error("open", name, kNamesNothing, ENOENT);
+  if (!Resolve(name, &resolved)) return NamesNothing("open", name);
+  std::shared_ptr<Node> node = Find(resolved.path);
+  if (node == nullptr) return Missing(FileOp::kOpen, resolved.spelled);
+  if (node->directory) return Failure(FileOp::kOpen, resolved.spelled, EISDIR);
+  *file = std::make_unique<MemoryFile>(node, resolved.spelled, &settings_);
+  return Status::Ok();
+}
+
+Status MemoryFileSystem::OpenMapped(std::string_view name, std::uint64_t largest,
+                                    std::unique_ptr<platform::MappedFile>* file) {
+  Resolved resolved;
+  if (!Resolve(name, &resolved)) return NamesNothing("open", name);
   std::shared_ptr<Node> node = Find(resolved.path);
   if (node == nullptr) return Failure(FileOp::kOpen, resolved.spelled, ENOENT);
   if (node->directory) return Failure(FileOp::kOpen, resolved.spelled, EISDIR);
-  *file = std::make_unique<MemoryFile>(node, resolved.spelled, &now_);
+  const std::string& bytes = node->bytes;
+  *file = platform::NewMappedCopy(resolved.spelled, bytes.size(),
+                                  bytes.size() > largest ? std::string_view() : bytes);
   return Status::Ok();
 }
 
 Status MemoryFileSystem::Create(std::string_view name, std::unique_ptr<platform::File>* file) {
   Resolved resolved;
-  if (!Resolve(name, &resolved)) return Status::Error("create", name, kNamesNothing, ENOENT);
+  if (!Resolve(name, &resolved)) return NamesNothing("create", name);
   const std::string& shown = resolved.spelled;
-  if (resolved.path.empty()) return Failure(FileOp::kCreate, shown, ENOENT);
-  if (!IsDirectory(ParentOf(resolved.path))) return Failure(FileOp::kCreate, shown, ENOENT);
+  if (resolved.path.empty()) return Missing(FileOp::kCreate, shown);
+  if (!IsDirectory(ParentOf(resolved.path))) return Missing(FileOp::kCreate, shown);
   std::shared_ptr<Node> node = Find(resolved.path);
   if (node != nullptr && node->directory) return Failure(FileOp::kCreate, shown, EISDIR);
   if (node == nullptr) {
@@ -191,16 +214,16 @@ Status MemoryFileSystem::Create(std::string_view name, std::unique_ptr<platform:
     entries_[resolved.path] = node;
   }
   node->bytes.clear();  // an older file is truncated in place, as O_TRUNC does
-  node->stamp = now_;
-  *file = std::make_unique<MemoryFile>(node, shown, &now_);
+  node->stamp = settings_.now;
+  *file = std::make_unique<MemoryFile>(node, shown, &settings_);
   return Status::Ok();
 }
 
 Status MemoryFileSystem::Erase(std::string_view name) {
   Resolved resolved;
-  if (!Resolve(name, &resolved)) return Status::Error("erase", name, kNamesNothing, ENOENT);
+  if (!Resolve(name, &resolved)) return NamesNothing("erase", name);
   std::shared_ptr<Node> node = Find(resolved.path);
-  if (node == nullptr) return Failure(FileOp::kErase, resolved.spelled, ENOENT);
+  if (node == nullptr) return Missing(FileOp::kErase, resolved.spelled);
   if (node->directory) return Failure(FileOp::kErase, resolved.spelled, EISDIR);
   entries_.erase(resolved.path);
   return Status::Ok();
@@ -209,7 +232,7 @@ Status MemoryFileSystem::Erase(std::string_view name) {
 Status MemoryFileSystem::Rename(std::string_view from, std::string_view to) {
   Resolved source, target;
   if (!Resolve(from, &source) || !Resolve(to, &target)) {
-    return Status::Error("rename", platform::RenameText(from, to), kNamesNothing, ENOENT);
+    return NamesNothing("rename", platform::RenameText(from, to));
   }
   return MovePath(source, target.path, target.spelled);
 }
@@ -221,7 +244,7 @@ Status MemoryFileSystem::RenameOnto(std::string_view from, std::string_view host
     if (part != ".") target = Join(target, part);
   }
   if (!Resolve(from, &source) || target.empty() || platform::HasDrivePrefix(host_name)) {
-    return Status::Error("rename", platform::RenameText(from, host_name), kNamesNothing, ENOENT);
+    return NamesNothing("rename", platform::RenameText(from, host_name));
   }
   return MovePath(source, target, std::string(host_name));
 }
@@ -230,9 +253,9 @@ Status MemoryFileSystem::MovePath(const Resolved& source, const std::string& tar
                                   const std::string& target_shown) {
   std::string both = platform::RenameText(source.spelled, target_shown);
   std::shared_ptr<Node> node = Find(source.path);
-  if (node == nullptr) return Failure(FileOp::kRename, both, ENOENT);
+  if (node == nullptr) return Missing(FileOp::kRename, both);
   if (node->directory || IsDirectory(target)) return Failure(FileOp::kRename, both, EISDIR);
-  if (!IsDirectory(ParentOf(target))) return Failure(FileOp::kRename, both, ENOENT);
+  if (!IsDirectory(ParentOf(target))) return Missing(FileOp::kRename, both);
   if (source.path == target) return Status::Ok();
   entries_.erase(source.path);
   entries_[target] = node;
@@ -251,7 +274,7 @@ bool MemoryFileSystem::Exists(std::string_view pattern) {
 }
 
 Status MemoryFileSystem::LockCurrentDirectory(std::unique_ptr<platform::DirectoryLock>* lock) {
-  if (locked_) return Status::Error("lock", ".", kBusy, EWOULDBLOCK);
+  if (locked_) return Status::Failure(platform::StatusKind::kBusy, "lock", ".", kBusy);
   *lock = std::make_unique<MemoryLock>(&locked_);
   return Status::Ok();
 }
@@ -276,7 +299,7 @@ void MemoryFileSystem::WriteFile(std::string_view name, std::string_view bytes) 
   std::shared_ptr<Node>& node = entries_[std::string(name)];
   if (node == nullptr) node = std::make_shared<Node>();
   node->bytes = std::string(bytes);  // in place, so a file that is open sees the new bytes
-  node->stamp = now_;
+  node->stamp = settings_.now;
 }
 
 std::string MemoryFileSystem::ReadFile(std::string_view name) const {

@@ -71,23 +71,25 @@ TEST(MemoryFileSystem, FailuresGiveTheHostsReasons) {
   MemoryFileSystem fs;
   fs.MakeDirectory("DIR");
   std::unique_ptr<platform::File> file;
+  const platform::Status missing = platform::Status::NoSuchFile("open", "");
+  const platform::Status directory = platform::Status::FromErrno("open", "", EISDIR);
   struct Case {
     const char* what;
     platform::Status status;
-    int code;
+    const platform::Status& like;  // the kind and the reason it has
   };
   const Case cases[] = {
-      {"open missing", fs.OpenRead("NONE.TXT", &file), ENOENT},
-      {"open directory", fs.OpenRead("dir", &file), EISDIR},
-      {"create in missing directory", fs.Create("NONE\\A.TXT", &file), ENOENT},
-      {"erase missing", fs.Erase("NONE.TXT"), ENOENT},
-      {"rename missing", fs.Rename("NONE.TXT", "B.TXT"), ENOENT},
-      {"rename a directory", fs.Rename("DIR", "B"), EISDIR},
+      {"open missing", fs.OpenRead("NONE.TXT", &file), missing},
+      {"open directory", fs.OpenRead("dir", &file), directory},
+      {"create in missing directory", fs.Create("NONE\\A.TXT", &file), missing},
+      {"erase missing", fs.Erase("NONE.TXT"), missing},
+      {"rename missing", fs.Rename("NONE.TXT", "B.TXT"), missing},
+      {"rename a directory", fs.Rename("DIR", "B"), directory},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_FALSE(c.status.ok());
-    EXPECT_EQ(c.status.code(), c.code);
+    EXPECT_EQ(c.status.kind(), c.like.kind());
+    EXPECT_EQ(c.status.reason(), c.like.reason());
   }
 }
 
@@ -115,7 +117,7 @@ TEST(MemoryFileSystem, OneLockAtATimeAndSameFileUnderEverySpelling) {
   fs.WriteFile("AREAS.BBS", "");
   std::unique_ptr<platform::DirectoryLock> first, second;
   ASSERT_TRUE(fs.LockCurrentDirectory(&first).ok());
-  EXPECT_EQ(fs.LockCurrentDirectory(&second).code(), EWOULDBLOCK);
+  EXPECT_EQ(fs.LockCurrentDirectory(&second).kind(), platform::StatusKind::kBusy);
   first.reset();
   EXPECT_TRUE(fs.LockCurrentDirectory(&second).ok());
   EXPECT_TRUE(fs.SameFile("areas.bbs", "AREAS.BBS"));
@@ -139,6 +141,28 @@ TEST(MemoryFileSystem, AnOpenFileKeepsItsBytesAfterAnEraseAndStampsStay) {
   ASSERT_TRUE(file->SetStamp(99).ok());
   ASSERT_TRUE(file->GetStamp(&stamp).ok());
   EXPECT_EQ(stamp, 99u);
+}
+
+// Reads hand over at most the chunk, however much they ask for, in order and at an offset.
+TEST(MemoryFileSystem, ReadsAreAsShortAsTheChunkSet) {
+  MemoryFileSystem fs;
+  fs.WriteFile("A.TXT", "abcdefg");
+  fs.SetReadChunk(3);
+  std::unique_ptr<platform::File> file;
+  ASSERT_TRUE(fs.OpenRead("A.TXT", &file).ok());
+  char buffer[8];
+  std::vector<std::string> reads;
+  for (std::size_t got = 1; got > 0;) {
+    ASSERT_TRUE(file->Read(buffer, sizeof buffer, &got).ok());
+    reads.emplace_back(buffer, got);
+  }
+  EXPECT_EQ(reads, (Names{"abc", "def", "g", ""}));
+  std::size_t got = 0;
+  ASSERT_TRUE(file->ReadAt(1, buffer, sizeof buffer, &got).ok());
+  EXPECT_EQ(std::string(buffer, got), "bcd");
+  fs.SetReadChunk(0);  // at least one byte
+  ASSERT_TRUE(file->ReadAt(1, buffer, sizeof buffer, &got).ok());
+  EXPECT_EQ(std::string(buffer, got), "b");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -19,6 +20,9 @@ using platform::FileOp;
 using platform::FileOpRecord;
 
 constexpr char kFinished[] = "Finished sucessfully";
+// Three tag records in memory: the sort pages the rest through its work file.
+constexpr std::int32_t kPagingMemory = 2536;
+constexpr char kSubdirectory[] = "fido";
 constexpr char kSortReportFirst[] = "The following error occurred during the sorting process: #";
 constexpr char kSortReportCause[] = "The probable cause of error is ";
 constexpr char kSortReportLast[] = "Program processing has terminated";
@@ -247,29 +251,40 @@ DirectoryFiles FilesOf(const TempDir& dir) {
   return files;
 }
 
-std::vector<std::string> ConsoleLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
+std::size_t SweepEverySetUp(const SweptJob& job) {
+  const std::filesystem::file_time_type input_date =
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+  const struct {
+    std::string directory;
+    std::int32_t sort_memory;
+  } set_ups[] = {
+      {"", kPagingMemory},
+      {"", toolkit::kSortMemory},
+      {std::string(kSubdirectory) + "/", kPagingMemory},
+  };
+  std::size_t cases = 0;
+  for (const auto& set_up : set_ups) {
+    const std::string input = set_up.directory + job.input_name;
+    SCOPED_TRACE(input + " with memory " + std::to_string(set_up.sort_memory));
+    SweepSubject subject{
+        .lay_inputs =
+            [&](const TempDir& dir) {
+              dir.MakeDirectory(kSubdirectory);
+              dir.WriteFile(input, job.input_bytes);
+              std::filesystem::last_write_time(dir.Path(input), input_date);
+            },
+        .older_outputs = job.older_outputs(set_up.directory),
+        .run =
+            [&](platform::FileSystem& fs) {
+              return RunProgramMain(*job.program, job.command(input), fs, set_up.sort_memory);
+            },
+        .not_found_line = job.not_found_line,
+        .delivering_line = job.delivering_line,
+    };
+    cases += RunFaultSweep(subject);
   }
-  return lines;
-}
-
-ProgramRun RunProgramMain(ProgramMain main, const std::vector<std::string>& args,
-                          platform::FileSystem& fs, std::int32_t sort_memory) {
-  std::string text;
-  ProgramRun run;
-  {
-    platform::PlainConsole console(&text);
-    platform::FixedClock clock({1995, 8, 5, 6}, {9, 5, 7, 0});
-    run.exit_status = main(args, console, fs, clock, sort_memory);
-  }
-  run.lines = ConsoleLines(text);
-  return run;
+  ::testing::Test::RecordProperty("fault_cases", static_cast<int>(cases));
+  return cases;
 }
 
 std::size_t RunFaultSweep(const SweepSubject& subject) {

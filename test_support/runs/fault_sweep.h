@@ -30,10 +30,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
 #include "platform/file_system.h"
 #include "test_support/platform/temp_dir.h"
+#include "test_support/runs/program_run.h"
+#include "toolkit/program_options.h"
 
 namespace testing_support {
 
@@ -44,24 +44,6 @@ DirectoryFiles FilesOf(const TempDir& dir);
 
 // Fails the test for each file that is missing, left behind or different, by name (not bytes).
 void ExpectSameFiles(const DirectoryFiles& actual, const DirectoryFiles& expected);
-
-// The console text cut into its lines, without their "\n".
-std::vector<std::string> ConsoleLines(const std::string& text);
-
-// What one run of a program printed and returned.
-struct ProgramRun {
-  int exit_status = -1;
-  std::vector<std::string> lines;  // every console line, the banner included
-};
-
-// A program's main function: PloverMain or KestrelMain.
-using ProgramMain = int (*)(const std::vector<std::string>& args, platform::Console& console,
-                            platform::FileSystem& fs, platform::Clock& clock,
-                            std::int32_t sort_memory);
-
-// Runs the main function once on a plain console, with the clock at Sat 5 Aug 1995 09:05:07.
-ProgramRun RunProgramMain(ProgramMain main, const std::vector<std::string>& args,
-                          platform::FileSystem& fs, std::int32_t sort_memory);
 
 struct SweepSubject {
   // Writes the run's inputs into a fresh directory.
@@ -80,6 +62,26 @@ struct SweepSubject {
 // Runs the sweep, reporting every broken promise as a test failure; returns the number of fault
 // cases run.
 std::size_t RunFaultSweep(const SweepSubject& subject);
+
+// A program's job on one input file, for SweepEverySetUp.
+struct SweptJob {
+  const toolkit::ProgramFace* program = nullptr;
+  std::string input_name;   // "areas.bbs": as the command line names it and the host spells it
+  std::string input_bytes;
+  // The job's command line for the input of this name ("fido/areas.bbs").
+  std::function<std::vector<std::string>(const std::string& input)> command;
+  // The older outputs of a job whose input is in `directory` ("" or "fido/").
+  std::function<DirectoryFiles(const std::string& directory)> older_outputs;
+  std::string not_found_line;   // as in SweepSubject
+  std::string delivering_line;  // as in SweepSubject
+};
+
+// Sweeps the job in the set-ups that a whole run must survive: the input in the current directory
+// with a sort that pages its items through its work file and with one that holds them in memory,
+// and the input in the subdirectory "fido" with the paging sort. The input has one date in every
+// run, so that outputs which name it stay the same. Records the number of fault cases run as the
+// test's property "fault_cases", and returns it.
+std::size_t SweepEverySetUp(const SweptJob& job);
 
 }  // namespace testing_support
 

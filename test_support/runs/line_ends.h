@@ -1,5 +1,6 @@
 // Text files in each line-end style the programs read, for tests that hold that the style never
-// changes an output: the lines ended by CR LF, by CR alone, by LF alone, or by the three in turn.
+// changes an output: the lines ended by CR LF, by CR alone (a file without LF), by LF alone, or by
+// LF, CR LF, CR CR LF and LF CR in turn, as files that editors on several hosts wrote mix them.
 #ifndef TEST_SUPPORT_RUNS_LINE_ENDS_H_
 #define TEST_SUPPORT_RUNS_LINE_ENDS_H_
 
@@ -16,7 +17,10 @@ struct LineEnds {
 
 inline const std::vector<LineEnds>& EveryLineEndStyle() {
   static const std::vector<LineEnds> styles = {
-      {"CR LF", {"\r\n"}}, {"CR", {"\r"}}, {"LF", {"\n"}}, {"mixed", {"\n", "\r\n", "\r"}}};
+      {"CR LF", {"\r\n"}},
+      {"CR", {"\r"}},
+      {"LF", {"\n"}},
+      {"mixed", {"\n", "\r\n", "\r\r\n", "\n\r"}}};
   return styles;
 }
 
