@@ -45,65 +45,104 @@ class PlainText {
   char* end_ = buffer_;
 };
 
-// ,"key": for a key of plain letters.
-void AppendKey(std::string_view key, std::string* out) {
-  out->append(",\"");
-  out->append(key);
-  out->append("\":");
+// The rooms of the keys, separators and literals of a link (89 bytes) and of an area (122 bytes,
+// with the brackets of its lists), besides their numbers and texts.
+constexpr std::size_t kLinkKeysRoom = 128;
+constexpr std::size_t kAreaKeysRoom = 160;
+
+// A number that a link's text has written already, to be written again.
+struct WrittenNumber {
+  const char* at;
+  std::size_t size;
+};
+
+// Writes a number and notes where it stands.
+char* PutNotedNumber(char* out, long long value, WrittenNumber* noted) {
+  char* end = toolkit::PutJsonNumber(out, value);
+  *noted = {out, static_cast<std::size_t>(end - out)};
+  return end;
 }
 
-void AppendStringField(std::string_view key, std::string_view value, std::string* out) {
-  AppendKey(key, out);
-  toolkit::AppendJsonString(out, value);
+// Writes the noted number again: its text and the slack after it are copied at once.
+char* PutNumberAgain(char* out, const WrittenNumber& number) {
+  static_assert(toolkit::kJsonSlack >= 8);
+  std::memcpy(out, number.at, 8);
+  if (number.size > 8) std::memcpy(out + 8, number.at + 8, number.size - 8);
+  return out + number.size;
 }
 
-void AppendLinkJson(const NodeItem& link, std::int16_t default_zone, std::string* out) {
-  Address address = ShownAddress(link.address, default_zone);
-  PlainText plain;
-  plain.Text("{\"address\":\"");
-  plain.AddressNumbers(address);
-  plain.AppendTo(out);
-  if (!address.domain.empty()) {
-    out->push_back('@');
-    toolkit::AppendJsonEscaped(out, address.domain);
+// The room of a link's object and the comma before it.
+std::size_t LinkRoom(const NodeItem& link) {
+  using toolkit::JsonEscapedRoom, toolkit::JsonStringRoom;
+  std::size_t domain = link.address.domain.size();
+  return 1 + kLinkKeysRoom + 8 * toolkit::kJsonNumberRoom + JsonEscapedRoom(domain) +
+         JsonStringRoom(link.mark.size()) + JsonStringRoom(domain);
+}
+
+// {"address":"2:5020/204.0@FIDONET","mark":"","excluded":false,"zone":2,"net":5020,"node":204,
+// "point":0,"domain":"FIDONET"}, after a comma when it is not the first. The fields' numbers are
+// the address's, copied from its text.
+char* PutLinkJson(char* out, const NodeItem& link, bool first, std::int16_t default_zone) {
+  using namespace toolkit;  // the Put functions
+  const Address& address = link.address;
+  const std::string_view domain = address.domain.view();
+  if (!first) *out++ = ',';
+  WrittenNumber zone, net, node, point;
+  out = PutJsonLiteral(out, "{\"address\":\"");
+  out = PutNotedNumber(out, address.zone != 0 ? address.zone : default_zone, &zone);
+  *out++ = ':';
+  out = PutNotedNumber(out, address.net, &net);
+  *out++ = '/';
+  out = PutNotedNumber(out, address.node, &node);
+  *out++ = '.';
+  out = PutNotedNumber(out, address.point, &point);
+  if (!domain.empty()) {
+    *out++ = '@';
+    out = PutJsonEscaped(out, domain);
   }
-  out->append("\",\"mark\":");
-  toolkit::AppendJsonString(out, link.mark);
-  plain.Text(link.excluded ? ",\"excluded\":true" : ",\"excluded\":false");
-  plain.Text(",\"zone\":");
-  plain.Number(address.zone);
-  plain.Text(",\"net\":");
-  plain.Number(address.net);
-  plain.Text(",\"node\":");
-  plain.Number(address.node);
-  plain.Text(",\"point\":");
-  plain.Number(address.point);
-  plain.Text(",\"domain\":");
-  plain.AppendTo(out);
-  toolkit::AppendJsonString(out, address.domain);
-  out->push_back('}');
+  out = PutJsonLiteral(out, "\",\"mark\":");
+  out = PutJsonString(out, link.mark.view());
+  out = link.excluded ? PutJsonLiteral(out, ",\"excluded\":true,\"zone\":")
+                      : PutJsonLiteral(out, ",\"excluded\":false,\"zone\":");
+  out = PutNumberAgain(out, zone);
+  out = PutJsonLiteral(out, ",\"net\":");
+  out = PutNumberAgain(out, net);
+  out = PutJsonLiteral(out, ",\"node\":");
+  out = PutNumberAgain(out, node);
+  out = PutJsonLiteral(out, ",\"point\":");
+  out = PutNumberAgain(out, point);
+  out = PutJsonLiteral(out, ",\"domain\":");
+  out = PutJsonString(out, domain);
+  *out++ = '}';
+  return out;
 }
 
-void AppendLinksJson(const AreaRecord& record, std::int16_t default_zone, std::string* out) {
-  AppendKey("links", out);
-  out->push_back('[');
+// The links, in room made for all of them at once.
+void WriteLinksJson(const AreaRecord& record, std::int16_t default_zone,
+                    toolkit::JsonWriter* json) {
+  std::size_t room = 0;
+  ListForEach(record.nodes, [&](const NodeItem& link) { room += LinkRoom(link); });
+  char* out = json->Reserve(room);
   bool first = true;
   ListForEach(record.nodes, [&](const NodeItem& link) {
-    if (!first) out->push_back(',');
+    out = PutLinkJson(out, link, first, default_zone);
     first = false;
-    AppendLinkJson(link, default_zone, out);
   });
-  out->push_back(']');
+  json->Commit(out);
 }
 
-void AppendUnparsedJson(const AreaRecord& record, std::string* out) {
-  AppendKey("unparsed", out);
-  out->push_back('[');
-  for (std::size_t i = 0; i < record.unparsed.size(); ++i) {
-    if (i > 0) out->push_back(',');
-    toolkit::AppendJsonString(out, record.unparsed[i]);
+// The unparsed words, in room made for all of them at once.
+void WriteUnparsedJson(const AreaRecord& record, toolkit::JsonWriter* json) {
+  std::size_t room = 0;
+  for (const std::string& word : record.unparsed) room += 1 + toolkit::JsonStringRoom(word.size());
+  char* out = json->Reserve(room);
+  bool first = true;
+  for (const std::string& word : record.unparsed) {
+    if (!first) *out++ = ',';
+    first = false;
+    out = toolkit::PutJsonString(out, word);
   }
-  out->push_back(']');
+  json->Commit(out);
 }
 
 bool SameDomainWhereBothHaveOne(const Address& a, const Address& b) {
@@ -150,30 +189,37 @@ void AppendAreaRow(const AreaRecord& record, const AreaTextContext& context, std
   });
 }
 
-void AppendAreaJson(const AreaRecord& record, const AreaPlace& place,
-                    const AreaTextContext& context, std::string* out) {
-  out->append("{\"tag\":");
-  toolkit::AppendJsonString(out, record.tag);
-  AppendStringField("path", record.path, out);
-  AppendStringField("board", record.board, out);
-  AppendLinksJson(record, context.default_zone, out);
-  AppendUnparsedJson(record, out);
-  AppendStringField("options", record.options, out);
-  AppendStringField("description", record.description, out);
-  AppendStringField("comment", record.comment, out);
-  AppendStringField("processor", context.processor, out);
-  AppendStringField("file", place.file, out);
-  PlainText line;
-  line.Text(",\"line\":");
-  line.Number(place.line_number);
-  line.AppendTo(out);
-  out->push_back('}');
+void WriteAreaJson(const AreaRecord& record, const AreaPlace& place,
+                   const AreaTextContext& context, toolkit::JsonWriter* json) {
+  using namespace toolkit;  // the Put functions
+  char* out = json->Reserve(kAreaKeysRoom + JsonStringRoom(record.tag.size()) +
+                            JsonStringRoom(record.path.size()) + JsonStringRoom(record.board.size()));
+  out = PutJsonString(PutJsonLiteral(out, "{\"tag\":"), record.tag.view());
+  out = PutJsonString(PutJsonLiteral(out, ",\"path\":"), record.path.view());
+  out = PutJsonString(PutJsonLiteral(out, ",\"board\":"), record.board.view());
+  json->Commit(PutJsonLiteral(out, ",\"links\":["));
+  WriteLinksJson(record, context.default_zone, json);
+  json->Commit(PutJsonLiteral(json->Reserve(kAreaKeysRoom), "],\"unparsed\":["));
+  WriteUnparsedJson(record, json);
+  out = json->Reserve(kAreaKeysRoom + kJsonNumberRoom + JsonStringRoom(record.options.size()) +
+                      JsonStringRoom(record.description.size()) +
+                      JsonStringRoom(record.comment.size()) +
+                      JsonStringRoom(context.processor.size()) + JsonStringRoom(place.file.size()));
+  out = PutJsonString(PutJsonLiteral(out, "],\"options\":"), record.options);
+  out = PutJsonString(PutJsonLiteral(out, ",\"description\":"), record.description);
+  out = PutJsonString(PutJsonLiteral(out, ",\"comment\":"), record.comment.view());
+  out = PutJsonString(PutJsonLiteral(out, ",\"processor\":"), context.processor);
+  out = PutJsonString(PutJsonLiteral(out, ",\"file\":"), place.file);
+  out = PutJsonNumber(PutJsonLiteral(out, ",\"line\":"), place.line_number);
+  *out++ = '}';
+  json->Commit(out);
 }
 
-void AppendNotFoundJson(std::string_view tag, std::string* out) {
-  out->append("{\"tag\":");
-  toolkit::AppendJsonString(out, tag);
-  out->append(",\"found\":false}");
+void WriteNotFoundJson(std::string_view tag, toolkit::JsonWriter* json) {
+  using namespace toolkit;  // the Put functions
+  char* out = json->Reserve(kAreaKeysRoom + JsonStringRoom(tag.size()));
+  out = PutJsonString(PutJsonLiteral(out, "{\"tag\":"), tag);
+  json->Commit(PutJsonLiteral(out, ",\"found\":false}"));
 }
 
 }  // namespace kestrel

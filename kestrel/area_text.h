@@ -15,6 +15,7 @@
 #include "kestrel/address.h"
 #include "kestrel/area_record.h"
 #include "kestrel/area_source.h"
+#include "toolkit/json_text.h"
 
 namespace kestrel {
 
@@ -41,15 +42,15 @@ struct AreaTextContext {
 // The row: "TAG<tab>PATH-OR-BOARD[<tab>LINK]...", the texts as the record holds them.
 void AppendAreaRow(const AreaRecord& record, const AreaTextContext& context, std::string* out);
 
-// One JSON object on one line, every field always there:
+// One JSON object on one line, every field always there, written after what `json` holds:
 // {"tag":..,"path":..,"board":..,"links":[{"address":..,"mark":..,"excluded":..,"zone":..,
 // "net":..,"node":..,"point":..,"domain":..}],"unparsed":[..],"options":..,"description":..,
 // "comment":..,"processor":..,"file":..,"line":..}
-void AppendAreaJson(const AreaRecord& record, const AreaPlace& place,
-                    const AreaTextContext& context, std::string* out);
+void WriteAreaJson(const AreaRecord& record, const AreaPlace& place,
+                   const AreaTextContext& context, toolkit::JsonWriter* json);
 
 // {"tag":"NORDIC","found":false}: a tag asked for that no area has.
-void AppendNotFoundJson(std::string_view tag, std::string* out);
+void WriteNotFoundJson(std::string_view tag, toolkit::JsonWriter* json);
 
 }  // namespace kestrel
 

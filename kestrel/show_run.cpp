@@ -29,7 +29,8 @@ class Shower {
   platform::Console& console_;
   std::string processor_;
   std::vector<bool> found_;  // for each named tag, whether an area has it
-  std::string text_;         // the line being made, reused for every area
+  std::string text_;         // the row being made, reused for every area
+  toolkit::JsonWriter json_;  // the JSON line being made, reused for every area
 };
 
 // A named tag is found by its area whether or not the node is linked to it.
@@ -47,13 +48,15 @@ bool Shower::Wanted(const AreaRecord& record) {
 platform::Status Shower::Take(const AreaRecord& record, const AreaPlace& place) {
   if (!Wanted(record)) return platform::Status::Ok();
   AreaTextContext context{processor_, settings_.default_zone};
-  text_.clear();
   if (settings_.json) {
-    AppendAreaJson(record, place, context, &text_);
+    json_.Clear();
+    WriteAreaJson(record, place, context, &json_);
+    console_.WriteLine(json_.text());
   } else {
+    text_.clear();
     AppendAreaRow(record, context, &text_);
+    console_.WriteLine(text_);
   }
-  console_.WriteLine(text_);
   return platform::Status::Ok();
 }
 
@@ -71,13 +74,13 @@ bool Shower::PrintNotFound() {
   for (std::size_t i = 0; i < tags.size(); ++i) {
     if (found_[i] || NamedBefore(tags, i)) continue;
     all_found = false;
-    text_.clear();
     if (settings_.json) {
-      AppendNotFoundJson(tags[i], &text_);
+      json_.Clear();
+      WriteNotFoundJson(tags[i], &json_);
+      console_.WriteLine(json_.text());
     } else {
-      text_ = tags[i] + " not found";
+      console_.WriteLine(tags[i] + " not found");
     }
-    console_.WriteLine(text_);
   }
   return all_found;
 }

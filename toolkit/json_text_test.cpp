@@ -8,10 +8,13 @@
 namespace toolkit {
 namespace {
 
+// The text as a JSON string, written after "[" in the room made for it.
 std::string Json(std::string_view text) {
-  std::string out = "[";
-  AppendJsonString(&out, text);
-  return out;
+  JsonWriter json;
+  char* out = json.Reserve(1 + JsonStringRoom(text.size()));
+  *out++ = '[';
+  json.Commit(PutJsonString(out, text));
+  return std::string(json.text());
 }
 
 TEST(JsonStringTest, EscapesQuotesBackslashesControlBytesAndBytesAboveAscii) {
@@ -46,19 +49,61 @@ std::string ModelEscape(unsigned char byte) {
   return escape;
 }
 
-// Long texts are read eight bytes a step: a byte to escape is found wherever it stands.
-TEST(JsonStringTest, FindsEveryByteToEscapeAtAnyPlaceInALongText) {
-  for (int byte = 0; byte < 256; ++byte) {
-    for (std::size_t at = 0; at < 24; ++at) {
-      std::string text(24, 'a');
-      text[at] = static_cast<char>(byte);
-      std::string expected = "\"" + std::string(at, 'a') + ModelEscape(static_cast<unsigned char>(byte)) +
-                             std::string(23 - at, 'a') + "\"";
-      std::string out;
-      AppendJsonString(&out, text);
-      ASSERT_EQ(out, expected) << "byte " << byte << " at " << at;
+// The model's JSON string of a text.
+std::string ModelJson(std::string_view text) {
+  std::string json = "\"";
+  for (char byte : text) json += ModelEscape(static_cast<unsigned char>(byte));
+  return json + "\"";
+}
+
+// Texts are read eight bytes a step, the last step padded: a byte to escape is found wherever it
+// stands, in a text of any length, and next to others.
+TEST(JsonStringTest, FindsEveryByteToEscapeAtAnyPlaceInATextOfAnyLength) {
+  for (std::size_t size = 1; size <= 24; ++size) {
+    for (int byte = 0; byte < 256; ++byte) {
+      for (std::size_t at = 0; at < size; ++at) {
+        std::string text(size, 'a');
+        text[at] = static_cast<char>(byte);
+        ASSERT_EQ(Json(text), "[" + ModelJson(text)) << "byte " << byte << " at " << at << " of "
+                                                     << size;
+      }
     }
   }
+  const std::string runs = "\"\\\x01\xff\"abc\x7f\\\\\x80\n\t";
+  for (std::size_t from = 0; from < runs.size(); ++from) {
+    ASSERT_EQ(Json(runs.substr(from)), "[" + ModelJson(runs.substr(from))) << from;
+  }
+}
+
+TEST(JsonNumberTest, WritesEveryNumberAsDecimal) {
+  for (long long value : {0LL, 7LL, 9LL, 10LL, 42LL, 99LL, 100LL, 598LL, 999LL, 1000LL, 5020LL,
+                          9999LL, 10000LL, 32767LL, -1LL, -32768LL, 9223372036854775807LL,
+                          -9223372036854775807LL - 1}) {
+    JsonWriter json;
+    char* out = json.Reserve(kJsonNumberRoom);
+    json.Commit(PutJsonNumber(out, value));
+    EXPECT_EQ(json.text(), std::to_string(value));
+  }
+}
+
+// One writer serves every line: Clear starts the next text, and the buffer grows past its first
+// room, keeping what was written.
+TEST(JsonWriterTest, ClearStartsANewTextAndTheBufferGrowsKeepingTheText) {
+  JsonWriter json;
+  const std::string long_text(10000, 'x');
+  for (int line = 0; line < 3; ++line) {
+    json.Clear();
+    char* out = json.Reserve(kJsonNumberRoom);
+    json.Commit(PutJsonNumber(out, line));
+    json.Commit(PutJsonString(json.Reserve(JsonStringRoom(long_text.size())), long_text));
+    EXPECT_EQ(json.text(), std::to_string(line) + "\"" + long_text + "\"");
+  }
+}
+
+TEST(JsonWriterDeathTest, AWritePastTheRoomMadeStopsTheProgram) {
+  JsonWriter json;
+  char* out = json.Reserve(2);
+  EXPECT_DEATH(json.Commit(out + 3), "");
 }
 
 }  // namespace
