@@ -15,7 +15,7 @@
 #include "kestrel/address.h"
 #include "kestrel/area_record.h"
 #include "kestrel/area_source.h"
-#include "toolkit/json_text.h"
+#include "toolkit/line_writer.h"
 
 namespace kestrel {
 
@@ -24,9 +24,6 @@ inline constexpr std::int16_t kDefaultZone = 2;
 
 // The address with the default zone where it has zone 0.
 Address ShownAddress(const Address& address, std::int16_t default_zone);
-
-// "2:5020/204.0", "2:5020/204.1@FIDONET" (the address as it is; flags are not written).
-void AppendAddressText(const Address& address, std::string* out);
 
 // True when a link of the area that is not excluded is the node: the same zone, net, node and
 // point, and the same domain where both have one.
@@ -39,18 +36,20 @@ struct AreaTextContext {
   std::int16_t default_zone = kDefaultZone;
 };
 
-// The row: "TAG<tab>PATH-OR-BOARD[<tab>LINK]...", the texts as the record holds them.
-void AppendAreaRow(const AreaRecord& record, const AreaTextContext& context, std::string* out);
+// The row: "TAG<tab>PATH-OR-BOARD[<tab>LINK]...", the texts as the record holds them, written
+// after what `line` holds. A link is its mark and "2:5020/204.0", "2:5020/204.1@FIDONET".
+void WriteAreaRow(const AreaRecord& record, const AreaTextContext& context,
+                  toolkit::LineWriter* line);
 
-// One JSON object on one line, every field always there, written after what `json` holds:
+// One JSON object on one line, every field always there, written after what `line` holds:
 // {"tag":..,"path":..,"board":..,"links":[{"address":..,"mark":..,"excluded":..,"zone":..,
 // "net":..,"node":..,"point":..,"domain":..}],"unparsed":[..],"options":..,"description":..,
 // "comment":..,"processor":..,"file":..,"line":..}
 void WriteAreaJson(const AreaRecord& record, const AreaPlace& place,
-                   const AreaTextContext& context, toolkit::JsonWriter* json);
+                   const AreaTextContext& context, toolkit::LineWriter* line);
 
 // {"tag":"NORDIC","found":false}: a tag asked for that no area has.
-void WriteNotFoundJson(std::string_view tag, toolkit::JsonWriter* json);
+void WriteNotFoundJson(std::string_view tag, toolkit::LineWriter* line);
 
 }  // namespace kestrel
 

@@ -29,8 +29,7 @@ class Shower {
   platform::Console& console_;
   std::string processor_;
   std::vector<bool> found_;  // for each named tag, whether an area has it
-  std::string text_;         // the row being made, reused for every area
-  toolkit::JsonWriter json_;  // the JSON line being made, reused for every area
+  toolkit::LineWriter line_;  // the line being made, reused for every area
 };
 
 // A named tag is found by its area whether or not the node is linked to it.
@@ -48,15 +47,13 @@ bool Shower::Wanted(const AreaRecord& record) {
 platform::Status Shower::Take(const AreaRecord& record, const AreaPlace& place) {
   if (!Wanted(record)) return platform::Status::Ok();
   AreaTextContext context{processor_, settings_.default_zone};
+  line_.Clear();
   if (settings_.json) {
-    json_.Clear();
-    WriteAreaJson(record, place, context, &json_);
-    console_.WriteLine(json_.text());
+    WriteAreaJson(record, place, context, &line_);
   } else {
-    text_.clear();
-    AppendAreaRow(record, context, &text_);
-    console_.WriteLine(text_);
+    WriteAreaRow(record, context, &line_);
   }
+  console_.WriteLine(line_.text());
   return platform::Status::Ok();
 }
 
@@ -75,9 +72,9 @@ bool Shower::PrintNotFound() {
     if (found_[i] || NamedBefore(tags, i)) continue;
     all_found = false;
     if (settings_.json) {
-      json_.Clear();
-      WriteNotFoundJson(tags[i], &json_);
-      console_.WriteLine(json_.text());
+      line_.Clear();
+      WriteNotFoundJson(tags[i], &line_);
+      console_.WriteLine(line_.text());
     } else {
       console_.WriteLine(tags[i] + " not found");
     }

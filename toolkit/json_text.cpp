@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
 
 namespace toolkit {
 
@@ -13,8 +12,8 @@ namespace {
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-constexpr std::size_t kStep = 8;  // bytes tested at once
-constexpr std::size_t kFirstRoom = 4096;
+constexpr std::size_t kStep = 8;  // bytes tested at once, and stored at once
+static_assert(kPutSlack >= kStep);
 
 // The short escape of a byte that JSON gives one, else 0.
 char ShortEscape(unsigned char byte) {
@@ -117,19 +116,6 @@ char* PutJsonEscaped(char* out, std::string_view text) {
     out = PutEscape(out + plain, static_cast<unsigned char>(*in++));
   }
   return out;
-}
-
-char* PutJsonLargeNumber(char* out, long long value) {
-  return std::to_chars(out, out + kJsonNumberRoom, value).ptr;
-}
-
-void JsonWriter::Commit(char* end) {
-  if (end < buffer_.data() + used_ || end > reserved_end_) std::abort();
-  used_ = static_cast<std::size_t>(end - buffer_.data());
-}
-
-void JsonWriter::Grow(std::size_t bytes) {
-  buffer_.resize(std::max({kFirstRoom, buffer_.size() * 2, used_ + bytes}));
 }
 
 }  // namespace toolkit

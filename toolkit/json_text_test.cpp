@@ -10,11 +10,11 @@ namespace {
 
 // The text as a JSON string, written after "[" in the room made for it.
 std::string Json(std::string_view text) {
-  JsonWriter json;
-  char* out = json.Reserve(1 + JsonStringRoom(text.size()));
+  LineWriter line;
+  char* out = line.Reserve(1 + JsonStringRoom(text.size()));
   *out++ = '[';
-  json.Commit(PutJsonString(out, text));
-  return std::string(json.text());
+  line.Commit(PutJsonString(out, text));
+  return std::string(line.text());
 }
 
 TEST(JsonStringTest, EscapesQuotesBackslashesControlBytesAndBytesAboveAscii) {
@@ -73,37 +73,6 @@ TEST(JsonStringTest, FindsEveryByteToEscapeAtAnyPlaceInATextOfAnyLength) {
   for (std::size_t from = 0; from < runs.size(); ++from) {
     ASSERT_EQ(Json(runs.substr(from)), "[" + ModelJson(runs.substr(from))) << from;
   }
-}
-
-TEST(JsonNumberTest, WritesEveryNumberAsDecimal) {
-  for (long long value : {0LL, 7LL, 9LL, 10LL, 42LL, 99LL, 100LL, 598LL, 999LL, 1000LL, 5020LL,
-                          9999LL, 10000LL, 32767LL, -1LL, -32768LL, 9223372036854775807LL,
-                          -9223372036854775807LL - 1}) {
-    JsonWriter json;
-    char* out = json.Reserve(kJsonNumberRoom);
-    json.Commit(PutJsonNumber(out, value));
-    EXPECT_EQ(json.text(), std::to_string(value));
-  }
-}
-
-// One writer serves every line: Clear starts the next text, and the buffer grows past its first
-// room, keeping what was written.
-TEST(JsonWriterTest, ClearStartsANewTextAndTheBufferGrowsKeepingTheText) {
-  JsonWriter json;
-  const std::string long_text(10000, 'x');
-  for (int line = 0; line < 3; ++line) {
-    json.Clear();
-    char* out = json.Reserve(kJsonNumberRoom);
-    json.Commit(PutJsonNumber(out, line));
-    json.Commit(PutJsonString(json.Reserve(JsonStringRoom(long_text.size())), long_text));
-    EXPECT_EQ(json.text(), std::to_string(line) + "\"" + long_text + "\"");
-  }
-}
-
-TEST(JsonWriterDeathTest, AWritePastTheRoomMadeStopsTheProgram) {
-  JsonWriter json;
-  char* out = json.Reserve(2);
-  EXPECT_DEATH(json.Commit(out + 3), "");
 }
 
 }  // namespace
