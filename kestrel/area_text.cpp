@@ -17,9 +17,10 @@ using toolkit::PutJsonString;
 using toolkit::PutLiteral;
 using toolkit::PutNumber;
 
-// The rooms of the keys, separators and literals of a link (89 bytes) and of an area (122 bytes,
-// with the brackets of its lists), besides their numbers and texts; and the room of an
-// address's four numbers and the ":", "/" and "." between them.
+// The rooms of the keys, separators and literals of a link (82 bytes) and of each of the three
+// parts of an area's own (71 bytes at most, with the brackets of its lists), besides their
+// numbers and texts; and the room of an address's four numbers and the ":", "/" and "." between
+// them.
 constexpr std::size_t kLinkKeysRoom = 128;
 constexpr std::size_t kAreaKeysRoom = 160;
 constexpr std::size_t kAddressNumbersRoom = 4 * kNumberRoom + 3;
@@ -41,9 +42,10 @@ char* PutNotedNumber(char* out, long long value, WrittenNumber* noted) {
   return end;
 }
 
-// Writes the noted number again: its text and the slack after it are copied at once.
+// Writes the noted number again, in the room of a number: its text and the bytes after it are
+// copied eight at once, and those past its end are written over by what follows.
 char* PutNumberAgain(char* out, const WrittenNumber& number) {
-  static_assert(toolkit::kPutSlack >= 8);
+  static_assert(kNumberRoom >= 8);
   std::memcpy(out, number.at, 8);
   if (number.size > 8) std::memcpy(out + 8, number.at + 8, number.size - 8);
   return out + number.size;
