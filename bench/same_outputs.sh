@@ -11,7 +11,8 @@
 # and a file of awkward bytes (mixed line ends, 0x1A, long lines, control and 8-bit bytes,
 # duplicate tags). Then the reader, plover lookup and plover list, on compiles of these, on copies
 # damaged in each way the reader checks for, and in READER_TRIALS (default 500) random trials of
-# a few random bytes each. Exits 1 at the first difference.
+# a few random bytes each. Exits 1 at the first difference; with SAME_OUTPUTS_ALL=1 it names every
+# case that differs and exits 1 at the end.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -72,13 +73,17 @@ run_case() {
 }
 
 compared=0
-# Exits at a difference between the two builds' directories of case $1 (run as $2); else counts
-# the case and removes them.
+differing=0
+# Exits at a difference between the two builds' directories of case $1 (run as $2), or with
+# SAME_OUTPUTS_ALL=1 names it and goes on; else counts the case. Removes the directories.
 expect_same() {
   if ! diff -r "$work/ref/$1" "$work/new/$1" >"$work/diff.out"; then
     echo "DIFFERENT: $1 ($2)"
-    head -20 "$work/diff.out"
-    exit 1
+    if [[ ${SAME_OUTPUTS_ALL:-0} != 1 ]]; then
+      head -20 "$work/diff.out"
+      exit 1
+    fi
+    differing=$((differing + 1))
   fi
   rm -rf "$work/ref/$1" "$work/new/$1"
   compared=$((compared + 1))
@@ -208,4 +213,8 @@ for ((trial = 0; trial < ${READER_TRIALS:-500}; trial++)); do
   for change in "${pokes[@]}"; do (cd "$compiles/trial" && $change); done
   compare_readings trial
 done
+if ((differing > 0)); then
+  echo "$differing of $compared runs differ"
+  exit 1
+fi
 echo "same outputs in $compared runs"

@@ -46,10 +46,10 @@ install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright ${ftn_changelog}
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ftn-tools)
 
-set(CPACK_PACKAGE_NAME ftn-tools)
+set(CPACK_PACKAGE_NAME ${FTN_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${FTN_DEBIAN_RELEASE})
-set(CPACK_PACKAGE_VENDOR "FTN tools project")
+set(CPACK_PACKAGE_VENDOR "${FTN_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "FTN tools maintainers <ftn-tools@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "echo-list compiler and areas-file indexer for FidoNet-style (FTN) BBS systems")

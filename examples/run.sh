@@ -78,9 +78,9 @@ QMAIL qmail areas.bbs AREAS.KEY
 QMAIL qmail_lf areas_lf.bbs AREAS_LF.KEY
 QECHO qecho areas.bbs AREAS.KEY
 ZMAILH_125 zmailh areas.bbs AREAS.KEY
-JMAIL_210,HUDSON jmail_hudson jmail_hudson.cfg JMAIL_HU.KEY
-JMAIL_280,SQUISH jmail_squish jmail_squish.cfg JMAIL_SQ.KEY
-JMAIL_280,JAM jmail_jam jmail_jam.cfg JMAIL_JA.KEY
+JMAIL_210,HUDSON jmail_hudson jmail_hudson.cfg JMAIL_HUDSON.KEY
+JMAIL_280,SQUISH jmail_squish jmail_squish.cfg JMAIL_SQUISH.KEY
+JMAIL_280,JAM jmail_jam jmail_jam.cfg JMAIL_JAM.KEY
 END
 run husky/CONFIG.KEY "$kestrel" index HUSKY husky/config
 
@@ -97,7 +97,7 @@ same qmail/AREAS.KEY qmail_lf/AREAS_LF.KEY
 
 echo "Key files made in $run_dir:"
 find . -name '*.KEY' | sort | while read -r key; do
-  printf '  %-26s %2d tags: %s\n' "${key#./}" "$(wc -l <"$key")" "$(tr -d '\r' <"$key" | paste -sd ' ')"
+  printf '  %-30s %2d tags: %s\n' "${key#./}" "$(wc -l <"$key")" "$(tr -d '\r' <"$key" | paste -sd ' ')"
 done
 echo "Report BACKBONE.RPT:"
 tr -d '\r' <BACKBONE.RPT | sed 's/^/  /'

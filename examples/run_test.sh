@@ -26,8 +26,8 @@ successes=$(grep -c -x 'Finished sucessfully' "$out")
 [[ $successes -eq 11 ]] || fail "$successes runs finished successfully, not 11"
 run_dir=$work/build/examples-run
 for key in BACKBONE.KEY LF_LIST.KEY squish/SQUISH.KEY qmail/AREAS.KEY qmail_lf/AREAS_LF.KEY \
-  qecho/AREAS.KEY zmailh/AREAS.KEY jmail_hudson/JMAIL_HU.KEY jmail_squish/JMAIL_SQ.KEY \
-  jmail_jam/JMAIL_JA.KEY husky/CONFIG.KEY; do
+  qecho/AREAS.KEY zmailh/AREAS.KEY jmail_hudson/JMAIL_HUDSON.KEY jmail_squish/JMAIL_SQUISH.KEY \
+  jmail_jam/JMAIL_JAM.KEY husky/CONFIG.KEY; do
   [[ -s $run_dir/$key ]] || fail "no key file $key"
   grep -q -F "  $key " "$out" || fail "key file $key is not listed"
 done

@@ -55,7 +55,7 @@ void CheckInherited(std::string_view word, const kestrel::Address& base,
 // base (the node too, for a word that begins with ".").
 void CheckWrittenAddress(std::string_view word, const kestrel::Address& base,
                          const kestrel::Address& result) {
-  kestrel::AddressForm form = kestrel::ReadAddressForm(word);
+  kestrel::AddressForm form = kestrel::FormOfAddressWord(word);
   if (form == kestrel::AddressForm::kNone) return;
   FUZZ_CHECK(!HoldsAll(word.substr(0, word.find('@'))));
   kestrel::Address expected = base;

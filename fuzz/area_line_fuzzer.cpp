@@ -6,10 +6,13 @@
 // what a walk finds and which is empty exactly when the no-nodes flag is set. Texts keep to their
 // capacities, record texts are upper case, marks are what the grammar allows, and releasing empties
 // the record. A plain model of the word positions (leading words, tag, options, node words up to
-// the first empty one) gives the tag, the node words, the Squish exclusions and the chain of
-// addresses; of the node words, those not written as addresses the chain reads are unparsed. A parse up to the tag, as the index makes it, agrees with the whole parse. Over the
+// the first empty one; blanks, tabs and commas separate) gives the tag, the node words, the Squish
+// exclusions and the chain of addresses, and a tag that holds a control byte, "*", "?" or ":"
+// makes the line no area; of the node words, those not written as addresses the chain reads are
+// unparsed. A parse up to the tag, as the index makes it, agrees with the whole parse. Over the
 // whole input as an areas file, each grammar's line source finds the areas that the lines as the
-// text reader reads them give, the first line and the blank lines left out, each at its line.
+// text reader reads them give, without their leading blanks and tabs, the first line and the
+// blank lines left out, each at its line.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +28,7 @@
 #include "kestrel/area_record.h"
 #include "kestrel/area_source.h"
 #include "kestrel/line_areas.h"
+#include "kestrel/parsers/area_links.h"
 #include "kestrel/parsers/grammars.h"
 #include "kestrel/parsers/line_parser.h"
 #include "platform/text_file.h"
@@ -49,19 +53,28 @@ struct Grammar {
   MarkRule marks;
   LineRule lines;
   bool skips_leading_blanks;  // QEcho takes blanks off the front itself
+  kestrel::HeaderRule header;
+  kestrel::LinksTest links;  // the processor's test for an area with links, for the origin line
 };
 
+constexpr kestrel::HeaderRule kFirstLine = kestrel::HeaderRule::kFirstLine;
+constexpr kestrel::HeaderRule kOriginLine = kestrel::HeaderRule::kOriginLine;
+
 constexpr Grammar kGrammars[] = {
-    {kestrel::ParseSquishLine, Base::kNone, MarkRule::kExclusion, LineRule::kSquishKeyword, false},
-    {kestrel::ParseQMailLine, Base::kNone, MarkRule::kNone, LineRule::kSemicolonFirst, false},
-    {kestrel::ParseQEchoLine, Base::kNone, MarkRule::kNone, LineRule::kSemicolonFirst, true},
+    {kestrel::ParseSquishLine, Base::kNone, MarkRule::kExclusion, LineRule::kSquishKeyword, false,
+     kestrel::HeaderRule::kNone, nullptr},
+    {kestrel::ParseQMailLine, Base::kNone, MarkRule::kNone, LineRule::kSemicolonFirst, false,
+     kOriginLine, kestrel::QMailLineHasLinks},
+    {kestrel::ParseQEchoLine, Base::kNone, MarkRule::kNone, LineRule::kSemicolonFirst, true,
+     kOriginLine, kestrel::QMailLineHasLinks},
     {kestrel::ParseZMailHLine, Base::kNone, MarkRule::kAheadOfAddress, LineRule::kSemicolonFirst,
-     false},
+     false, kOriginLine, kestrel::ZMailHLineHasLinks},
     {kestrel::ParseJMailHudsonLine, Base::kHudson, MarkRule::kAheadOfAddress, LineRule::kJMail,
-     false},
+     false, kFirstLine, nullptr},
     {kestrel::ParseJMailSquishLine, Base::kSquish, MarkRule::kAheadOfAddress, LineRule::kJMail,
-     false},
-    {kestrel::ParseJMailJamLine, Base::kJam, MarkRule::kAheadOfAddress, LineRule::kJMail, false},
+     false, kFirstLine, nullptr},
+    {kestrel::ParseJMailJamLine, Base::kJam, MarkRule::kAheadOfAddress, LineRule::kJMail, false,
+     kFirstLine, nullptr},
 };
 
 bool IsEmptyState(kestrel::AreaRecord& record) {
@@ -75,9 +88,9 @@ bool IsEmptyState(kestrel::AreaRecord& record) {
 // What the grammar's own first test says of the line (its first 255 characters).
 enum class LineKind { kEmpty, kNotAnArea, kArea };
 
-LineKind KindOf(const Grammar& grammar, std::string_view line) {
+LineKind FirstTestOf(const Grammar& grammar, std::string_view line) {
   if (grammar.skips_leading_blanks) {
-    line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
+    line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
   }
   line = line.substr(0, toolkit::Text255::kCapacity);
   if (grammar.lines == LineRule::kJMail) {
@@ -87,12 +100,14 @@ LineKind KindOf(const Grammar& grammar, std::string_view line) {
   if (grammar.lines == LineRule::kSemicolonFirst) {
     return line[0] == ';' ? LineKind::kNotAnArea : LineKind::kArea;
   }
-  return toolkit::UpperCase(line.substr(0, 9)).view() == "ECHOAREA " ? LineKind::kArea
-                                                            : LineKind::kNotAnArea;
+  bool keyword = line.size() > 8 && (line[8] == ' ' || line[8] == '\t') &&
+                 toolkit::UpperCase(line.substr(0, 8)).view() == "ECHOAREA";
+  return keyword ? LineKind::kArea : LineKind::kNotAnArea;
 }
 
 // What the model expects of an area line.
 struct ModelArea {
+  std::string whole_tag;  // the tag word before its cut to 75
   std::string tag;
   std::vector<std::string> node_words;  // every word in a node position
   std::vector<std::string> link_words;  // those that are written as addresses the chain reads
@@ -115,21 +130,24 @@ std::string_view ModelAddressText(const Grammar& grammar, std::string_view word)
 // Splits the node words into links and unparsed words: a relative address needs a link before it.
 void ModelLinks(const Grammar& grammar, ModelArea& area) {
   for (const std::string& word : area.node_words) {
-    kestrel::AddressForm form = kestrel::ReadAddressForm(ModelAddressText(grammar, word));
+    kestrel::AddressForm form = kestrel::FormOfAddressWord(ModelAddressText(grammar, word));
     bool links = form == kestrel::AddressForm::kWithNet ||
-                 (form == kestrel::AddressForm::kRelative && !area.link_words.empty());
+                 (form == kestrel::AddressForm::kShorthand && !area.link_words.empty());
     (links ? area.link_words : area.unparsed).push_back(word);
   }
 }
 
-// The words of an upper-cased line as the splitter's rules give them: leading blanks dropped,
-// each run of blanks one separator, "," a separator too; a trailing run gives a last empty word.
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// The words of an upper-cased line as the splitter's rules give them: leading blanks and tabs
+// dropped, each run of them one separator, "," a separator too; a trailing run gives a last empty
+// word.
 std::vector<std::string> ModelWords(std::string_view text) {
   std::vector<std::string> words(1);
-  text.remove_prefix(std::min(text.size(), text.find_first_not_of(' ')));
+  text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t")));
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == ' ' && text[at - 1] == ' ') continue;
-    if (text[at] == ' ' || text[at] == ',') {
+    if (IsBlankOrTab(text[at]) && IsBlankOrTab(text[at - 1])) continue;
+    if (IsBlankOrTab(text[at]) || text[at] == ',') {
       words.emplace_back();
     } else {
       words.back() += text[at];
@@ -150,7 +168,7 @@ std::size_t TagPosition(const Grammar& grammar, const std::string& first) {
 
 ModelArea ModelOf(const Grammar& grammar, std::string_view line) {
   if (grammar.skips_leading_blanks) {
-    line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
+    line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
   }
   line = line.substr(0, toolkit::Text255::kCapacity);
   if (grammar.lines == LineRule::kJMail) line = line.substr(0, line.find(';'));
@@ -158,7 +176,8 @@ ModelArea ModelOf(const Grammar& grammar, std::string_view line) {
   auto word = [&words](std::size_t at) { return at < words.size() ? words[at] : std::string(); };
   ModelArea area;
   std::size_t at = TagPosition(grammar, word(0));
-  area.tag = word(at++).substr(0, 75);
+  area.whole_tag = word(at++);
+  area.tag = area.whole_tag.substr(0, 75);
   if (grammar.lines == LineRule::kSquishKeyword) {
     for (++at; !toolkit::IsEmptyText(word(at)) && word(at)[0] == '-'; ++at) {
       if (word(at).size() >= 2 && word(at)[1] == 'X') area.exclusions.push_back(word(at));
@@ -167,6 +186,23 @@ ModelArea ModelOf(const Grammar& grammar, std::string_view line) {
   for (; !toolkit::IsEmptyText(word(at)); ++at) area.node_words.push_back(word(at));
   ModelLinks(grammar, area);
   return area;
+}
+
+// The tag rule, plainly: an empty tag is kept; any other holds no byte below 0x20, "*", "?", ":".
+bool MayBeTagModel(const std::string& tag) {
+  for (unsigned char c : tag) {
+    if (c < 0x20 || c == '*' || c == '?' || c == ':') return false;
+  }
+  return true;
+}
+
+// What the grammar makes of the line: its first test, then the tag rule.
+LineKind KindOf(const Grammar& grammar, std::string_view line) {
+  LineKind kind = FirstTestOf(grammar, line);
+  if (kind == LineKind::kArea && !MayBeTagModel(ModelOf(grammar, line).whole_tag)) {
+    return LineKind::kNotAnArea;
+  }
+  return kind;
 }
 
 bool IsMarked(const ModelArea& model, const kestrel::Address& address) {
@@ -291,8 +327,10 @@ bool IsBlankModel(std::string_view text) {
   return text.empty() || static_cast<unsigned char>(text[0]) < 0x20 || text == " ";
 }
 
-// "LINE TAG" for each area of the file as the model finds it: every line after the first that is
-// not blank, as read or without its leading blanks, and that the grammar takes.
+// "LINE TAG" for each area of the file as the model finds it: every line but the header that is
+// not blank without its leading blanks and tabs, and that the grammar takes. The header is the
+// first line, none, or the first line that is neither empty nor a ";" comment once its leading
+// blanks and tabs are gone, when the processor's links test says it is no area with links.
 std::vector<std::string> ModelAreas(const Grammar& grammar, std::string_view bytes, bool* ok) {
   std::vector<std::string> areas;
   testing_support::MemoryFileSystem fs;
@@ -303,9 +341,14 @@ std::vector<std::string> ModelAreas(const Grammar& grammar, std::string_view byt
   kestrel::AreaRecord record;
   toolkit::Text255 comment;
   std::string_view line;
+  bool origin_open = grammar.header == kOriginLine;
   for (long number = 1; reader.ReadLine(&line); ++number) {
-    if (number == 1 || IsBlankModel(line)) continue;
-    line.remove_prefix(std::min(line.size(), line.find_first_not_of(' ')));
+    if (number == 1 && grammar.header == kFirstLine) continue;
+    line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
+    if (origin_open && !line.empty() && line[0] != ';') {
+      origin_open = false;
+      if (!grammar.links(line)) continue;
+    }
     if (IsBlankModel(line)) continue;
     if (!grammar.parse(line, kestrel::ParseDepth::kUpToTag, &record, &comment)) continue;
     areas.push_back(std::to_string(number) + " " + record.tag.str());
@@ -321,7 +364,7 @@ void CheckLineSource(const Grammar& grammar, std::string_view bytes) {
   fs.WriteFile("areas", bytes);
   std::vector<std::string> areas;
   platform::Status status = kestrel::ReadAreaLines(
-      {grammar.parse, kestrel::HeaderRule::kFirstLine},
+      {grammar.parse, grammar.header, grammar.links},
       {.fs = fs, .file = "areas", .depth = kestrel::ParseDepth::kUpToTag},
       [&areas](const kestrel::AreaRecord& record, const kestrel::AreaPlace& place) {
         FUZZ_CHECK(place.file == "areas" && ListIsEmpty(record.nodes));

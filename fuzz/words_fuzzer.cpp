@@ -1,7 +1,7 @@
 // Fuzz target: the word splitter over every line of any text file, as the line reader cuts them,
 // and over the whole input as a text not made by BeginWords (a command-line argument).
 //
-// BeginWords must give what a plain model gives (leading blanks gone, each run of blanks one ",",
+// BeginWords must give what a plain model gives (leading blanks and tabs gone, each run of them one ",",
 // at most 255 characters); its words hold no "," and no blank at their end, and joining them with
 // "," gives the working line back; once it is used up, every further word is empty.
 #include <algorithm>
@@ -22,7 +22,7 @@ std::string ModelWorkingLine(std::string_view line) {
   std::string working;
   bool after_word = false;
   for (char c : line) {
-    if (c != ' ') {
+    if (c != ' ' && c != '\t') {
       working += c;
       after_word = true;
     } else if (after_word) {

@@ -114,7 +114,7 @@ bool IsDomain(std::string_view text) {
 
 }  // namespace
 
-AddressForm ReadAddressForm(std::string_view word) {
+AddressForm FormOfAddressWord(std::string_view word) {
   std::size_t at = 0;
   bool has_net = false;
   if (word.empty() || word[0] != '.') {
@@ -139,7 +139,7 @@ AddressForm ReadAddressForm(std::string_view word) {
     at = word.size();
   }
   if (at != word.size()) return AddressForm::kNone;
-  return has_net ? AddressForm::kWithNet : AddressForm::kRelative;
+  return has_net ? AddressForm::kWithNet : AddressForm::kShorthand;
 }
 
 bool IsAddressCharacter(char c) {

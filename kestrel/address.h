@@ -4,8 +4,8 @@
 // Node lists are written tersely: a word may leave out the zone, net, node and domain it shares
 // with the address before it, and ALL stands for every zone, net, node or point. ParseAddress reads
 // one such word into a full address; a chain of words starts from the empty address. At most one of
-// the four wildcard flags of an address is set. ReadAddressForm tells a word written as a node's
-// address from one that is not (a wildcard, an option, stray text).
+// the four wildcard flags of an address is set. FormOfAddressWord tells a word written as an
+// address from one that is not (a wildcard, an option, a path, stray text).
 #ifndef KESTREL_ADDRESS_H_
 #define KESTREL_ADDRESS_H_
 
@@ -47,13 +47,14 @@ std::int16_t AddressNumber(std::string_view text);
 // "ALL" is a wildcard before an "@"; after it, it is text of the domain.
 Address ParseAddress(std::string_view text, const Address& base);
 
-// How a word is written as the address of a node: not at all; with its net ("2:345/6",
-// "345/6.1@fidonet"); or relative to the address before it ("6", "6.1", ".1"). Numbers are 1 to 5
-// decimal digits of at most 32767, a zone needs a net, and a domain after "@" is letters, digits,
-// "-" and "_".
-// A wildcard, an empty word and anything else are none.
-enum class AddressForm : std::uint8_t { kNone, kWithNet, kRelative };
-AddressForm ReadAddressForm(std::string_view word);
+// How a word is written as an FTN address, strictly, so that a description word, a path, an
+// option or a wildcard is none: with its net ("2:5020/12000", "5025/8.51", "345/6.1@fidonet"), or
+// as a shorthand of the address before it ("18", "6.1", ".4"), an address only after one with a
+// net. Zone, net, node and point are 1 to 5 decimal digits of at most 32767, a zone needs a net,
+// and a domain after "@" is letters, digits, "-" and "_": a word that ParseAddress would not read
+// as written (a "." in the domain separates there, a larger number does not fit) is none.
+enum class AddressForm : std::uint8_t { kNone, kWithNet, kShorthand };
+AddressForm FormOfAddressWord(std::string_view word);
 
 // True when the domains are the same text and zone, net, node and point agree; flags are ignored.
 bool SameAddress(const Address& a, const Address& b);

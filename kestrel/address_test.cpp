@@ -93,47 +93,58 @@ TEST(ParseAddressTest, ChainsFromTheEmptyAddress) {
   ExpectAddress(third, {"", 2, 345, 7, 0, "", Flag::kNone});
 }
 
-TEST(ReadAddressFormTest, TellsAddressesWithANetAndRelativeOnesFromOtherWords) {
+// Strict enough that a description word, a path, an option or a wildcard is no address, and
+// that every address is one ParseAddress reads as written: only digits between the separators,
+// numbers that fit, a net for a full address, and a domain of name characters.
+TEST(AddressFormTest, TellsAddressesWithANetFromShorthandsAndFromOtherWords) {
   const struct {
     const char* word;
     AddressForm form;
   } cases[] = {
       {"2:5020/204", AddressForm::kWithNet},
       {"2:5020/204.0", AddressForm::kWithNet},
-      {"5020/204", AddressForm::kWithNet},
+      {"2:5020/12000", AddressForm::kWithNet},
       {"5025/8.51", AddressForm::kWithNet},
+      {"242:1000/1.90", AddressForm::kWithNet},
       {"2:5020/204.1@fidonet", AddressForm::kWithNet},
+      {"2:5020/204@fsx-net_2", AddressForm::kWithNet},
       {"32767:32767/32767.32767", AddressForm::kWithNet},
-      {"18", AddressForm::kRelative},
-      {"18.4", AddressForm::kRelative},
-      {".4", AddressForm::kRelative},
-      {"7@net", AddressForm::kRelative},
+      {"18", AddressForm::kShorthand},
+      {"18.4", AddressForm::kShorthand},
+      {".4", AddressForm::kShorthand},
+      {"7@othernet", AddressForm::kShorthand},
       {"", AddressForm::kNone},
       {".", AddressForm::kNone},
-      {"6.", AddressForm::kNone},
+      {"5.", AddressForm::kNone},
       {"2:5020", AddressForm::kNone},  // a zone needs a net
+      {":2/3", AddressForm::kNone},
       {"2:/204", AddressForm::kNone},
       {"5020/", AddressForm::kNone},
       {"5020/204/3", AddressForm::kNone},
-      {"2:5020/204@", AddressForm::kNone},
-      {"2:5020/204@fidonet.org", AddressForm::kNone},
+      {"12/25/98", AddressForm::kNone},
+      {"/home/ftp/fido", AddressForm::kNone},
+      {"C:\\FD\\AREAS", AddressForm::kNone},
+      {"1:2/3@", AddressForm::kNone},
+      {"1:2/3@a:b", AddressForm::kNone},
+      {"2:5020/204@fidonet.org", AddressForm::kNone},  // ParseAddress splits the domain at "."
       {"2:5020/204@fido\"net", AddressForm::kNone},
-      {"2:5020/204@fsx-net_2", AddressForm::kWithNet},
+      {"2:5020/1381\"", AddressForm::kNone},
       {"2:5020/9696.*", AddressForm::kNone},
       {"2:5020/ALL", AddressForm::kNone},
       {"ALL", AddressForm::kNone},
       {"32768", AddressForm::kNone},
       {"000001", AddressForm::kNone},  // six digits
       {"-0", AddressForm::kNone},
+      {"+7", AddressForm::kNone},
       {"$1F", AddressForm::kNone},
-      {"+5", AddressForm::kNone},
       {"6X", AddressForm::kNone},
+      {"V34", AddressForm::kNone},
       {"-P2:5030/177", AddressForm::kNone},
       {"Squish", AddressForm::kNone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
-    EXPECT_EQ(ReadAddressForm(c.word), c.form);
+    EXPECT_EQ(FormOfAddressWord(c.word), c.form);
   }
 }
 

@@ -7,12 +7,16 @@
 
 namespace kestrel {
 
-DefaultFile DefaultFidoConfig(const platform::EnvironmentLookup& environment) {
+DefaultFile DefaultFidoConfig(const platform::EnvironmentLookup& environment,
+                              const platform::HostConventions& host) {
   std::string name;
   if (environment && environment(kFidoConfigVariable, &name) && !name.empty()) {
     return {name, " (from FIDOCONFIG)"};
   }
-  return {std::string(kDefaultFidoConfig), " (the default)"};
+  if (host.config_root.empty()) {
+    return {"", "", "ERR - Set FIDOCONFIG to your fidoconfig file, or name it after HUSKY"};
+  }
+  return {std::string(host.config_root) + "/fido/config", " (the default)"};
 }
 
 platform::Status ReadHuskyAreas(const AreaInput& input, const AreaTaker& take) {
@@ -27,7 +31,7 @@ platform::Status ReadHuskyAreas(const AreaInput& input, const AreaTaker& take) {
                                        "EchoArea without a tag");
     }
     if (kind != HuskyLineKind::kArea) continue;
-    platform::Status taken = take(record, {line.file, line.line_number});
+    platform::Status taken = take(record, {line.file, line.line_number, line.text});
     ReleaseAreaRecord(record);
     if (!taken.ok()) return taken;
   }

@@ -50,22 +50,34 @@ TEST(HuskyAreasTest, AnEchoAreaWithoutATagFailsNamingFileAndLine) {
   EXPECT_EQ(error, "ERROR - parse failed for more, line 2: EchoArea without a tag");
 }
 
-TEST(HuskyAreasTest, TheDefaultConfigurationIsFidoConfigElseEtcFidoConfig) {
-  DefaultFile file = DefaultFidoConfig(nullptr);
+TEST(HuskyAreasTest, TheDefaultConfigurationIsFidoConfigElseEtcFidoConfigWhereThereIsEtc) {
+  const platform::HostConventions& posix = platform::kPosixConventions;
+  const platform::HostConventions& windows = platform::kWindowsConventions;
+  DefaultFile file = DefaultFidoConfig(nullptr, posix);
   EXPECT_EQ(file.name, "/etc/fido/config");
   EXPECT_EQ(file.origin, " (the default)");
   auto environment = [](std::string_view name, std::string* value) {
-    *value = name == "FIDOCONFIG" ? "/home/fido/config" : "";
+    *value = name == "FIDOCONFIG" ? "C:\\FIDO\\CONFIG" : "";
     return true;
   };
-  file = DefaultFidoConfig(environment);
-  EXPECT_EQ(file.name, "/home/fido/config");
-  EXPECT_EQ(file.origin, " (from FIDOCONFIG)");
+  for (const platform::HostConventions* host : {&posix, &windows}) {
+    file = DefaultFidoConfig(environment, *host);
+    EXPECT_EQ(file.name, "C:\\FIDO\\CONFIG");
+    EXPECT_EQ(file.origin, " (from FIDOCONFIG)");
+  }
   auto empty = [](std::string_view, std::string* value) {
     value->clear();
     return true;
   };
-  EXPECT_EQ(DefaultFidoConfig(empty).name, "/etc/fido/config");
+  EXPECT_EQ(DefaultFidoConfig(empty, posix).name, "/etc/fido/config");
+  // Windows has no /etc: the user is told to name the config.
+  for (const platform::EnvironmentLookup& lookup :
+       {platform::EnvironmentLookup(nullptr), platform::EnvironmentLookup(empty)}) {
+    file = DefaultFidoConfig(lookup, windows);
+    EXPECT_EQ(file.name, "");
+    EXPECT_EQ(file.unnamed_line,
+              "ERR - Set FIDOCONFIG to your fidoconfig file, or name it after HUSKY");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/dos_name.h"
+
 namespace kestrel {
 namespace {
 
@@ -12,9 +14,8 @@ constexpr std::string_view kParseOperation = "parse";
 }  // namespace
 
 std::string ConfigDirectory(std::string_view main_file) {
-  std::size_t slash = main_file.rfind('/');
-  if (slash == std::string_view::npos) return "./";
-  return std::string(main_file.substr(0, slash + 1));
+  std::string directory = platform::SplitName(main_file).directory;
+  return directory.empty() ? "./" : directory;
 }
 
 std::string LinePlace(std::string_view file, long line_number) {

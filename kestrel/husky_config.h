@@ -30,8 +30,8 @@ namespace kestrel {
 
 inline constexpr std::size_t kMaxIncludeDepth = 32;
 
-// The directory part of a file name as it was named, with its trailing "/" ("./" for a bare
-// name): the value of [configdir].
+// The directory part of a file name as it was named, up to and with its last "/", "\" or ":"
+// ("./" for a bare name): the value of [configdir].
 std::string ConfigDirectory(std::string_view main_file);
 
 // A line that the preprocessor hands on: no leading or trailing blanks, not empty.

@@ -189,8 +189,23 @@ TEST(HuskyConfigTest, ConfigDirIsTheMainFilesDirectoryAsNamed) {
                  {"etc/fido/areas", Lines({"EchoArea A /a"})}};
   EXPECT_EQ(Preprocess(files, "etc/fido/config").lines,
             std::vector<std::string>{"etc/fido/areas:1:EchoArea A /a"});
-  EXPECT_EQ(kestrel::ConfigDirectory("/etc/fido/config"), "/etc/fido/");
-  EXPECT_EQ(kestrel::ConfigDirectory("config"), "./");
+  // "\" separates as "/" does, on every host; a drive prefix alone is a directory too.
+  const struct {
+    const char* main_file;
+    const char* directory;
+  } cases[] = {
+      {"/etc/fido/config", "/etc/fido/"}, {"config", "./"},
+      {"HUSKY\\CONFIG", "HUSKY\\"},       {"C:\\FIDO\\CONFIG", "C:\\FIDO\\"},
+      {"fido/cfg\\config", "fido/cfg\\"}, {"C:CONFIG", "C:"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kestrel::ConfigDirectory(c.main_file), c.directory) << c.main_file;
+  }
+  Files with_backslash = {{"fido/config", Lines({"include [configdir]areas"})},
+                          {"fido/areas", Lines({"EchoArea A /a"})},
+                          {"areas", Lines({"EchoArea OTHER /o"})}};
+  EXPECT_EQ(Preprocess(with_backslash, "fido\\config").lines,
+            std::vector<std::string>{"fido\\areas:1:EchoArea A /a"});
 }
 
 TEST(HuskyConfigTest, IncludesNestAtMost32Deep) {

@@ -2,6 +2,7 @@
 // the failures of the preprocessor, and every file operation failed in turn with an include.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -86,6 +87,37 @@ TEST(HuskyIndexTest, WithoutAFileReadsTheOneFidoConfigNames) {
   ASSERT_GE(lines.size(), 1u);
   EXPECT_EQ(lines[0], "Indexing FIDO/CONFIG (from FIDOCONFIG)");
   EXPECT_TRUE(dir.Has("fido/CONFIG.KEY"));
+}
+
+// "\\" separates in the name of the main file as "/" does, so [configdir] is its directory and
+// not the current one, where an areas.cfg of another config stands.
+TEST(HuskyIndexTest, ConfigDirOfAMainFileNamedWithBackslashesIsItsDirectory) {
+  const struct {
+    const char* what;
+    bool absolute;        // the directory's own path in front, its "/" turned into "\\"
+    bool from_fidoconfig;  // else named on the command line
+  } cases[] = {{"relative, on the command line", false, false},
+               {"relative, in FIDOCONFIG", false, true},
+               {"absolute, in FIDOCONFIG", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    LayFidoConfig(dir);
+    dir.WriteFile("areas.cfg", DosText({"EchoArea OTHER.CONFIG /var/fido/other"}));
+    std::string named = c.absolute ? dir.path() + "\\fido\\config" : "fido\\config";
+    std::replace(named.begin(), named.end(), '/', '\\');
+    std::vector<std::string> args = {"index", "husky"};
+    if (c.from_fidoconfig) {
+      ASSERT_TRUE(SetFidoConfig(named.c_str()));
+    } else {
+      args.push_back(named);
+    }
+    ProgramRun run = RunIn(dir, args);
+    SetFidoConfig("");
+    EXPECT_EQ(run.exit_status, 0) << run.text;
+    EXPECT_EQ(dir.ReadFile("fido/CONFIG.KEY"),
+              ExpectedKeyFile({"LOCAL.CHAT", "RU.LINUX", "RU.BLOG", "RU.LINUX"}));
+  }
 }
 
 TEST(HuskyIndexTest, AFaultyConfigFailsAndKeepsTheOlderKeyFile) {

@@ -11,7 +11,7 @@ namespace {
 
 const std::string kInvalid =
     "ERR - Invalid Mail Processor\n"
-    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY"
+    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY AUTO"
     " (BASE: HUDSON, SQUISH or JAM)\n";
 
 TEST(ReadCommandLineTest, IndexesWithAValidProcessorAndSaysWhatIsWrongElse) {
@@ -41,7 +41,9 @@ TEST(ReadCommandLineTest, IndexesWithAValidProcessorAndSaysWhatIsWrongElse) {
     SCOPED_TRACE(trace);
     std::string console_text;
     platform::PlainConsole console(&console_text);
-    RunSettings settings = ReadCommandLine(c.args, console);
+    // "index husky" reads a default file: on a host with /etc, whatever FIDOCONFIG says.
+    RunSettings settings = ReadCommandLine(c.args, console, platform::HostEnvironmentVariable,
+                                           platform::kPosixConventions);
     EXPECT_EQ(settings.command == KestrelCommand::kIndex, c.index);
     EXPECT_EQ(settings.processor.row != nullptr ? settings.processor.row->name : "", c.processor);
     EXPECT_EQ(console_text, c.console);
@@ -65,7 +67,8 @@ TEST(ReadCommandLineTest, HuskyWithoutAFileReadsFidoConfigElseEtcFidoConfig) {
   std::string console_text;
   platform::PlainConsole console(&console_text);
   auto none = [](std::string_view, std::string*) { return false; };
-  RunSettings settings = ReadCommandLine({"index", "husky"}, console, none);
+  const platform::HostConventions& posix = platform::kPosixConventions;
+  RunSettings settings = ReadCommandLine({"index", "husky"}, console, none, posix);
   EXPECT_EQ(settings.areas_file_name, "/ETC/FIDO/CONFIG");
   EXPECT_EQ(settings.areas_file_path, "/etc/fido/config");
   EXPECT_EQ(settings.areas_file_source, " (the default)");
@@ -73,14 +76,28 @@ TEST(ReadCommandLineTest, HuskyWithoutAFileReadsFidoConfigElseEtcFidoConfig) {
     *value = "/home/fido/hpt.cfg";
     return name == "FIDOCONFIG";
   };
-  settings = ReadCommandLine({"index", "husky"}, console, fidoconfig);
+  settings = ReadCommandLine({"index", "husky"}, console, fidoconfig, posix);
   EXPECT_EQ(settings.areas_file_name, "/HOME/FIDO/HPT.CFG");
   EXPECT_EQ(settings.areas_file_path, "/home/fido/hpt.cfg");
   EXPECT_EQ(settings.areas_file_source, " (from FIDOCONFIG)");
-  settings = ReadCommandLine({"index", "husky", "my.cfg"}, console, fidoconfig);
+  settings = ReadCommandLine({"index", "husky", "my.cfg"}, console, fidoconfig, posix);
   EXPECT_EQ(settings.areas_file_name, "MY.CFG");
   EXPECT_EQ(settings.areas_file_source, "");
   EXPECT_EQ(console_text, "");
+}
+
+// No /etc on Windows: without FIDOCONFIG the command line is wrong, and a line says what to do.
+TEST(ReadCommandLineTest, HuskyWithoutAFileOrFidoConfigOnWindowsSaysToNameIt) {
+  std::string console_text;
+  {
+    platform::PlainConsole console(&console_text);
+    auto none = [](std::string_view, std::string*) { return false; };
+    RunSettings settings =
+        ReadCommandLine({"index", "husky"}, console, none, platform::kWindowsConventions);
+    EXPECT_EQ(settings.command, KestrelCommand::kNone);
+    EXPECT_EQ(settings.areas_file_path, "");
+  }
+  EXPECT_EQ(console_text, "ERR - Set FIDOCONFIG to your fidoconfig file, or name it after HUSKY\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "kestrel/area_record.h"
 #include "kestrel/area_source.h"
+#include "kestrel/processor_evidence.h"
 #include "platform/dos_name.h"
 #include "platform/text_file.h"
 #include "toolkit/failure_report.h"
@@ -21,7 +22,6 @@ namespace kestrel {
 
 namespace {
 
-constexpr std::size_t kKeyBaseNameLength = 8;
 constexpr long kProgressStep = 5;
 
 // The sort's input: every line of the tag work file as a tag record, taken from the tags the
@@ -40,24 +40,35 @@ platform::Status FeedTagsAndEraseWorkFile(platform::FileSystem& fs,
 class Indexer {
  public:
   Indexer(const IndexJob& job, platform::Console& console, platform::FileSystem& fs)
-      : job_(job), console_(console), fs_(fs), run_(console, fs, job.sort_memory) {}
+      : job_(job),
+        console_(console),
+        fs_(fs),
+        run_(console, fs, job.sort_memory),
+        processor_(job.processor) {}
 
   // The index's stages in turn; the first failure ends it and is returned.
   platform::Status Run();
 
  private:
   platform::Status Prepare();
+  platform::Status PickProcessor();
   platform::Status Extract();
+  platform::Status CheckProcessor();
   platform::Status ExtractAreas(platform::TextWriter& work);
   platform::Status TakeArea(const AreaRecord& record, platform::TextWriter& work);
   platform::Status Sort();
   platform::Status FeedSort(toolkit::SortEngine& engine);
   void LoadTree();
+  std::string KeyFile() const;
+  OpenGuard IncludeGuard() const;
+  EvidenceInput WeighedFile() const;
 
   const IndexJob& job_;
   platform::Console& console_;
   platform::FileSystem& fs_;
   toolkit::KeyFileRun run_;
+  NamedProcessor processor_;  // AUTO's pick in place of AUTO
+  LineNotes notes_;           // what the source noted of the areas file's lines
   // Counted wide: figures must stay right past the 32,767 tags that the sort refuses.
   long tag_count_ = 0;
   // What the run wrote to the tag work file, kept so that the sort need not read it back.
@@ -65,14 +76,19 @@ class Indexer {
   int extraction_column_ = 1;
 };
 
+// AUTO's Indexing line ends with the processor it picks, once the lock is held and the file found.
 platform::Status Indexer::Run() {
+  console_.BeginHeading();
   console_.Write("Indexing ");
   console_.Write(job_.areas_file_name);
-  console_.WriteLine(job_.areas_file_source);
+  console_.Write(job_.areas_file_source);
+  if (!job_.processor.picked()) console_.EndLine();
   platform::Status status = run_.Lock();
   if (status.ok()) status = run_.FindInput(job_.areas_file_path);
   if (status.ok()) status = Prepare();
+  if (status.ok() && job_.processor.picked()) status = PickProcessor();
   if (status.ok()) status = Extract();
+  if (status.ok() && !job_.processor.picked()) status = CheckProcessor();
   if (status.ok()) status = Sort();
   if (status.ok()) status = run_.Balance();
   if (!status.ok()) return status;
@@ -81,12 +97,47 @@ platform::Status Indexer::Run() {
   return run_.Finish();
 }
 
+std::string Indexer::KeyFile() const {
+  if (!job_.key_file_path.empty()) return std::string(job_.key_file_path);
+  return KeyFileName(job_.areas_file_path);
+}
+
 platform::Status Indexer::Prepare() {
-  std::string key_file_name = KeyFileName(job_.areas_file_path);
+  std::string key_file_name = KeyFile();
   platform::Status status =
       run_.GuardInput(job_.areas_file_path, "areas file",
                       {{key_file_name, "key file"}, {kTagWorkFileName, "tag work file"}});
   if (status.ok()) run_.AddKeyFile(key_file_name);
+  return status;
+}
+
+OpenGuard Indexer::IncludeGuard() const {
+  return [this, key_file_name = KeyFile()](std::string_view name) {
+    return toolkit::GuardInput(fs_, name, "included file",
+                               {{key_file_name, "key file"},
+                                {kTagWorkFileName, "tag work file"},
+                                {toolkit::kSortWorkFileName, "sort work file"},
+                                {toolkit::kBalanceWorkFileName, "balancing work file"}});
+  };
+}
+
+EvidenceInput Indexer::WeighedFile() const {
+  return {fs_, job_.areas_file_path, job_.environment, IncludeGuard()};
+}
+
+platform::Status Indexer::PickProcessor() {
+  platform::Status status = kestrel::PickProcessor(WeighedFile(), &processor_);
+  if (!status.ok()) return status;
+  console_.Write(" as ");
+  console_.WriteLine(processor_.row->name);
+  return status;
+}
+
+// A run whose file is another processor's fails before it writes a key file; its tag work file
+// goes.
+platform::Status Indexer::CheckProcessor() {
+  platform::Status status = kestrel::CheckProcessor(WeighedFile(), processor_, tag_count_, notes_);
+  if (!status.ok()) (void)fs_.Erase(kTagWorkFileName);  // best effort: the refusal is reported
   return status;
 }
 
@@ -111,20 +162,13 @@ platform::Status Indexer::Extract() {
 // An included file, like the areas file, must be none of the files the run writes.
 platform::Status Indexer::ExtractAreas(platform::TextWriter& work) {
   toolkit::ReserveSortedTags(extracted_tags_);
-  std::string key_file_name = KeyFileName(job_.areas_file_path);
   AreaInput input{.fs = fs_,
                   .file = job_.areas_file_path,
                   .depth = ParseDepth::kUpToTag,
                   .environment = job_.environment,
-                  .guard = [&](std::string_view name) {
-                    return toolkit::GuardInput(
-                        fs_, name, "included file",
-                        {{key_file_name, "key file"},
-                         {kTagWorkFileName, "tag work file"},
-                         {toolkit::kSortWorkFileName, "sort work file"},
-                         {toolkit::kBalanceWorkFileName, "balancing work file"}});
-                  }};
-  return job_.processor.source()(
+                  .guard = IncludeGuard(),
+                  .notes = &notes_};
+  return processor_.source()(
       input, [&](const AreaRecord& record, const AreaPlace&) { return TakeArea(record, work); });
 }
 
@@ -176,8 +220,10 @@ void Indexer::LoadTree() {
 
 std::string KeyFileName(std::string_view areas_file_name) {
   platform::NameParts parts = platform::SplitName(areas_file_name);
-  std::string base = platform::UpperCaseName(parts.base.substr(0, kKeyBaseNameLength));
-  return parts.directory + base + ".KEY";
+  std::string base = parts.base + parts.extension;
+  std::size_t last_dot = base.rfind('.');
+  if (last_dot != std::string::npos && last_dot > 0) base.resize(last_dot);
+  return parts.directory + platform::UpperCaseName(base) + ".KEY";
 }
 
 platform::ExitStatus IndexRun(const IndexJob& job, platform::Console& console,

@@ -1,5 +1,5 @@
 // The index run: from an areas file and the processor named for it to the key file of its echo
-// tags, beside the areas file.
+// tags, beside the areas file or where the command line puts it.
 //
 // Stages, each announced on the console: extract the tag of every area that the processor's area
 // source finds into the tag work file KESTREL.WRK, sort the tags (the sort's output goes to
@@ -36,11 +36,16 @@ struct IndexJob {
   std::int32_t sort_memory = toolkit::kSortMemory;  // the sort engine's memory figure
   std::string_view areas_file_source = {};  // printed after the name on the Indexing line
   platform::EnvironmentLookup environment = platform::HostEnvironmentVariable;  // for the source
+  // The key file as typed (-o FILE), relative to the current directory; empty: KeyFileName's,
+  // beside the areas file.
+  std::string_view key_file_path = {};
 };
 
-// The key file beside the areas file: its directory as typed, its base name (first 8 characters,
-// up to the first ".") in upper case, then ".KEY". "C:\FD\AREAS.BBS" gives "C:\FD\AREAS.KEY",
-// "/etc/ftn/squish.cfg" gives "/etc/ftn/SQUISH.KEY".
+// The key file beside the areas file: its directory as typed, then its name up to its last "."
+// that is not the name's first character, in upper case and never cut, then ".KEY", so that two
+// areas files of other base names never share a key file. "C:\FD\AREAS.BBS" gives
+// "C:\FD\AREAS.KEY", "/etc/ftn/squish.cfg" "/etc/ftn/SQUISH.KEY", "msgbase.fido.cfg"
+// "MSGBASE.FIDO.KEY" and ".fidoconfig" ".FIDOCONFIG.KEY".
 std::string KeyFileName(std::string_view areas_file_name);
 
 // Runs the index and prints its lines, a failure's included; returns the exit status.

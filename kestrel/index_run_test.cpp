@@ -27,21 +27,27 @@ using testing_support::LeftOvers;
 constexpr std::int32_t kSpillingMemory = 2536;
 constexpr const char* kOlderKeyFile = "OLDER\r\n";
 
-TEST(KeyFileNameTest, TakesDirectoryAndFirstEightOfTheBaseName) {
+TEST(KeyFileNameTest, TakesDirectoryAndTheWholeNameUpToItsLastDot) {
   const struct {
     const char* areas;
     const char* key;
   } cases[] = {
       {"C:\\FD\\AREAS.BBS", "C:\\FD\\AREAS.KEY"},
       {"SQUISH.CFG", "SQUISH.KEY"},
-      {"AREAS.OLD.CFG", "AREAS.KEY"},
-      {"LONGNAME12.CFG", "LONGNAME.KEY"},
+      {"AREAS.OLD.CFG", "AREAS.OLD.KEY"},
+      {"LONGNAME12.CFG", "LONGNAME12.KEY"},
+      {"gossiped_squish.cfg", "GOSSIPED_SQUISH.KEY"},
+      {"husky/msgbase.fido.cfg", "husky/MSGBASE.FIDO.KEY"},
+      {"CONFIG", "CONFIG.KEY"},
+      {"areas.", "AREAS.KEY"},
+      {".fidoconfig", ".FIDOCONFIG.KEY"},
+      {"fido/.hpt.cfg", "fido/.HPT.KEY"},
       {"/ETC/FTN/SQUISH.CFG", "/ETC/FTN/SQUISH.KEY"},
       {"FTN.D/AREAS", "FTN.D/AREAS.KEY"},
       {"C:AREAS.BBS", "C:AREAS.KEY"},
-      {".CFG", ".KEY"},
+      {".CFG", ".CFG.KEY"},
       {"/etc/Ftn/squish.cfg", "/etc/Ftn/SQUISH.KEY"},  // the directory as typed
-      {"longname12.cfg", "LONGNAME.KEY"},
+      {"longname12.cfg", "LONGNAME12.KEY"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.areas);
@@ -79,7 +85,7 @@ void WriteAreas(testing_support::MemoryFileSystem& dir) {
 
 TEST(IndexRunTest, FileWithoutAreaLinesGivesAnEmptyKeyFile) {
   for (const std::string& areas : {std::string(), DosText({"C:\\MAIL ONLY_LINE"}),
-                                   DosText({"header", "; comment", "\tC:\\MAIL TABBED"})}) {
+                                   DosText({"header", "; comment", "\tC:\\MAIL NO*TAG"})}) {
     SCOPED_TRACE(areas);
     testing_support::MemoryFileSystem dir;
     dir.WriteFile("areas.bbs", areas);

@@ -25,7 +25,8 @@ constexpr const char* kIndexSyntax = "Syntax: KESTREL INDEX {Mail Processor} {Ar
 
 constexpr const char* kIndexAbout[] = {
     "index: reads the areas file of a mail processor and writes the key file of its",
-    "echo tags beside it, named for the areas file: squish.cfg gives SQUISH.KEY.",
+    "echo tags beside it, named for the areas file: squish.cfg gives SQUISH.KEY;",
+    "-o KEY-FILE writes it there instead.",
 };
 
 constexpr const char* kShowAbout[] = {
@@ -35,13 +36,24 @@ constexpr const char* kShowAbout[] = {
     "  -n, --node ADDRESS  only the areas that ADDRESS is linked to",
     "  -z, --zone N        the zone of an address written without one (else 2)",
     "  -j, --json          one JSON object a line, for scripts",
+};
+
+// The examples of show, in the form of the host's shell.
+constexpr const char* kShowExamples[] = {
     "  kestrel show husky /etc/fido/config --node 2:5020/204   a downlink's areas",
     "  kestrel show squish_10 squish.cfg ru.linux               the links of one echo",
 };
+constexpr const char* kShowExamplesInCmd[] = {
+    "  kestrel show husky C:\\FIDO\\CONFIG --node 2:5020/204     a downlink's areas",
+    "  kestrel show squish_10 SQUISH.CFG ru.linux               the links of one echo",
+};
 
-void PrintAbout(platform::Console& console) {
+void PrintAbout(platform::Console& console, platform::Shell shell) {
   for (const char* line : kIndexAbout) console.WriteLine(line);
   for (const char* line : kShowAbout) console.WriteLine(line);
+  for (const char* line : shell == platform::Shell::kCmd ? kShowExamplesInCmd : kShowExamples) {
+    console.WriteLine(line);
+  }
   console.WriteLine("MAIL-PROCESSOR, in any letter case, is one of");
   PrintProcessorHelp(console);
 }
@@ -56,12 +68,12 @@ int ShowMain(const toolkit::CommandLine& line, platform::Console& console,
   return ShowRun(settings, console, fs);
 }
 
-// The run on a command line whose options are read. The program's own options are all SHOW's.
+// The run on a command line whose options are read. -o is INDEX's option, the others SHOW's.
 int KestrelMain(const toolkit::CommandLine& line, platform::Console& console,
                 platform::FileSystem& fs, platform::Clock&, std::int32_t sort_memory) {
   if (IsShowCommand(line.args)) return ShowMain(line, console, fs);
   toolkit::PrintBanner(KestrelFace(), console);
-  if (!line.values.empty()) {
+  if (HasShowOption(line)) {
     console.WriteFailureLine("ERR - --node, --zone and --json are options of SHOW");
     console.WriteFailureLine(kIndexSyntax);
     return platform::kExitUsage;
@@ -71,11 +83,13 @@ int KestrelMain(const toolkit::CommandLine& line, platform::Console& console,
     console.WriteFailureLine(kIndexSyntax);
     return platform::kExitUsage;
   }
+  const std::string* key_file = line.Value(kKeyFileOption);
   IndexJob job{.areas_file_name = settings.areas_file_name,
                .areas_file_path = settings.areas_file_path,
                .processor = settings.processor,
                .sort_memory = sort_memory,
-               .areas_file_source = settings.areas_file_source};
+               .areas_file_source = settings.areas_file_source,
+               .key_file_path = key_file != nullptr ? std::string_view(*key_file) : ""};
   return IndexRun(job, console, fs);
 }
 
@@ -84,10 +98,13 @@ int KestrelMain(const toolkit::CommandLine& line, platform::Console& console,
 // FTN_PROGRAM_NAME is the name that the build gives the program (ftn_add_program).
 const toolkit::ProgramFace& KestrelFace() {
   static constexpr std::string_view kCommandLines[] = {
-      "index MAIL-PROCESSOR AREAS-FILE-NAME", "index HUSKY [FIDOCONFIG-FILE]",
+      "index MAIL-PROCESSOR AREAS-FILE-NAME [-o KEY-FILE]",
+      "index HUSKY [FIDOCONFIG-FILE] [-o KEY-FILE]",
       "show MAIL-PROCESSOR AREAS-FILE-NAME [TAG]..."};
+  static constexpr toolkit::ProgramOption kOptions[] = {
+      {kKeyFileOption, "output"}, kShowOptions[0], kShowOptions[1], kShowOptions[2]};
   static const toolkit::ProgramFace face = {FTN_PROGRAM_NAME, kBannerLines, kCommandLines,
-                                            PrintAbout,       KestrelMain,  kShowOptions};
+                                            PrintAbout,       KestrelMain,  kOptions};
   return face;
 }
 

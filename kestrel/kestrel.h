@@ -8,8 +8,8 @@
 
 namespace kestrel {
 
-// The indexer's name, banner and help lines, its own options (SHOW's) and its run
-// (ProgramFace::run).
+// The indexer's name, banner and help lines, its own options (INDEX's -o, SHOW's --node, --zone
+// and --json) and its run (ProgramFace::run).
 const toolkit::ProgramFace& KestrelFace();
 
 }  // namespace kestrel

@@ -37,7 +37,7 @@ using testing_support::LeftOvers;
 constexpr std::size_t kBannerLines = 8;
 constexpr const char* kSyntax = "Syntax: KESTREL INDEX {Mail Processor} {Areas file name}";
 constexpr const char* kValidProcessors =
-    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY"
+    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY AUTO"
     " (BASE: HUDSON, SQUISH or JAM)";
 
 struct KestrelRun {
@@ -161,7 +161,7 @@ TEST(KestrelMainTest, CommandLineProblemsPrintTheSyntaxLine) {
 }
 
 // SHOW prints no banner: its wrong command lines print what is wrong and its own syntax line. An
-// option of SHOW given to INDEX is a wrong command line of INDEX.
+// option of SHOW given to INDEX is a wrong command line of INDEX, and INDEX's -o one of SHOW.
 TEST(KestrelMainTest, ShowsCommandLineProblemsPrintItsSyntaxLineWithoutTheBanner) {
   const std::string show_syntax(kShowSyntax);
   const struct {
@@ -182,6 +182,8 @@ TEST(KestrelMainTest, ShowsCommandLineProblemsPrintItsSyntaxLineWithoutTheBanner
        {"ERR - Not a zone: 0 (a number from 1 to 32767)", show_syntax}},
       {{"-z", "2x", "show", "qmail", "areas.bbs"},
        {"ERR - Not a zone: 2x (a number from 1 to 32767)", show_syntax}},
+      {{"show", "qmail", "areas.bbs", "-o", "areas.key"},
+       {"ERR - --output is an option of INDEX", show_syntax}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -211,13 +213,14 @@ TEST(KestrelManualTest, NamesEveryFidoconfigOptionThatTakesAValue) {
   }
 }
 
-TEST(KestrelMainTest, ExtractsTheTagOfEveryAreaLineAfterTheFirst) {
+TEST(KestrelMainTest, ExtractsTheTagOfEveryAreaLineAfterTheOriginLine) {
   testing_support::TempDir dir;
   std::string long_line = "C:\\MAIL LONG_" + std::string(300, 'L');
   std::string areas = DosText({
-      "C:\\MAIL FIRST_LINE 1:234/5",  // never an area
+      "1:234/5 Garden Gate BBS ! Sysop",  // the origin line: its last word is no address
       "C:\\MAIL AB",
-      "\tC:\\MAIL TABBED",  // empty by the empty test as read
+      "\tC:\\MAIL\tTABBED",  // leading tabs count as leading blanks, and tabs separate
+      "C:\\MAIL 2:5020/1",  // a tag that no echo has: no area
       "   C:\\MAIL leading",
       "C:\\MAIL",  // an area without a tag
       "; a comment",
@@ -237,17 +240,17 @@ TEST(KestrelMainTest, ExtractsTheTagOfEveryAreaLineAfterTheFirst) {
   KestrelRun run = RunKestrel(dir, {"index", "qmail", "areas.bbs"});
   EXPECT_EQ(run.status, platform::kExitSuccess);
   ASSERT_GE(run.lines.size(), 2u);
-  EXPECT_EQ(run.lines[1], "  -- Extracting echo tags...[13] completed");
+  EXPECT_EQ(run.lines[1], "  -- Extracting echo tags...[14] completed");
   // The line keeps its first 255 characters, and the tag its first 75 of them.
   const std::string long_tag = "LONG_" + std::string(70, 'L');
-  std::vector<std::string> tags = {"AB",     "LEADING",  "",      "A_B",     "A",
+  std::vector<std::string> tags = {"AB",     "TABBED", "LEADING",  "",      "A_B",     "A",
                                    "ABC",    "9LIVES",   "\x82\xE4", "AB",      long_tag,
                                    "LONE", "LF", "NO_LINE_END"};
   // Byte order: the empty tag first, digits before letters, a prefix before longer tags, "_"
   // after the upper-case letters, bytes above 0x7F last; duplicates kept.
   std::vector<std::string> sorted = {"",     "9LIVES", "A",      "AB",          "AB",
                                      "ABC",  "A_B",    "LEADING", "LF",         "LONE",
-                                     long_tag, "NO_LINE_END", "\x82\xE4"};
+                                     long_tag, "NO_LINE_END", "TABBED", "\x82\xE4"};
   std::vector<std::string> model = tags;
   std::sort(model.begin(), model.end());
   EXPECT_EQ(model, sorted);
@@ -358,12 +361,12 @@ TEST(KestrelMainTest, IndexesTheExampleAreasFileOfEveryProcessor) {
       {"QMAIL", "areas.bbs", "AREAS.KEY"},
       {"QECHO", "areas.bbs", "AREAS.KEY"},
       {"ZMAILH_125", "areas.bbs", "AREAS.KEY"},
-      {"JMAIL_210,HUDSON", "jmail_hudson.cfg", "JMAIL_HU.KEY"},
-      {"JMAIL_280,HUDSON", "jmail_hudson.cfg", "JMAIL_HU.KEY"},
-      {"JMAIL_210,SQUISH", "jmail_squish.cfg", "JMAIL_SQ.KEY"},
-      {"JMAIL_280,SQUISH", "jmail_squish.cfg", "JMAIL_SQ.KEY"},
-      {"JMAIL_210,JAM", "jmail_jam.cfg", "JMAIL_JA.KEY"},
-      {"JMAIL_280,JAM", "jmail_jam.cfg", "JMAIL_JA.KEY"},
+      {"JMAIL_210,HUDSON", "jmail_hudson.cfg", "JMAIL_HUDSON.KEY"},
+      {"JMAIL_280,HUDSON", "jmail_hudson.cfg", "JMAIL_HUDSON.KEY"},
+      {"JMAIL_210,SQUISH", "jmail_squish.cfg", "JMAIL_SQUISH.KEY"},
+      {"JMAIL_280,SQUISH", "jmail_squish.cfg", "JMAIL_SQUISH.KEY"},
+      {"JMAIL_210,JAM", "jmail_jam.cfg", "JMAIL_JAM.KEY"},
+      {"JMAIL_280,JAM", "jmail_jam.cfg", "JMAIL_JAM.KEY"},
   };
   const std::string examples = std::string(FTN_SOURCE_DIR) + "/examples/";
   for (const auto& c : cases) {
@@ -395,6 +398,84 @@ TEST(KestrelMainTest, ReadsTheAreasFileSpelledAsTypedAtAnyLength) {
   EXPECT_EQ(run.lines[0], "Indexing FIDO/" + std::string(80, 'N') + "/AREAS.BBS");
   EXPECT_EQ(run.lines[1], "  -- Extracting echo tags...[3] completed");
   EXPECT_EQ(dir.ReadFile(deep + "/AREAS.KEY"), ExpectedKeyFile({"ONE", "TWO", "THREE"}));
+}
+
+// Areas files whose names the old cut at the first "." and to 8 characters made one key file
+// name each get their own: one run never replaces another's key file.
+TEST(KestrelMainTest, AreasFilesOfOtherNamesWriteKeyFilesOfTheirOwn) {
+  testing_support::TempDir dir;
+  const struct {
+    const char* processor;
+    const char* areas_file;
+    const char* tag;
+    const char* key_file;
+  } runs[] = {
+      {"squish_10", "gossiped_squish.cfg", "SQUISHED", "GOSSIPED_SQUISH.KEY"},
+      {"qmail", "gossiped_areas.bbs", "BBS_AREA", "GOSSIPED_AREAS.KEY"},
+      {"husky", "gossiped_hpt.areas", "HPT_AREA", "GOSSIPED_HPT.KEY"},
+      {"husky", "msgbase.fido.cfg", "FIDO_AREA", "MSGBASE.FIDO.KEY"},
+      {"husky", "msgbase.linux.cfg", "LINUX_AREA", "MSGBASE.LINUX.KEY"},
+  };
+  for (const auto& run : runs) {
+    std::string tag = run.tag;
+    dir.WriteFile(run.areas_file, std::string(run.processor) == "qmail"
+                                      ? QMailAreas({tag})
+                                      : "; areas\nEchoArea " + tag + " /var/spool/fido 2:5020/1\n");
+    EXPECT_EQ(RunKestrel(dir, {"index", run.processor, run.areas_file}).status,
+              platform::kExitSuccess);
+  }
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.key_file);
+    EXPECT_EQ(dir.ReadFile(run.key_file), ExpectedKeyFile({run.tag}));
+  }
+}
+
+// -o puts the key file where the sysop names it, relative to the current directory and named as
+// typed, under a temporary name renamed into place; never over one of the run's inputs.
+TEST(KestrelMainTest, TheOutputOptionPutsTheKeyFileWhereItNamesUnlessItIsAnInput) {
+  const std::string config = "include areas.cfg\n";
+  const std::string included = "EchoArea FIDO.ECHO /var/spool/fido 2:5020/1\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* last_line;
+    const char* key_file;  // where the new key file is, or "" for none
+  } cases[] = {
+      {{"index", "qmail", "areas.bbs", "-o", "keys/Echoes.key"}, platform::kExitSuccess,
+       "Finished sucessfully", "keys/Echoes.key"},
+      {{"index", "husky", "config", "--output=keys/hpt.key"}, platform::kExitSuccess,
+       "Finished sucessfully", "keys/hpt.key"},
+      {{"index", "qmail", "areas.bbs", "-o", "Areas.bbs"}, platform::kExitFailure,
+       "ERROR - create failed for Areas.bbs: the key file would replace the areas file", ""},
+      {{"-oareas.cfg", "index", "husky", "config"}, platform::kExitFailure,
+       "ERROR - create failed for areas.cfg: the key file would replace the included file "
+       "(included at config, line 1)",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.last_line);
+    testing_support::TempDir dir;
+    dir.MakeDirectory("keys");
+    dir.WriteFile("areas.bbs", QMailAreas({"FIDO.ECHO"}));
+    dir.WriteFile("config", config);
+    dir.WriteFile("areas.cfg", included);
+    KestrelRun run = RunKestrel(dir, c.args);
+    EXPECT_EQ(run.status, c.status);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), c.last_line);
+    EXPECT_EQ(dir.ReadFile("areas.bbs"), QMailAreas({"FIDO.ECHO"}));
+    EXPECT_EQ(dir.ReadFile("config"), config);
+    EXPECT_EQ(dir.ReadFile("areas.cfg"), included);
+    std::vector<std::string> keys = dir.Entries("keys");
+    if (*c.key_file == '\0') {
+      EXPECT_TRUE(keys.empty());
+      EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"areas.bbs", "areas.cfg", "config",
+                                                         "keys"}));
+    } else {
+      EXPECT_EQ(keys.size(), 1u);
+      EXPECT_EQ(dir.ReadFile(c.key_file), ExpectedKeyFile({"FIDO.ECHO"}));
+    }
+  }
 }
 
 // The key file replaces the spelling its name resolves to, the upper-case one, and no other.

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string_view>
 
+#include "kestrel/config_lines.h"
+#include "kestrel/words.h"
 #include "platform/text_file.h"
 #include "toolkit/short_string.h"
 #include "toolkit/text_util.h"
@@ -12,12 +14,19 @@ namespace kestrel {
 
 namespace {
 
-// The line as the grammar gets it, without its leading blanks; false for a blank line. A line
-// that begins with a tab is blank by the first test, whatever follows.
+// The line as the grammar gets it, without its leading blanks and tabs; false for a blank line,
+// one that is empty by the empty test once they are removed.
 bool AreaLineText(std::string_view line, std::string_view* text) {
-  if (toolkit::IsEmptyText(line)) return false;
-  *text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
+  *text = line.substr(std::min(line.find_first_not_of(kSeparatingBlanks), line.size()));
   return !toolkit::IsEmptyText(*text);
+}
+
+// True for the origin line: the first that is not empty and not a ";" comment, when it is no
+// area with links.
+bool IsOriginLine(const LineGrammar& grammar, std::string_view text, bool* looking) {
+  if (text.empty() || text[0] == ';') return false;
+  *looking = false;
+  return grammar.links == nullptr || !grammar.links(text);
 }
 
 platform::Status TakeAreaLines(const LineGrammar& grammar, const AreaInput& input,
@@ -29,14 +38,20 @@ platform::Status TakeAreaLines(const LineGrammar& grammar, const AreaInput& inpu
   if (grammar.header == HeaderRule::kFirstLine) {
     if (!reader.ReadLine(&line)) return reader.status();
     ++place.line_number;
+    std::string_view text;
+    AreaLineText(line, &text);
+    if (input.notes != nullptr) NoteConfigLine(text, input.notes);
   }
+  bool looking_for_origin = grammar.header == HeaderRule::kOriginLine;
   while (reader.ReadLine(&line)) {
     ++place.line_number;
     std::string_view text;
-    if (!AreaLineText(line, &text) || !grammar.parse(text, input.depth, &record, &comment)) {
-      continue;
-    }
+    bool area_text = AreaLineText(line, &text);
+    if (input.notes != nullptr) NoteConfigLine(text, input.notes);
+    if (looking_for_origin && IsOriginLine(grammar, text, &looking_for_origin)) continue;
+    if (!area_text || !grammar.parse(text, input.depth, &record, &comment)) continue;
     if (input.depth == ParseDepth::kWholeRecord) record.comment = comment;
+    place.text = text;
     platform::Status taken = take(record, place);
     ReleaseAreaRecord(record);
     if (!taken.ok()) return taken;

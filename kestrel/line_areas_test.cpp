@@ -48,17 +48,18 @@ Taken Read(platform::FileSystem& fs, const LineGrammar& grammar, int fail_at = 0
   return taken;
 }
 
-// A line that is empty by the empty test as read (a tab first too), or once its leading blanks
-// are removed, is blank; the others reach the grammar without their leading blanks.
+// A line that is empty by the empty test once its leading blanks and tabs are removed is blank;
+// the others reach the grammar without them.
 TEST(LineAreasTest, HeaderAndBlankLinesNeverReachTheGrammarAreasStandAtTheirLines) {
-  const std::string file = "HEAD\r\nA\r\n\r\n   \r\n\tTABBED\r\n  LEAD\r\n;no\nB";
+  const std::string file =
+      "HEAD\r\nA\r\n\r\n \t \r\n\tTABBED\r\n  LEAD\r\n;no\n\t\x01CTRL\nB";
   const struct {
     HeaderRule header;
     std::string bytes;
     std::vector<std::string> areas;
   } cases[] = {
-      {HeaderRule::kFirstLine, file, {"A@2", "LEAD@6", "B@8"}},
-      {HeaderRule::kNone, file, {"HEAD@1", "A@2", "LEAD@6", "B@8"}},
+      {HeaderRule::kFirstLine, file, {"A@2", "TABBED@5", "LEAD@6", "B@9"}},
+      {HeaderRule::kNone, file, {"HEAD@1", "A@2", "TABBED@5", "LEAD@6", "B@9"}},
       {HeaderRule::kFirstLine, "", {}},
       {HeaderRule::kFirstLine, "ONLY\r\n", {}},
       {HeaderRule::kNone, "ONLY\r\n", {"ONLY@1"}},
@@ -72,6 +73,41 @@ TEST(LineAreasTest, HeaderAndBlankLinesNeverReachTheGrammarAreasStandAtTheirLine
     EXPECT_TRUE(taken.status.ok()) << taken.status.Message();
     EXPECT_EQ(taken.areas, c.areas);
   }
+}
+
+// The origin line of an AREAS.BBS is the first line that is neither empty nor a ";" comment,
+// unless it is an area with links: a converter writes its file without one.
+TEST(LineAreasTest, TheOriginLineIsTheFirstTextLineThatIsNoAreaWithLinks) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> areas;
+  } cases[] = {
+      {"Garden Gate BBS ! Sysop\r\n1 A 1:2/3\r\n", {"A@2"}},
+      {"; made by a converter\n;\n\n \t\n$/var/spool/a A 2:5020/12000\nP B\n", {"A@5", "B@6"}},
+      {"\t; comment\r\n  \r\nOrigin ! Sysop\r\n1 A 1:2/3\r\n", {"A@4"}},
+      {"2:999/456 ! Your name, e.g. John Doe\r\n; c\r\n!C:\\M A 2:999/1\r\n", {"A@3"}},
+      {"1 A 1:2/3 4 .5\r\n2 B\r\n", {"A@1", "B@2"}},
+      {"1 A 18\r\n2 B 1:2/3\r\n", {"B@2"}},  // a shorthand alone is no link
+      {"1 A R6 !W7 1:2/3\r\n", {"A@1"}},
+      {"HEADER\r\n1 A 1:2/3\r\n", {"A@2"}},
+      {"; only comments\r\n;\r\n", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    testing_support::MemoryFileSystem fs;
+    fs.WriteFile("areas", c.bytes);
+    Taken taken = Read(fs, {ParseQMailLine, HeaderRule::kOriginLine, QMailLineHasLinks});
+    EXPECT_TRUE(taken.status.ok()) << taken.status.Message();
+    EXPECT_EQ(taken.areas, c.areas);
+  }
+  // ZMailH's nodes carry marks: "R6 !W7" after an address are links too.
+  testing_support::MemoryFileSystem fs;
+  fs.WriteFile("areas", "12 A 1:2/3 R6 !W7\r\n12 B\r\n");
+  EXPECT_EQ(Read(fs, {ParseZMailHLine, HeaderRule::kOriginLine, ZMailHLineHasLinks}).areas,
+            (std::vector<std::string>{"A@1", "B@2"}));
+  EXPECT_EQ(Read(fs, {ParseQMailLine, HeaderRule::kOriginLine, QMailLineHasLinks}).areas,
+            (std::vector<std::string>{"B@2"}));
 }
 
 TEST(LineAreasTest, TheGrammarParsesToTheDepthAsked) {

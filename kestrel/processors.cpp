@@ -16,6 +16,10 @@ namespace {
 using ProcessorArgument = toolkit::ShortString<30>;
 
 constexpr HeaderRule kFirstLine = HeaderRule::kFirstLine;
+constexpr HeaderRule kOriginLine = HeaderRule::kOriginLine;
+
+constexpr Evidence kKeywords = Evidence::kKeywordLines;
+constexpr Evidence kLinks = Evidence::kAreasWithLinks;
 
 constexpr MessageBase kJMailBases[] = {
     {"HUDSON", LineAreas<ParseJMailHudsonLine, kFirstLine>},
@@ -24,14 +28,20 @@ constexpr MessageBase kJMailBases[] = {
 };
 
 constexpr Processor kProcessors[] = {
-    {"ZMAILH_125", "ZMailH 1.25", LineAreas<ParseZMailHLine, kFirstLine>, {}},
-    {"QECHO", "QEcho", LineAreas<ParseQEchoLine, kFirstLine>, {}},
-    {"JMAIL_210", "JMail 2.10", nullptr, kJMailBases},
-    {"JMAIL_280", "JMail 2.80", nullptr, kJMailBases},
-    {"SQUISH_10", "Squish 1.0", LineAreas<ParseSquishLine, kFirstLine>, {}},
-    {"QMAIL", "QMail", LineAreas<ParseQMailLine, kFirstLine>, {}},
+    {"ZMAILH_125", "ZMailH 1.25", LineAreas<ParseZMailHLine, kOriginLine, ZMailHLineHasLinks>, {},
+     nullptr, kLinks, ZMailHLineHasLinks},
+    {"QECHO", "QEcho", LineAreas<ParseQEchoLine, kOriginLine, QMailLineHasLinks>, {}, nullptr,
+     kLinks, QMailLineHasLinks},
+    {"JMAIL_210", "JMail 2.10", nullptr, kJMailBases, nullptr, kLinks, JMailLineHasLinks},
+    {"JMAIL_280", "JMail 2.80", nullptr, kJMailBases, nullptr, kLinks, JMailLineHasLinks},
+    {"SQUISH_10", "Squish 1.0", LineAreas<ParseSquishLine, HeaderRule::kNone>, {}, nullptr,
+     kKeywords},
+    {"QMAIL", "QMail", LineAreas<ParseQMailLine, kOriginLine, QMailLineHasLinks>, {}, nullptr,
+     kLinks, QMailLineHasLinks},
     {"HUSKY", "hpt and the other husky tossers (fidoconfig)", ReadHuskyAreas, {},
-     DefaultFidoConfig},
+     DefaultFidoConfig, kKeywords},
+    {"AUTO", "the one the file's lines show (never JMail)", nullptr, {}, nullptr,
+     Evidence::kPicksByEvidence},
 };
 
 // The processor argument of a row as the user writes it: "JMAIL_210,BASE" for one with message

@@ -77,12 +77,13 @@ TEST(ValidProcessorsLineTest, NamesOnlyArgumentsThatNameAProcessor) {
       EXPECT_TRUE(NameProcessor(argument).valid()) << argument;
     }
   }
-  EXPECT_EQ(named, 7);
+  EXPECT_EQ(named, 8);
 }
 
 // Each processor's source over a file that holds the processor's line for the area GARDENING
-// twice: a header line is never an area, the record is whole, and JMail's leading words are read
-// by the message base named.
+// twice: the record is whole, JMail's leading words are read by the message base named, and only
+// JMail's first line is its header (a Squish config and a fidoconfig have none, and an AREAS.BBS
+// whose first line is an area with links has no origin line).
 TEST(ProcessorRowsTest, EachSourceReadsTheAreaLinesOfItsProcessor) {
   const struct {
     const char* argument;
@@ -90,11 +91,13 @@ TEST(ProcessorRowsTest, EachSourceReadsTheAreaLinesOfItsProcessor) {
     std::vector<std::string> areas;  // "TAG line N, board B, N nodes"
   } cases[] = {
       {"SQUISH_10", "EchoArea GARDENING C:\\SQUISH\\GARDEN -$ 1:234/5 6 7",
-       {"GARDENING line 2, board , 3 nodes"}},
+       {"GARDENING line 1, board , 3 nodes", "GARDENING line 2, board , 3 nodes"}},
       {"QMAIL", "C:\\MAIL\\GARDEN GARDENING 1:234/5 2:345/6 7",
-       {"GARDENING line 2, board , 3 nodes"}},
-      {"QECHO", "1 GARDENING 1:234/5 6 7", {"GARDENING line 2, board 1, 3 nodes"}},
-      {"ZMAILH_125", "12 GARDENING 1:234/5 R6 !W7", {"GARDENING line 2, board 12, 3 nodes"}},
+       {"GARDENING line 1, board , 3 nodes", "GARDENING line 2, board , 3 nodes"}},
+      {"QECHO", "1 GARDENING 1:234/5 6 7",
+       {"GARDENING line 1, board 1, 3 nodes", "GARDENING line 2, board 1, 3 nodes"}},
+      {"ZMAILH_125", "12 GARDENING 1:234/5 R6 !W7",
+       {"GARDENING line 1, board 12, 3 nodes", "GARDENING line 2, board 12, 3 nodes"}},
       {"JMAIL_210,HUDSON", "12 GARDENING 1:234/5 6 ; ask first",
        {"GARDENING line 2, board 12, 2 nodes"}},
       {"JMAIL_280,SQUISH", "$D:\\MAIL\\GARDEN GARDENING 1:234/5 R6",

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "kestrel/address.h"
+#include "kestrel/index_command.h"
 #include "toolkit/tag_record.h"
 #include "toolkit/text_util.h"
 
@@ -27,13 +28,17 @@ bool ReadZone(std::string_view text, std::int16_t* zone) {
 // The node of --node: an address with its net; one without a zone takes the default zone where
 // it is compared.
 bool ReadNode(std::string_view text, Address* node) {
-  if (ReadAddressForm(text) != AddressForm::kWithNet) return false;
+  if (FormOfAddressWord(text) != AddressForm::kWithNet) return false;
   *node = ParseAddress(text, kEmptyAddress);
   return true;
 }
 
 bool ReadOptionValues(const toolkit::CommandLine& line, platform::Console& console,
                       ShowSettings* settings) {
+  if (line.Has(kKeyFileOption)) {
+    console.WriteFailureLine("ERR - --output is an option of INDEX");
+    return false;
+  }
   settings->json = line.Has('j');
   const std::string* zone = line.Value('z');
   if (zone != nullptr && !ReadZone(*zone, &settings->default_zone)) {
@@ -52,17 +57,20 @@ bool ReadOptionValues(const toolkit::CommandLine& line, platform::Console& conso
   return true;
 }
 
-// PROCESSOR FILE, or PROCESSOR alone for a row that gives a default file.
+// PROCESSOR FILE, or PROCESSOR alone for a row that gives a default file. A rule that gives no
+// file on this host prints its line.
 bool ReadProcessorAndFile(const std::vector<std::string>& rest, platform::Console& console,
                           const platform::EnvironmentLookup& environment,
-                          ShowSettings* settings) {
+                          const platform::HostConventions& host, ShowSettings* settings) {
   if (rest.size() < 2) return false;
   settings->processor = NameProcessor(rest[1]);
   bool valid = settings->processor.valid();
   if (rest.size() == 2) {
     if (!valid || settings->processor.row->default_file == nullptr) return false;
-    settings->areas_file_path = settings->processor.row->default_file(environment).name;
-    return true;
+    DefaultFile file = settings->processor.row->default_file(environment, host);
+    if (file.name.empty()) console.WriteFailureLine(file.unnamed_line);
+    settings->areas_file_path = file.name;
+    return !file.name.empty();
   }
   if (!valid) {
     console.WriteFailureLine("ERR - Invalid Mail Processor");
@@ -79,9 +87,17 @@ bool IsShowCommand(const std::vector<std::string>& args) {
   return !args.empty() && toolkit::UpperCase(args[0]).view() == "SHOW";
 }
 
+bool HasShowOption(const toolkit::CommandLine& line) {
+  for (const toolkit::ProgramOption& option : kShowOptions) {
+    if (line.Has(option.letter)) return true;
+  }
+  return false;
+}
+
 bool ReadShowCommandLine(const toolkit::CommandLine& line, platform::Console& console,
-                         const platform::EnvironmentLookup& environment, ShowSettings* settings) {
-  bool read = ReadProcessorAndFile(line.args, console, environment, settings) &&
+                         const platform::EnvironmentLookup& environment, ShowSettings* settings,
+                         const platform::HostConventions& host) {
+  bool read = ReadProcessorAndFile(line.args, console, environment, host, settings) &&
               ReadOptionValues(line, console, settings);
   if (!read) {
     console.WriteFailureLine(kShowSyntax);

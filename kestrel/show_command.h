@@ -12,6 +12,7 @@
 #include "kestrel/show_run.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/host_conventions.h"
 #include "toolkit/program_options.h"
 
 namespace kestrel {
@@ -26,13 +27,16 @@ inline constexpr std::string_view kShowSyntax =
 
 // True when the first argument is the command word SHOW, in any letter case.
 bool IsShowCommand(const std::vector<std::string>& args);
+// True when one of SHOW's options was given.
+bool HasShowOption(const toolkit::CommandLine& line);
 
 // Reads the show command line, its options (kShowOptions) read. A wrong one prints what is wrong
-// ("ERR - Invalid Mail Processor" and the valid processors, an address or zone that is none) and
-// the syntax line as failure lines, and returns false. `environment` is what a row's default-file
-// rule reads.
+// ("ERR - Invalid Mail Processor" and the valid processors, an address or zone that is none,
+// INDEX's -o, a default file that the host has not) and the syntax line as failure lines, and
+// returns false. `environment` and `host` are what a row's default-file rule reads.
 bool ReadShowCommandLine(const toolkit::CommandLine& line, platform::Console& console,
-                         const platform::EnvironmentLookup& environment, ShowSettings* settings);
+                         const platform::EnvironmentLookup& environment, ShowSettings* settings,
+                         const platform::HostConventions& host = platform::ThisHost());
 
 }  // namespace kestrel
 

@@ -200,6 +200,43 @@ TEST(ShowRunTest, AFileThatCannotBeReadEndsTheRowsWithItsErrorLine) {
   EXPECT_EQ(nul.lines[1], "ERROR - read failed for areas, line 3: not a text file (a NUL byte)");
 }
 
+// AUTO picks the processor as the index does and names its pick; a file that plainly is another
+// processor's is refused as the index refuses it, after the rows, naming show's command.
+TEST(ShowRunTest, AutoAndAWrongProcessorAreJudgedByTheFilesEvidenceAsForIndex) {
+  const std::string areas_bbs = std::string(kHeader) + "C:\\G GARDENING 1:234/5 6\r\n";
+  const std::string squish_cfg = "EchoArea GARDENING C:\\G 1:234/5\r\n";
+  const std::string text = "just some text\r\nmore of it\r\n";
+  const struct {
+    std::string bytes;
+    std::string processor;
+    int status;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {areas_bbs, "auto", 0, {"GARDENING\tC:\\G\t1:234/5.0\t1:234/6.0"}},
+      {squish_cfg, "AUTO", 0, {"GARDENING\tC:\\G\t1:234/5.0"}},
+      {text, "auto", 1,
+       {"ERROR - show failed for areas: auto picks no processor: no config keyword and no area "
+        "with links shows its processor: as SQUISH_10 or HUSKY it holds no area, as QMAIL, QECHO "
+        "or ZMAILH_125 1 area"}},
+      {areas_bbs, "squish_10", 1,
+       {"ERROR - show failed for areas: no echo area as SQUISH_10; as QMAIL, QECHO or ZMAILH_125 "
+        "it holds 1 area: kestrel show qmail areas"}},
+      {squish_cfg, "qmail", 1,
+       {"GARDENING\tECHOAREA\t1:234/5.0",
+        "ERROR - show failed for areas: no QMAIL areas file: it is a config; as SQUISH_10 or HUSKY "
+        "it holds 1 area: kestrel show squish_10 areas"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.processor + " " + c.bytes);
+    Shown shown = ShowFile(c.bytes, {"show", c.processor, "areas"});
+    EXPECT_EQ(shown.status, c.status);
+    EXPECT_EQ(shown.lines, c.lines);
+  }
+  Shown json = ShowFile(squish_cfg, {"show", "auto", "areas", "--json"});
+  ASSERT_EQ(json.lines.size(), 1u);
+  EXPECT_NE(json.lines[0].find("\"processor\":\"SQUISH_10\""), std::string::npos) << json.lines[0];
+}
+
 TEST(ShowRunTest, WithoutAFileTheProcessorsOwnIsReadAsForIndex) {
   testing_support::MemoryFileSystem fs;
   fs.MakeDirectory("etc");
@@ -208,6 +245,19 @@ TEST(ShowRunTest, WithoutAFileTheProcessorsOwnIsReadAsForIndex) {
   Shown shown = RunShow(fs, {"show", "husky"});
   EXPECT_EQ(shown.status, platform::kExitSuccess) << testing::PrintToString(shown.lines);
   EXPECT_EQ(shown.lines, std::vector<std::string>{"A\t/a"});
+  // A host without a default (Windows) and no FIDOCONFIG: the line that says how to name it.
+  std::string text;
+  {
+    platform::PlainConsole console(&text);
+    ShowSettings settings;
+    const toolkit::CommandLine line = toolkit::ReadOptions({"show", "husky"}, kShowOptions).line;
+    EXPECT_FALSE(ReadShowCommandLine(line, console, nullptr, &settings,
+                                     platform::kWindowsConventions));
+  }
+  EXPECT_EQ(ConsoleLines(text),
+            (std::vector<std::string>{
+                "ERR - Set FIDOCONFIG to your fidoconfig file, or name it after HUSKY",
+                std::string(kShowSyntax)}));
 }
 
 }  // namespace

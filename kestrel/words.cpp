@@ -7,18 +7,19 @@ namespace kestrel {
 
 toolkit::Text255 WordSplitter::BeginWords(std::string_view line) {
   std::string_view text = line.substr(0, toolkit::Text255::kCapacity);
-  std::size_t start = text.find_first_not_of(' ');
+  std::size_t start = text.find_first_not_of(kSeparatingBlanks);
   text = start == std::string_view::npos ? std::string_view() : text.substr(start);
   char working[toolkit::Text255::kCapacity];
   std::size_t length = 0;
-  char previous = 'x';  // the first character is never a blank
+  unsigned previous_blank = 0;  // the first character is never a blank or a tab
   for (char c : text) {
-    // Every character is written, a blank as ","; the length moves on past all but the second and
-    // later blanks of a run, which the next character overwrites. No branch depends on the text.
-    unsigned blank = c == ' ';
-    working[length] = static_cast<char>(c ^ (blank * (' ' ^ ',')));
-    length += 1u - (blank & (previous == ' '));
-    previous = c;
+    // Every character is written, a blank or a tab as ","; the length moves on past all but the
+    // second and later of a run, which the next character overwrites. No branch depends on the
+    // text.
+    unsigned blank = static_cast<unsigned>(c == ' ') | static_cast<unsigned>(c == '\t');
+    working[length] = blank != 0 ? ',' : c;
+    length += 1u - (blank & previous_blank);
+    previous_blank = blank;
   }
   cursor_ = 1;
   return toolkit::Text255(std::string_view(working, length));
@@ -41,12 +42,12 @@ std::string_view WordSplitter::NextWordView(std::string_view working_line) {
 
 std::string_view TextOfFirstWords(std::string_view line, int count) {
   std::string_view text = line.substr(0, toolkit::Text255::kCapacity);
-  std::size_t at = text.find_first_not_of(' ');
+  std::size_t at = text.find_first_not_of(kSeparatingBlanks);
   for (int word = 1; at < text.size(); ++word) {
-    while (at < text.size() && text[at] != ' ' && text[at] != ',') ++at;
+    while (at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != ',') ++at;
     if (word == count || at == text.size()) return text.substr(0, at);
-    // The separator: a run of blanks, or one comma.
-    at = text[at] == ' ' ? text.find_first_not_of(' ', at) : at + 1;
+    // The separator: a run of blanks and tabs, or one comma.
+    at = text[at] == ',' ? at + 1 : text.find_first_not_of(kSeparatingBlanks, at);
   }
   return text;
 }

@@ -2,9 +2,9 @@
 // a time.
 //
 // A splitter holds only the word cursor, a 1-based position into the working line that the caller
-// keeps; one working line is read at a time. Every run of blanks inside a line becomes one ",", so
-// blanks and commas both end words, and a comma followed by a blank yields an empty word. Once the
-// working line is used up, every further word is empty.
+// keeps; one working line is read at a time. Every run of blanks and tabs inside a line becomes one
+// ",", so blanks, tabs and commas all end words, and a comma followed by a blank yields an empty
+// word. Once the working line is used up, every further word is empty.
 #ifndef KESTREL_WORDS_H_
 #define KESTREL_WORDS_H_
 
@@ -15,10 +15,13 @@
 
 namespace kestrel {
 
+// The bytes that separate words and that a line may begin with: the blank and the tab.
+inline constexpr char kSeparatingBlanks[] = " \t";
+
 class WordSplitter {
  public:
-  // Returns the working line of the line (its first 255 characters): leading blanks removed, each
-  // run of blanks replaced by one ",". Sets the cursor to 1.
+  // Returns the working line of the line (its first 255 characters): leading blanks and tabs
+  // removed, each run of them replaced by one ",". Sets the cursor to 1.
   toolkit::Text255 BeginWords(std::string_view line);
   // Returns the text from the cursor up to the next "," or the end (its first 255 characters),
   // without its trailing blanks, and moves the cursor past that ",". The working line is not

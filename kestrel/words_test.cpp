@@ -16,7 +16,7 @@ std::vector<std::string> WordsOf(WordSplitter& words, std::string_view working, 
   return taken;
 }
 
-TEST(WordSplitterTest, BeginWordsTurnsBlankRunsIntoCommas) {
+TEST(WordSplitterTest, BeginWordsTurnsRunsOfBlanksAndTabsIntoCommas) {
   const struct {
     std::string line;
     std::string working;
@@ -25,10 +25,15 @@ TEST(WordSplitterTest, BeginWordsTurnsBlankRunsIntoCommas) {
       {"  ECHOAREA  TAG   PATH", "ECHOAREA,TAG,PATH", {"ECHOAREA", "TAG", "PATH", "", ""}},
       {"A , B", "A,,,B", {"A", "", "", "B", ""}},
       {"A B ", "A,B,", {"A", "B", "", ""}},
-      {"A\tB C", "A\tB,C", {"A\tB", "C", ""}},
+      {"A\tB C", "A,B,C", {"A", "B", "C", ""}},
+      {"\t \tMFE.OS2\t\t\t\tOS2-RELATED \t", "MFE.OS2,OS2-RELATED,",
+       {"MFE.OS2", "OS2-RELATED", "", ""}},
+      {"A\t,B", "A,,B", {"A", "", "B", ""}},
       {"A,,B", "A,,B", {"A", "", "B", ""}},
       {"", "", {"", ""}},
       {"   ", "", {""}},
+      {"\t\t", "", {""}},
+      {"A\vB\x01C", "A\vB\x01C", {"A\vB\x01C", ""}},  // other control bytes are data
       {std::string("A\0B C", 5), std::string("A\0B,C", 5), {std::string("A\0B", 3), "C"}},
   };
   for (const auto& c : cases) {
@@ -97,7 +102,9 @@ TEST(TextOfFirstWordsTest, EndsAfterTheLastWordAskedFor) {
       {"ECHOAREA ,TAG PATH", 3, "ECHOAREA ,TAG"},
       {"A , B C", 3, "A ,"},
       {"A,,B C", 3, "A,,B"},
-      {"A	B C D", 2, "A	B C"},
+      {"A\tB C D", 2, "A\tB"},
+      {"\t A\t\tB C", 2, "\t A\t\tB"},
+      {"A \t B", 3, "A \t B"},
       {"A B  ", 3, "A B  "},
       {"A B", 5, "A B"},
       {"   ", 2, "   "},

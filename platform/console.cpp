@@ -25,6 +25,15 @@ void Console::Write(std::string_view text) {
 
 void Console::WriteNumber(long long value) { Write(std::to_string(value)); }
 
+void Console::WriteLine(std::string_view text) {
+  if (column_ == 1 && PutWholeLine(text)) {
+    if (row_ < kScreenRows) ++row_;
+    return;
+  }
+  Write(text);
+  EndLine();
+}
+
 void Console::EndLine() {
   PutEndLine();
   column_ = 1;
@@ -44,40 +53,77 @@ void Console::NoteWriteFailure(int error_number) {
   write_error_ = error_number != 0 ? error_number : EIO;
 }
 
+PlainConsole::PlainConsole(std::FILE* stream) : stream_(stream) {
+  std::setvbuf(stream_, nullptr, _IONBF, 0);
+  held_.reserve(kHeldBytes);
+  held_text_.stream = stream_;
+  held_text_.fd = HostDescriptor(stream_);
+  held_text_.bytes = held_.data();
+  WriteHeldTextOnInterrupt(&held_text_);
+}
+
 PlainConsole::~PlainConsole() {
-  held_ += row_text_;
+  if (!row_text_.empty()) Emit(row_text_);
   Flush();
+  if (stream_ != nullptr) ForgetHeldText(&held_text_);
 }
 
 void PlainConsole::Flush() {
-  if (!held_.empty()) {
-    Emit(held_);
-    held_.clear();
-  }
-  if (stream_ != nullptr && std::fflush(stream_) != 0) NoteWriteFailure(errno);
+  if (stream_ == nullptr) return;
+  WriteHeld();
+  if (std::fflush(stream_) != 0) NoteWriteFailure(errno);
 }
 
 void PlainConsole::PutText(std::string_view text) { OverwriteRow(&row_text_, column_, text); }
 
 void PlainConsole::PutEndLine() {
-  constexpr std::size_t kHeldBytes = 64 * 1024;
   row_text_ += '\n';
-  if (lines_held_) {
-    held_ += row_text_;
-    row_text_.clear();
-    if (held_.size() >= kHeldBytes) Flush();
-    return;
-  }
   Emit(row_text_);
   row_text_.clear();
-  Flush();
+  FlushNowAndThen();
+}
+
+bool PlainConsole::PutWholeLine(std::string_view text) {
+  if (!row_text_.empty()) return false;
+  Emit(text);
+  Emit("\n");
+  FlushNowAndThen();
+  return true;
 }
 
 void PlainConsole::Emit(std::string_view text) {
   if (text_ != nullptr) text_->append(text);
-  if (stream_ != nullptr && std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) {
-    NoteWriteFailure(errno);
+  if (stream_ == nullptr) return;
+  if (held_.size() + text.size() > kHeldBytes) {
+    WriteHeld();
+    if (text.size() > kHeldBytes) {  // more than is ever held: written at once
+      InterruptsHeld hold;
+      if (std::fwrite(text.data(), 1, text.size(), stream_) != text.size()) {
+        NoteWriteFailure(errno);
+      }
+      return;
+    }
   }
+  held_.append(text);
+  held_text_.size.store(held_.size(), std::memory_order_release);
+}
+
+void PlainConsole::FlushNowAndThen() {
+  constexpr std::size_t kClockedBytes = 4096;  // below it, every line end reads the clock
+  if (stream_ == nullptr) return;
+  if (held_.size() >= kClockedBytes && ++unclocked_lines_ < 16) return;
+  unclocked_lines_ = 0;
+  if (CoarseMilliseconds() - last_write_ms_ >= 50) Flush();
+}
+
+void PlainConsole::WriteHeld() {
+  last_write_ms_ = CoarseMilliseconds();
+  unclocked_lines_ = 0;
+  if (held_.empty()) return;
+  InterruptsHeld hold;
+  if (std::fwrite(held_.data(), 1, held_.size(), stream_) != held_.size()) NoteWriteFailure(errno);
+  held_.clear();
+  held_text_.size.store(0, std::memory_order_release);
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -92,34 +138,30 @@ void TerminalConsole::Flush() {
 
 void TerminalConsole::PutText(std::string_view text) {
   OverwriteRow(&row_text_, cursor_, text);
-  Emit(text);
+  Put(text);
   cursor_ += static_cast<int>(text.size());
   FlushNowAndThen();
 }
 
 void TerminalConsole::PutMove(int column) {
   if (column < cursor_) {
-    Emit(std::string(static_cast<std::size_t>(cursor_ - column), '\b'));
+    Put(std::string(static_cast<std::size_t>(cursor_ - column), '\b'));
   } else if (column > cursor_) {
     std::size_t from = static_cast<std::size_t>(cursor_ - 1);
     std::size_t width = static_cast<std::size_t>(column - cursor_);
     std::string shown = from < row_text_.size() ? row_text_.substr(from, width) : std::string();
     shown.resize(width, ' ');
     OverwriteRow(&row_text_, cursor_, shown);
-    Emit(shown);
+    Put(shown);
   }
   cursor_ = column;
 }
 
 void TerminalConsole::PutEndLine() {
-  Emit("\n");
+  Put("\n");
   row_text_.clear();
   cursor_ = 1;
-  if (lines_held_) {
-    FlushNowAndThen();
-  } else {
-    Flush();
-  }
+  Flush();
 }
 
 void TerminalConsole::PutColour(int colour) {
@@ -127,11 +169,11 @@ void TerminalConsole::PutColour(int colour) {
   // DOS colour numbers run blue-green-red; ANSI ones red-green-blue.
   static const int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   int base = colour >= 8 ? 90 : 30;
-  std::fprintf(stream_, "\x1b[%dm", base + kAnsi[colour & 7]);
+  Put("\x1b[" + std::to_string(base + kAnsi[colour & 7]) + "m");
   colour_changed_ = true;
 }
 
-void TerminalConsole::Emit(std::string_view bytes) {
+void TerminalConsole::Put(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) NoteWriteFailure(errno);
 }
 

@@ -8,16 +8,20 @@
 // backspaces and re-written text, and sets the colour with SGR (restored when the console is
 // destroyed; no escape sequence at all under NO_COLOR or without a terminal type), and a plain one
 // for pipes, logs and tests that writes no escape sequence and emits each row as the screen would
-// show it when the line ends. Both keep the current row as the screen shows it, and both note the
-// first write to their stream that fails for a reason other than a reader that has gone.
+// show it when the line ends, holding the rows back to write many in one piece. Both keep the
+// current row as the screen shows it, and both note the first write to their stream that fails for
+// a reason other than a reader that has gone.
 #ifndef PLATFORM_CONSOLE_H_
 #define PLATFORM_CONSOLE_H_
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/interrupt.h"
 
 namespace platform {
 
@@ -32,17 +36,22 @@ class Console {
   void WriteNumber(long long value);
   void EndLine();
   // Writes the text and ends the line.
-  void WriteLine(std::string_view text) {
-    Write(text);
-    EndLine();
-  }
+  void WriteLine(std::string_view text);
   // Writes a line of a failure, at the cursor, and ends the line. Every line that tells of a
   // failure goes through here, so that a console that shows failures alone (a quiet run's) knows
-  // them by this call and not by their text; the others show it as any line.
+  // them by this call and not by their text; the others show it as any line. What was written
+  // before it and the line itself are handed to the output at once.
   void WriteFailureLine(std::string_view text) {
+    Flush();
     PutFailureStart();
     WriteLine(text);
+    Flush();
   }
+  // Marks the row now being written as the run's heading, the line that names its input
+  // ("Indexing AREAS.BBS"). A console that shows failures alone (a quiet run's) keeps the latest
+  // heading and shows it before the failure's first line, so that a failure names its file; the
+  // others show it as any line.
+  void BeginHeading() { PutHeadingStart(); }
   int Column() const { return column_; }
   int Row() const { return row_; }
   // Moves the cursor to a column (1 or more) of the current row.
@@ -51,14 +60,6 @@ class Console {
   void SetColour(int colour);
   // Hands everything written so far to the output.
   virtual void Flush() = 0;
-  // While lines are held, each line that ends is not handed to the output on its own: the held
-  // lines go out together, whole, in large writes, and when the hold ends. For an answer of many
-  // lines, such as the rows of "kestrel show"; a console otherwise hands on each line as it ends.
-  void HoldLines(bool hold) {
-    bool released = lines_held_ && !hold;
-    lines_held_ = hold;
-    if (released) Flush();
-  }
   // The errno value of the first write that failed (a full disk, an I/O error), or 0. A pipe
   // whose reader has gone (EPIPE) is no failure: what is written there is lost, quietly.
   int write_error() const { return write_error_; }
@@ -70,38 +71,36 @@ class Console {
   virtual void PutText(std::string_view text) = 0;  // at column_, before it moves on
   virtual void PutMove(int column) = 0;
   virtual void PutEndLine() = 0;
+  // A whole line written at column 1: true when the back-end has shown it and ended it as
+  // PutText and PutEndLine would have; false to have it go through them.
+  virtual bool PutWholeLine(std::string_view) { return false; }
   virtual void PutColour(int colour) = 0;
   // A failure's line begins at column_ of the current row.
   virtual void PutFailureStart() {}
+  // The current row is the run's heading.
+  virtual void PutHeadingStart() {}
 
   int column_ = 1;
   int row_ = 1;
-  bool lines_held_ = false;
 
  private:
   int write_error_ = 0;
 };
 
-// Holds the console's lines for its lifetime (Console::HoldLines).
-class LinesHeld {
- public:
-  explicit LinesHeld(Console& console) : console_(console) { console_.HoldLines(true); }
-  ~LinesHeld() { console_.HoldLines(false); }
-  LinesHeld(const LinesHeld&) = delete;
-  LinesHeld& operator=(const LinesHeld&) = delete;
-
- private:
-  Console& console_;
-};
-
 // Plain back-end: keeps the current row as the screen shows it and emits it, followed by "\n",
-// when the line ends (held lines when 64 KiB of them are held, or at a flush). The output goes to
-// a stdio stream, or to a string for tests.
+// when the line ends; a whole line written at column 1 of an empty row is emitted as it is. The
+// output goes to a stdio stream, or to a string for tests, which gets each row as it is emitted.
+// The rows for a stream are held back and handed over in one write when the held text would pass
+// kHeldBytes, at a line end once 50 ms have passed since the last write, at a failure line, at
+// Flush and at the end; an interrupted run writes them out before it ends (HeldText).
 class PlainConsole : public Console {
  public:
-  explicit PlainConsole(std::FILE* stream) : stream_(stream) {}
+  static constexpr std::size_t kHeldBytes = 64 * 1024;
+
+  // Makes the stream unbuffered: the console does the buffering.
+  explicit PlainConsole(std::FILE* stream);
   explicit PlainConsole(std::string* text) : text_(text) {}
-  // Emits a row that was begun but not ended.
+  // Emits a row that was begun but not ended, and writes out what is held.
   ~PlainConsole() override;
   void Flush() override;
 
@@ -109,22 +108,39 @@ class PlainConsole : public Console {
   void PutText(std::string_view text) override;
   void PutMove(int) override {}
   void PutEndLine() override;
+  bool PutWholeLine(std::string_view text) override;
   void PutColour(int) override {}
   void Emit(std::string_view text);
 
   std::string row_text_;  // the current row as the screen shows it
 
  private:
-  std::string held_;  // lines ended while held, not yet handed to the output
+  // Hands the held text to the stream when 50 ms have passed since it last did. The clock is read
+  // at every line end while little is held, and at every 16th one after, which keeps a console that
+  // prints thousands of lines from spending on the clock what it saves on writes.
+  void FlushNowAndThen();
+  void WriteHeld();
+
   std::FILE* stream_ = nullptr;
   std::string* text_ = nullptr;
+  std::string held_;  // emitted, not yet written: at most kHeldBytes, so it never moves
+  HeldText held_text_;
+  std::int64_t last_write_ms_ = 0;
+  int unclocked_lines_ = 0;
 };
+
+// Milliseconds of a monotonic clock that moves in steps of a few milliseconds: cheap enough to read
+// at a line end.
+std::int64_t CoarseMilliseconds();
+// The host's descriptor of a stdio stream.
+int HostDescriptor(std::FILE* stream);
 
 // Terminal back-end: writes through at once. A move to the left writes backspaces; a move to the
 // right writes again what the row shows between the terminal's cursor and the new column (blanks
 // past the row's end), so cursor moves need no escape sequence. The colour is set with SGR unless
-// `colour` is false (NO_COLOR). Output is flushed at each line end that is not held and, for
-// counters rewritten in place and held lines, at most every 50 ms.
+// `colour` is false (NO_COLOR). Output is flushed at each line end and, for counters rewritten in
+// place, at most every 50 ms. Every byte goes to the stream through Put, which a host's console
+// may take over.
 class TerminalConsole : public Console {
  public:
   TerminalConsole(std::FILE* stream, bool colour) : stream_(stream), colour_(colour) {}
@@ -137,10 +153,11 @@ class TerminalConsole : public Console {
   void PutMove(int column) override;
   void PutEndLine() override;
   void PutColour(int colour) override;
+  // Hands bytes to the stream (noting a failed write).
+  virtual void Put(std::string_view bytes);
 
  private:
   void FlushNowAndThen();
-  void Emit(std::string_view bytes);
 
   std::FILE* stream_;
   bool colour_;

@@ -67,26 +67,6 @@ TEST(PlainConsole, OverwritesInTheMiddleAndPadsBeyondTheEnd) {
   EXPECT_EQ(out, "1-42ef   Z\n\nunended");
 }
 
-TEST(PlainConsole, HeldLinesGoOutWholeInLargeWritesAndWhenTheHoldEnds) {
-  std::string out;
-  PlainConsole console(&out);
-  const std::string row(99, 'r');  // 100 bytes with its line end
-  {
-    LinesHeld held(console);
-    console.WriteLine(row);
-    EXPECT_EQ(out, "");
-    for (int i = 1; i < 700; ++i) console.WriteLine(row);
-    // 64 KiB of lines went out together, each whole.
-    EXPECT_EQ(out.size(), 65600u);
-    console.Write("last");
-    console.EndLine();
-  }
-  EXPECT_EQ(out.size(), 70005u);
-  EXPECT_TRUE(out.ends_with(row + "\nlast\n"));
-  console.WriteLine("again one by one");
-  EXPECT_TRUE(out.ends_with("last\nagain one by one\n"));
-}
-
 TEST(PlainConsole, ShowsAFailureLineAsAnyLineFromTheCursorOn) {
   std::string out;
   PlainConsole console(&out);
@@ -106,6 +86,63 @@ TEST(PlainConsole, CountsRowsUpToTheLastScreenRow) {
     EXPECT_EQ(console.Row(), std::min(i + 2, kScreenRows));
     EXPECT_EQ(console.Column(), 1);
   }
+}
+
+TEST(PlainConsole, WritesAWholeLineAtColumnOneAsTheRowWouldShowIt) {
+  std::string out;
+  PlainConsole console(&out);
+  console.WriteLine("whole");
+  console.Write("abc");
+  console.MoveToColumn(1);
+  console.WriteLine("x");  // over a row that holds text: "xbc"
+  console.WriteLine("");
+  console.Write("  ");
+  console.WriteLine("indented");
+  EXPECT_EQ(out, "whole\nxbc\n\n  indented\n");
+  EXPECT_EQ(console.Row(), 5);
+  EXPECT_EQ(console.Column(), 1);
+}
+
+// What a console on a stream has handed to it so far (the stream is unbuffered).
+long Written(std::FILE* stream) { return std::ftell(stream); }
+
+std::string ReadBack(std::FILE* stream) {
+  std::rewind(stream);
+  std::string bytes;
+  for (int c; (c = std::fgetc(stream)) != EOF;) bytes += static_cast<char>(c);
+  return bytes;
+}
+
+TEST(PlainConsole, HoldsItsRowsForOneWriteAndHandsThemOverAtAFailureAFlushAndTheEnd) {
+  std::FILE* stream = std::tmpfile();
+  ASSERT_NE(stream, nullptr);
+  std::string expected;
+  {
+    PlainConsole console(stream);
+    console.WriteLine("first");  // no write for 50 ms before it: handed over at once
+    expected += "first\n";
+    EXPECT_EQ(Written(stream), 6);
+    // Rows in a burst are held, a buffer's worth at a time.
+    const std::string row(79, 'r');
+    for (int i = 0; i < 1000; ++i) {
+      console.WriteLine(row);
+      expected += row + "\n";
+    }
+    EXPECT_GT(Written(stream), static_cast<long>(PlainConsole::kHeldBytes / 2));
+    EXPECT_LT(Written(stream), static_cast<long>(expected.size()));
+    console.Flush();
+    EXPECT_EQ(Written(stream), static_cast<long>(expected.size()));
+    console.Write("  -- Sorting...");
+    console.WriteFailureLine("Sort failed");  // with what came before it
+    expected += "  -- Sorting...Sort failed\n";
+    EXPECT_EQ(Written(stream), static_cast<long>(expected.size()));
+    const std::string longer_than_held(PlainConsole::kHeldBytes + 10, 'L');
+    console.WriteLine(longer_than_held);
+    console.Write("unended");
+    expected += longer_than_held + "\nunended";
+  }
+  EXPECT_EQ(ReadBack(stream), expected);
+  std::fclose(stream);
 }
 
 // Everything a terminal console writes for one session, run on a fresh console.

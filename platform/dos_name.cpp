@@ -54,6 +54,26 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+bool IsDeviceName(std::string_view part) {
+  std::string_view base = part.substr(0, part.find_first_of(".:"));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  static constexpr std::string_view kNames[] = {"CON", "NUL", "AUX", "PRN", "CONIN$", "CONOUT$"};
+  for (std::string_view device : kNames) {
+    if (SameNameIgnoringCase(base, device)) return true;
+  }
+  if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
+  return SameNameIgnoringCase(base.substr(0, 3), "COM") ||
+         SameNameIgnoringCase(base.substr(0, 3), "LPT");
+}
+
+bool NamesDevice(std::string_view name) {
+  if (HasDrivePrefix(name)) name.remove_prefix(2);
+  for (const std::string& part : NameComponents(name, nullptr)) {
+    if (IsDeviceName(part)) return true;
+  }
+  return false;
+}
+
 bool HasWildcards(std::string_view part) { return part.find_first_of("?*") != std::string_view::npos; }
 
 // Greedy matching that remembers only the last "*": on a mismatch the star takes one more

@@ -33,6 +33,13 @@ std::string UpperCaseName(std::string_view name);
 // True when the two names are equal but for the letter case of a to z.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
+// True when a name part reaches a device where the host reserves the DOS device names (CON, NUL,
+// AUX, PRN, COM1-9, LPT1-9, CONIN$, CONOUT$): the part up to its first "." or ":", trailing blanks
+// aside, is one of them in any letter case, so "nul.txt", "AUX:" and "COM1:x" are devices too.
+bool IsDeviceName(std::string_view part);
+// True when a part of the name is a device name; a drive prefix ("C:NUL") is no part of it.
+bool NamesDevice(std::string_view name);
+
 bool HasWildcards(std::string_view part);
 // Matches one name part against a pattern in which "?" stands for any one character and "*" for
 // any run of characters; letter case is ignored.

@@ -68,6 +68,21 @@ TEST(DosName, SameNameIgnoresOnlyTheCaseOfAToZ) {
   EXPECT_FALSE(SameNameIgnoringCase("@", "`"));        // 0x40 and 0x60 differ by the case bit
 }
 
+// With an extension, a trailing ":" or text after it, trailing blanks and in any letter case.
+TEST(DosName, DeviceNamesAreTheReservedBasesBeforeADotOrAColon) {
+  for (const char* name : {"CON", "nul", "Aux", "PRN", "COM1", "lpt9", "CONIN$", "conout$",
+                           "NUL.KEY", "nul.txt.bak", "AUX:", "COM1:x", "NUL:", "PRN .KEY", "CON .",
+                           "LISTS\\COM1.KEY", "C:NUL", "D:\\FD\\AUX:", "NUL\\ECHOES.TXT"}) {
+    EXPECT_TRUE(NamesDevice(name)) << name;
+  }
+  for (const char* name : {"", "CONSOLE.TXT", "COM10", "COM0", "LPT", "NULL.RDM", "AUXILIAR.KEY",
+                           "C:", "C:\\FD\\AREAS.BBS", "XNUL", "CON_LIST", " NUL", "BACKBONE"}) {
+    EXPECT_FALSE(NamesDevice(name)) << name;
+  }
+  EXPECT_TRUE(IsDeviceName("COM1:x"));
+  EXPECT_FALSE(IsDeviceName("C:NUL"));  // a part, not a name: the drive letter is its base
+}
+
 TEST(DosName, WildcardsMatchOneCharacterOrAnyRunIgnoringCase) {
   struct Case {
     const char* pattern;

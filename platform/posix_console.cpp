@@ -1,8 +1,10 @@
 // The host consoles: standard output as a terminal or as a plain stream, standard error for the
 // quiet run and for the texts that are not a run's own.
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,19 @@ void SurviveGoneReaders() { std::signal(SIGPIPE, SIG_IGN); }
 }  // namespace
 
 bool ReaderHasGone(int error_number) { return error_number == EPIPE; }
+
+int HostDescriptor(std::FILE* stream) { return fileno(stream); }
+
+std::int64_t CoarseMilliseconds() {
+#if defined(CLOCK_MONOTONIC_COARSE)
+  constexpr clockid_t kClock = CLOCK_MONOTONIC_COARSE;
+#else
+  constexpr clockid_t kClock = CLOCK_MONOTONIC;
+#endif
+  struct timespec now {};
+  clock_gettime(kClock, &now);
+  return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
 
 std::unique_ptr<Console> NewHostConsole() {
   SurviveGoneReaders();

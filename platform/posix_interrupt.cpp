@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace platform {
@@ -16,10 +17,25 @@ constexpr char kColourReset[] = "\x1b[0m";
 char paths[kSlots][PATH_MAX];
 volatile sig_atomic_t in_use[kSlots];
 volatile sig_atomic_t colour_fd = -1;
+sigset_t held_signals;  // what InterruptsHeld put back
+
+void WriteWhole(int fd, const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = write(fd, bytes, size);
+    if (written <= 0 && errno != EINTR) return;
+    if (written > 0) {
+      bytes += written;
+      size -= static_cast<std::size_t>(written);
+    }
+  }
+}
 
 extern "C" void OnInterrupt(int signal_number) {
   for (int i = 0; i < kSlots; ++i) {
     if (in_use[i]) unlink(paths[i]);
+  }
+  for (std::atomic<HeldText*>& slot : held_texts) {
+    if (HeldText* held = slot.load()) WriteWhole(held->fd, held->bytes, held->size.load());
   }
   int fd = colour_fd;
   if (fd >= 0) {
@@ -70,5 +86,14 @@ void KeepOnInterrupt(const std::string& host_path) {
 }
 
 void RestoreColourOnInterrupt(int fd) { colour_fd = fd; }
+
+InterruptsHeld::InterruptsHeld() {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int signal_number : kSignals) sigaddset(&blocked, signal_number);
+  sigprocmask(SIG_BLOCK, &blocked, &held_signals);
+}
+
+InterruptsHeld::~InterruptsHeld() { sigprocmask(SIG_SETMASK, &held_signals, nullptr); }
 
 }  // namespace platform

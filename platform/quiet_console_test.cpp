@@ -25,8 +25,28 @@ TEST(QuietConsole, ShowsNothingOfARunThatGoesWell) {
   EXPECT_EQ(out, "");
 }
 
-// Each row is written whole, as ordinary text ("text\n"), as a failure line ("!text"), or begun
-// and left open ("text").
+// What a quiet console shows of the rows, each written whole, as ordinary text ("text\n"), as a
+// failure line ("!text") or as the run's heading ("#text"), or begun and left open ("text").
+std::string Shown(const std::vector<std::string>& rows) {
+  std::string out;
+  {
+    QuietConsole console(&out);  // what it shows when it goes away counts too
+    for (const std::string& row : rows) {
+      if (row.front() == '!') {
+        console.WriteFailureLine(row.substr(1));
+      } else if (row.front() == '#') {
+        console.BeginHeading();
+        console.WriteLine(row.substr(1));
+      } else if (row.back() == '\n') {
+        console.WriteLine(row.substr(0, row.size() - 1));
+      } else {
+        console.Write(row);
+      }
+    }
+  }
+  return out;
+}
+
 TEST(QuietConsole, ShowsTheFailureLinesAloneFromTheirColumn) {
   const struct {
     const char* name;
@@ -49,20 +69,31 @@ TEST(QuietConsole, ShowsTheFailureLinesAloneFromTheirColumn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string out;
-    {
-      QuietConsole console(&out);
-      for (const std::string& row : c.rows) {
-        if (row.front() == '!') {
-          console.WriteFailureLine(row.substr(1));
-        } else if (row.back() == '\n') {
-          console.WriteLine(row.substr(0, row.size() - 1));
-        } else {
-          console.Write(row);
-        }
-      }
-    }
-    EXPECT_EQ(out, c.shown);
+    EXPECT_EQ(Shown(c.rows), c.shown);
+  }
+}
+
+// The run's heading is kept and shown once, before the first failure line after it; a run that
+// goes well shows none of it.
+TEST(QuietConsole, ShowsTheHeadingBeforeTheFailureLinesAfterIt) {
+  const struct {
+    const char* name;
+    std::vector<std::string> rows;
+    std::string shown;
+  } cases[] = {
+      {"no failure", {"#Indexing A", "  -- Extracting\n", "Finished\n"}, ""},
+      {"a failure after stage lines",
+       {"#Indexing A", "  -- Extracting...[0", "\n", "!ERROR - a", "!more"},
+       "Indexing A\nERROR - a\nmore\n"},
+      {"the latest heading", {"#Indexing A", "#Indexing B", "!ERROR - b"}, "Indexing B\nERROR - b\n"},
+      {"a failure before any heading", {"!Syntax: X", "#Indexing A"}, "Syntax: X\n"},
+      {"a failure that begins in the middle of a row",
+       {"#Compiling A to B", "  -- Sorting...", "!Sort failed #9"},
+       "Compiling A to B\nSort failed #9\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Shown(c.rows), c.shown);
   }
 }
 

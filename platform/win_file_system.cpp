@@ -1,10 +1,14 @@
 // The Windows host file system: names resolved by Windows itself, files on handles opened with
 // delete sharing, replace-existing moves, presence searches over directory entries, the run lock
 // as a byte-range lock on a lock file in the current directory.
+//
+// An output's temporary file is refused at its create when its final name could not be replaced
+// (a device name, or a read-only older file), said of the output's own name before the run has
+// written or renamed any output.
 #include <atomic>
 #include <cerrno>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "platform/dos_name.h"
@@ -20,6 +24,9 @@ namespace platform {
 namespace {
 
 constexpr char kBusy[] = "another run is using this directory";
+// How an error line names the refusal of an output that a run cannot put in place.
+constexpr char kReplace[] = "replace";
+constexpr char kReadOnly[] = "the file is read-only";
 constexpr wchar_t kLockFileName[] = L"FTNRUN.LCK";
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // A lock file whose holder is just letting it go cannot be opened for a moment.
@@ -98,6 +105,12 @@ class WindowsFileSystem : public FileSystem {
   }
 
   Status Create(std::string_view name, std::unique_ptr<File>* file) override {
+    auto output = temporaries_.find(std::string(name));
+    bool temporary = output != temporaries_.end();
+    if (temporary) {
+      Status replaceable = CheckReplaceable(output->second);
+      if (!replaceable.ok()) return replaceable;
+    }
     WindowsName host;
     if (const char* why = names_.Resolve(name, &host)) {
       return Unresolved(FileOp::kCreate, name, why);
@@ -107,7 +120,6 @@ class WindowsFileSystem : public FileSystem {
       return Failure(FileOp::kCreate, names_.Spelled(name), ERROR_ACCESS_DENIED);
     }
     // A temporary output is gone again if the run is interrupted before it is renamed.
-    bool temporary = temporaries_.count(std::string(name)) != 0;
     std::string interrupt_path = Narrow(host.path);
     if (temporary) EraseOnInterrupt(interrupt_path);
     UniqueHandle handle(CreateFileW(host.path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
@@ -141,7 +153,10 @@ class WindowsFileSystem : public FileSystem {
     return MoveOver(from, host_name);
   }
 
+  // A device name is present, as the DOS presence search finds devices: the open that follows
+  // says what it is, naming it as the user typed it.
   bool Exists(std::string_view pattern) override {
+    if (NamesDevice(pattern)) return true;
     WindowsName host;
     if (names_.Resolve(pattern, &host) != nullptr) return false;
     if (HasWildcards(host.last_part)) return AnyEntryMatches(host.directory, host.last_part);
@@ -185,14 +200,31 @@ class WindowsFileSystem : public FileSystem {
     static std::atomic<unsigned long> counter{0};
     std::string name = std::string(final_name) + "." + std::to_string(GetCurrentProcessId()) +
                        "-" + std::to_string(++counter) + ".TMP";
-    temporaries_.insert(name);
+    temporaries_.emplace(name, final_name);
     return name;
   }
 
  private:
+  // Whether an output can be put in place under `final_name`: not when it names a device, or an
+  // older file that is read-only (Windows refuses to replace it; said here too for wine runs as
+  // root, which the host lets write anything).
+  Status CheckReplaceable(const std::string& final_name) const {
+    WindowsName host;
+    if (const char* why = names_.Resolve(final_name, &host)) {
+      return Unresolved(FileOp::kCreate, final_name, why);
+    }
+    if (IsReadOnlyFile(host.path)) return ReadOnly(final_name);
+    return Status::Ok();
+  }
+
+  Status ReadOnly(std::string_view name) const {
+    return Status::Failure(StatusKind::kHostError, kReplace, names_.Spelled(name), kReadOnly);
+  }
+
   // Moves `from` over `to` with replace-existing semantics. A directory or a read-only file at
   // either end is refused: Windows would move a read-only older output aside and then fail to
-  // erase it, leaving a half-replaced set.
+  // erase it, leaving a half-replaced set. The read-only file is named as the file that cannot be
+  // replaced: the target, or the older output that is being moved aside to a backup.
   Status MoveOver(std::string_view from, std::string_view to) {
     WindowsName source, target;
     if (const char* why = names_.Resolve(from, &source)) {
@@ -206,7 +238,9 @@ class WindowsFileSystem : public FileSystem {
         IsDirectory(GetFileAttributesW(target.path.c_str()))) {
       return Status::FromErrno(FileOpName(FileOp::kRename), Shown(from, to), EISDIR);
     }
-    if (IsReadOnlyFile(source.path) || IsReadOnlyFile(target.path)) {
+    if (IsReadOnlyFile(target.path)) return ReadOnly(to);
+    if (IsReadOnlyFile(source.path)) {
+      if (temporaries_.count(std::string(to)) != 0) return ReadOnly(from);
       error = ERROR_ACCESS_DENIED;
     } else if (!MoveFileExW(source.path.c_str(), target.path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
       error = GetLastError();
@@ -272,7 +306,8 @@ class WindowsFileSystem : public FileSystem {
   }
 
   WindowsNames names_;
-  std::set<std::string> temporaries_;  // names handed out by TemporaryName
+  // The names handed out by TemporaryName, each with the final name it was asked for.
+  std::map<std::string, std::string> temporaries_;
 };
 
 }  // namespace

@@ -86,21 +86,30 @@ TEST(HostNameResolution, DriveLettersAreReal) {
   EXPECT_FALSE(fs->Exists("Q:\\NO\\SUCH\\DRIVE.TXT"));
 }
 
+// A device name is present, as the DOS presence search finds devices, so that the open which
+// follows says what it is; it is never opened or created, and an output under it is refused when
+// its temporary file would be made, naming the output as given.
 TEST(HostNameResolution, DeviceNamesNameNoFile) {
   TempDir dir;
   dir.MakeDirectory("lists");
   auto fs = NewHostFileSystem(dir.path());
+  const std::string kDevice = "a device name (CON, NUL, AUX, PRN, COM1-9, LPT1-9) names no file";
   for (const char* name : {"CON", "nul.txt", "LISTS\\COM1.KEY", "Aux", "lpt9.rdm", "PRN .KEY",
-                           "CONOUT$", "NUL\\ECHOES.TXT"}) {
+                           "CONOUT$", "NUL\\ECHOES.TXT", "AUX:", "COM1:x", "NUL:", "C:NUL"}) {
     SCOPED_TRACE(name);
     std::unique_ptr<File> file;
     Status open = fs->OpenRead(name, &file);
     EXPECT_EQ(open.kind(), StatusKind::kNotFound);
-    EXPECT_EQ(open.reason(), "a device name (CON, NUL, AUX, PRN, COM1-9, LPT1-9) names no file");
+    EXPECT_EQ(open.Message(), "open failed for " + std::string(name) + ": " + kDevice);
     EXPECT_EQ(fs->Create(name, &file).kind(), StatusKind::kNotFound);
-    EXPECT_FALSE(fs->Exists(name));
+    EXPECT_TRUE(fs->Exists(name));
+    EXPECT_EQ(file, nullptr);
+    OutputSet outputs(*fs);
+    Status create = fs->Create(outputs.Add(name), &file);
+    EXPECT_EQ(create.Message(), "create failed for " + std::string(name) + ": " + kDevice);
     EXPECT_EQ(file, nullptr);
   }
+  EXPECT_EQ(dir.Entries(), Entries{"lists"});
   for (const char* name : {"CONSOLE.TXT", "COM10.KEY", "LPT0", "NULL.RDM", "LISTS\\AUXILIAR.KEY"}) {
     SCOPED_TRACE(name);
     WriteAll(*fs, name, "file");
@@ -175,27 +184,48 @@ TEST(HostFiles, AFileOpenElsewhereCannotBeErasedOrReplaced) {
   EXPECT_TRUE(fs->Erase("BACKBONE.KEY").ok());
 }
 
-TEST(HostFiles, AReadOnlyOlderOutputStopsTheCommitWithEveryOlderOutputKept) {
-  TempDir dir;
-  dir.WriteFile("BACKBONE.KEY", "old key");
-  dir.WriteFile("BACKBONE.RDM", "old rdm");
-  ASSERT_TRUE(SetFileAttributesW(Widen(dir.Path("BACKBONE.RDM")).c_str(), FILE_ATTRIBUTE_READONLY));
-  auto fs = NewHostFileSystem(dir.path());
-  {
-    OutputSet outputs(*fs);
-    WriteAll(*fs, outputs.Add("BACKBONE.KEY"), "new key");
-    WriteAll(*fs, outputs.Add("BACKBONE.RDM"), "new rdm");
-    Status commit = outputs.Commit();
-    EXPECT_EQ(commit.kind(), StatusKind::kHostError);
-    EXPECT_EQ(commit.Message().rfind("rename failed for BACKBONE.RDM to ", 0), 0u)
-        << commit.Message();
+void SetReadOnly(const TempDir& dir, const char* name, bool read_only) {
+  ASSERT_TRUE(SetFileAttributesW(Widen(dir.Path(name)).c_str(),
+                                 read_only ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL));
+}
+
+// A read-only older output is said of its own name, at the create of its temporary file (before
+// any output is written or renamed), or, when it turns read-only after that, at the commit; either
+// way every older output stays as it was and no temporary is left.
+TEST(HostFiles, AReadOnlyOlderOutputStopsTheRunWithEveryOlderOutputKept) {
+  const std::string kLine = "replace failed for backbone.rdm: the file is read-only";
+  for (bool before_the_write : {true, false}) {
+    SCOPED_TRACE(before_the_write ? "read-only before the write" : "read-only before the commit");
+    TempDir dir;
+    dir.WriteFile("BACKBONE.KEY", "old key");
+    dir.WriteFile("backbone.rdm", "old rdm");
+    if (before_the_write) SetReadOnly(dir, "backbone.rdm", true);
+    auto fs = NewHostFileSystem(dir.path());
+    {
+      OutputSet outputs(*fs);
+      WriteAll(*fs, outputs.Add("BACKBONE.KEY"), "new key");
+      std::string rdm = outputs.Add("BACKBONE.RDM");
+      std::unique_ptr<File> file;
+      Status create = fs->Create(rdm, &file);
+      if (before_the_write) {
+        EXPECT_EQ(create.Message(), kLine);
+        EXPECT_EQ(create.kind(), StatusKind::kHostError);
+      } else {
+        ASSERT_TRUE(create.ok()) << create.Message();
+        file.reset();
+        SetReadOnly(dir, "backbone.rdm", true);
+        Status commit = outputs.Commit();
+        EXPECT_EQ(commit.Message(), kLine);
+        EXPECT_EQ(commit.kind(), StatusKind::kHostError);
+      }
+    }
+    EXPECT_EQ(dir.Entries(), (Entries{"BACKBONE.KEY", "backbone.rdm"}));
+    EXPECT_EQ(dir.ReadFile("BACKBONE.KEY"), "old key");
+    EXPECT_EQ(dir.ReadFile("backbone.rdm"), "old rdm");
+    std::unique_ptr<File> file;
+    EXPECT_EQ(fs->Create("BACKBONE.RDM", &file).kind(), StatusKind::kHostError);
+    SetReadOnly(dir, "backbone.rdm", false);
   }
-  EXPECT_EQ(dir.Entries(), (Entries{"BACKBONE.KEY", "BACKBONE.RDM"}));
-  EXPECT_EQ(dir.ReadFile("BACKBONE.KEY"), "old key");
-  EXPECT_EQ(dir.ReadFile("BACKBONE.RDM"), "old rdm");
-  std::unique_ptr<File> file;
-  EXPECT_EQ(fs->Create("BACKBONE.RDM", &file).kind(), StatusKind::kHostError);
-  SetFileAttributesW(Widen(dir.Path("BACKBONE.RDM")).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // Sets the file's last-write time to a local date and time, through the host's own conversion.

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cwchar>
 
 #include "platform/interrupt.h"
@@ -20,6 +21,8 @@ constexpr UINT kControlCExit = 0xC000013A;   // STATUS_CONTROL_C_EXIT, as the de
 wchar_t paths[kSlots][kPathCapacity];
 std::atomic<bool> in_use[kSlots];
 std::atomic<bool> restore_colour{false};
+// Taken by InterruptsHeld and by the handler, which runs on a thread of its own.
+SRWLOCK writing = SRWLOCK_INIT;
 
 BOOL WINAPI OnControl(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
@@ -27,6 +30,13 @@ BOOL WINAPI OnControl(DWORD event) {
   }
   for (int i = 0; i < kSlots; ++i) {
     if (in_use[i]) DeleteFileW(paths[i]);  // an open file goes when its handle closes, below
+  }
+  AcquireSRWLockExclusive(&writing);  // kept: the process ends below
+  for (std::atomic<HeldText*>& slot : held_texts) {
+    if (HeldText* held = slot.load()) {
+      std::fwrite(held->bytes, 1, held->size.load(), held->stream);
+      std::fflush(held->stream);
+    }
   }
   if (restore_colour) PutBackConsoleAfterInterrupt();
   TerminateProcess(GetCurrentProcess(), kControlCExit);
@@ -61,5 +71,9 @@ void KeepOnInterrupt(const std::string& host_path) {
 }
 
 void RestoreColourOnInterrupt(int) { restore_colour = true; }
+
+InterruptsHeld::InterruptsHeld() { AcquireSRWLockExclusive(&writing); }
+
+InterruptsHeld::~InterruptsHeld() { ReleaseSRWLockExclusive(&writing); }
 
 }  // namespace platform

@@ -1,7 +1,5 @@
 #include "platform/win_names.h"
 
-#include <array>
-
 #include "platform/dos_name.h"
 #include "platform/win_host.h"
 
@@ -48,19 +46,6 @@ std::string HostSpelling(const std::string& host_prefix, const std::string& part
 
 }  // namespace
 
-bool IsDeviceName(std::string_view part) {
-  std::string_view base = part.substr(0, part.find('.'));
-  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-  static constexpr std::array<std::string_view, 6> kNames = {"CON", "NUL", "AUX",
-                                                             "PRN", "CONIN$", "CONOUT$"};
-  for (std::string_view device : kNames) {
-    if (SameNameIgnoringCase(base, device)) return true;
-  }
-  if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
-  return SameNameIgnoringCase(base.substr(0, 3), "COM") ||
-         SameNameIgnoringCase(base.substr(0, 3), "LPT");
-}
-
 std::string WindowsNames::Joined(std::string_view name) const {
   // An empty name names nothing, not the current directory.
   if (name.empty() || current_directory_.empty() || IsAbsolute(name)) return std::string(name);
@@ -70,9 +55,7 @@ std::string WindowsNames::Joined(std::string_view name) const {
 
 const char* WindowsNames::Resolve(std::string_view name, WindowsName* resolved) const {
   if (name.find('\0') != std::string_view::npos) return kNulByte;
-  for (const std::string& part : NameComponents(name, nullptr)) {
-    if (IsDeviceName(part)) return kDevice;
-  }
+  if (NamesDevice(name)) return kDevice;
   std::string joined = Joined(name);
   std::size_t last = joined.find_last_of("\\/:");
   std::string directory = last == std::string::npos ? std::string(".") : joined.substr(0, last + 1);

@@ -5,7 +5,8 @@
 // A relative name is taken from the current directory given ("" for the process's own). A path
 // too long for the host's plain form is given in its "\\?\" form. A name with a NUL byte, or with a
 // part that is a reserved device name (CON, NUL, AUX, PRN, COM1-9, LPT1-9, CONIN$, CONOUT$, with
-// or without an extension), names nothing. Internal to the Windows host file system.
+// or without an extension or a trailing ":"; dos_name.h's NamesDevice), names nothing. Internal to
+// the Windows host file system.
 #ifndef PLATFORM_WIN_NAMES_H_
 #define PLATFORM_WIN_NAMES_H_
 
@@ -41,9 +42,6 @@ class WindowsNames {
 
   std::string current_directory_;
 };
-
-// True when a name part is a reserved device name, as Windows reads it.
-bool IsDeviceName(std::string_view part);
 
 }  // namespace platform
 

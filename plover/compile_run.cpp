@@ -93,6 +93,7 @@ platform::Status Compiler::Run() {
 }
 
 void Compiler::PrintHeading() {
+  console_.BeginHeading();
   console_.Write("Compiling ");
   console_.Write(settings_.raw_file_name);
   console_.Write(" to ");

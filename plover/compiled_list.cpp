@@ -77,10 +77,6 @@ platform::Status CompiledList::CheckDescriptions(const std::vector<std::string>*
   platform::Status status;
   if (only_tags != nullptr) {
     AskFor(*only_tags);
-    // No tag takes more records than it has lines, nor more than the file holds.
-    std::size_t most = 0;
-    for (const AskedTag& asked : asked_) most += static_cast<std::size_t>(asked.lines);
-    matches_.reserve(std::min(most, count));
     status = KeepAskedRecords();
   } else {
     slots_.assign(static_cast<std::size_t>(lines), Slot{kNoRecord, 0});
@@ -173,13 +169,20 @@ std::size_t CompiledList::Asked(std::string_view tag) const {
 }
 
 void CompiledList::Link(AskedTag& asked, std::int32_t number) {
+  ++asked.records;
+  ++kept_records_;
+  if (asked.last >= 0) {
+    Match& last = matches_[static_cast<std::size_t>(asked.last)];
+    if (last.record + last.records == number) {
+      ++last.records;
+      return;
+    }
+  }
   const auto match = static_cast<std::int32_t>(matches_.size());
-  matches_.push_back(Match{number, -1});
+  matches_.push_back(Match{number, 1, -1});
   if (asked.last >= 0) matches_[static_cast<std::size_t>(asked.last)].next = match;
   if (asked.first < 0) asked.first = match;
   asked.last = match;
-  ++asked.records;
-  ++kept_records_;
 }
 
 platform::Status CompiledList::PlaceAt(KeyFileTree::Place place, std::int32_t number) {

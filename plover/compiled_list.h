@@ -9,7 +9,8 @@
 //   tag length 1 to 75 and description length 1 to 120; each record kept has a tag that is a line
 //   of the key file, and no tag has more records than the key file has lines of it.
 // The description file is checked record by record in one pass. A load for a few tags (a lookup)
-// keeps only their records, each asked tag's in a chain of its own: the others are checked for
+// keeps only their records, each asked tag's in a chain of its own, of runs of records that follow
+// one another (a tag compiled many times in a row is one run): the others are checked for
 // their lengths and passed over. A load of every record (a list) places each record at a rank of
 // its tag, the first free one, in record order: one small slot per line.
 //
@@ -74,9 +75,16 @@ class CompiledList {
     std::int32_t first;  // in matches_, -1 for none
     std::int32_t last;
   };
+  // A run of records of one asked tag that follow one another in the file (most tags have one).
   struct Match {
-    std::int32_t record;
+    std::int32_t record;  // the first
+    std::int32_t records;
     std::int32_t next;  // in matches_, -1 for none
+  };
+  // A record of a tag's chain: the run and the record's place in it.
+  struct MatchCursor {
+    std::int32_t match;
+    std::int32_t offset;
   };
   // What a list keeps for one rank: the record placed there, and, at the first rank of a tag,
   // how many records of that tag are placed.
@@ -86,7 +94,7 @@ class CompiledList {
   };
 
   platform::Status CheckDescriptions(const std::vector<std::string>* only_tags);
-  // Adds record `number` to the end of the asked tag's chain.
+  // Adds record `number` to the end of the asked tag's chain: to its last run when it follows it.
   void Link(AskedTag& asked, std::int32_t number);
   // The record pass of a lookup: each record's lengths, and the records of the asked tags.
   platform::Status KeepAskedRecords();
@@ -120,8 +128,14 @@ class CompiledList {
     }
     __builtin_prefetch(bytes + kDescriptionRecordSize - 1);
   }
-  std::int32_t NextMatch(std::int32_t match) const {
-    return matches_[static_cast<std::size_t>(match)].next;
+  // The record after the cursor's in its tag's chain; `match` is -1 past the last.
+  MatchCursor NextRecord(MatchCursor at) const {
+    const Match& match = matches_[static_cast<std::size_t>(at.match)];
+    if (at.offset + 1 < match.records) return {at.match, at.offset + 1};
+    return {match.next, 0};
+  }
+  std::int32_t RecordAt(MatchCursor at) const {
+    return matches_[static_cast<std::size_t>(at.match)].record + at.offset;
   }
 
   std::string_view RecordDescription(std::int32_t record) const {
@@ -137,7 +151,7 @@ class CompiledList {
   std::vector<std::string> asked_texts_;
   std::vector<AskedTag> asked_;  // sorted by tag, each tag once
   std::bitset<toolkit::TagRecord::kCapacity + 1> asked_lengths_;
-  std::vector<Match> matches_;
+  std::vector<Match> matches_;  // the asked tags' chains of runs
   std::vector<Slot> slots_;  // by rank, for a list
 };
 
@@ -154,14 +168,14 @@ bool CompiledList::ForEachDescription(std::string_view tag, Visit visit) const {
     if (!asked.place.found) return false;
     // The records are far apart in the file: the description some matches ahead is asked for
     // while this one is written.
-    std::int32_t ahead = asked.first;
-    for (std::size_t i = 0; i < kRecordsAhead && ahead >= 0; ++i) ahead = NextMatch(ahead);
-    for (std::int32_t m = asked.first; m >= 0; m = NextMatch(m)) {
-      if (ahead >= 0) {
-        PrefetchDescription(matches_[static_cast<std::size_t>(ahead)].record);
-        ahead = NextMatch(ahead);
+    MatchCursor ahead{asked.first, 0};
+    for (std::size_t i = 0; i < kRecordsAhead && ahead.match >= 0; ++i) ahead = NextRecord(ahead);
+    for (MatchCursor at{asked.first, 0}; at.match >= 0; at = NextRecord(at)) {
+      if (ahead.match >= 0) {
+        PrefetchDescription(RecordAt(ahead));
+        ahead = NextRecord(ahead);
       }
-      visit(RecordDescription(matches_[static_cast<std::size_t>(m)].record));
+      visit(RecordDescription(RecordAt(at)));
     }
     return true;
   }

@@ -23,25 +23,37 @@ platform::Status Damaged(const std::string& name, const std::string& reason) {
 
 std::string LineText(std::size_t index) { return "line " + std::to_string(index + 1); }
 
-// The offset of the first LF among the `limit` bytes at `p`, `limit` when none is there. A key
-// line is short, and a library search costs more to start than to run: sixteen bytes a step where
-// the processor compares them at once, else eight.
-// Inlined: it runs once for every line of the checking pass and every step of a search.
-[[gnu::always_inline]] inline std::size_t LineFeedWithin(const char* p, std::size_t limit) {
-  std::size_t at = 0;
+// The LF bytes among the 64 at `p` as bits, the lowest for p[0]: sixteen bytes compared at once
+// where the processor can. Inlined: it runs for every 64 bytes of the checking pass.
+[[gnu::always_inline]] inline std::uint64_t LineFeedBits(const char* p) {
+  std::uint64_t bits = 0;
 #if defined(__SSE2__)
   const __m128i feeds = _mm_set1_epi8('\n');
-  if (limit >= 64) {  // one step for nearly every line, so that the step count is no guess
-    std::uint64_t found = 0;
-    for (std::size_t part = 0; part < 4; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
-      found |=
-          std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds)))}
-          << (16 * part);
+  for (std::size_t part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+    const auto found = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds)));
+    bits |= std::uint64_t{found} << (16 * part);
+  }
+#else
+  for (std::size_t i = 0; i < 64; ++i) bits |= std::uint64_t{p[i] == '\n'} << i;
+#endif
+  return bits;
+}
+
+// The offset of the first LF among the `limit` bytes at `p`, `limit` when none is there. A key
+// line is short, and a library search costs more to start than to run: 64 bytes in one step when
+// there are as many (nearly every line), then sixteen or eight at a time.
+// Inlined: it runs once for every step of a search.
+[[gnu::always_inline]] inline std::size_t LineFeedWithin(const char* p, std::size_t limit) {
+  std::size_t at = 0;
+  if (limit >= 64) {
+    if (const std::uint64_t found = LineFeedBits(p); found != 0) {
+      return static_cast<std::size_t>(std::countr_zero(found));
     }
-    if (found != 0) return static_cast<std::size_t>(std::countr_zero(found));
     at = 64;
   }
+#if defined(__SSE2__)
+  const __m128i feeds = _mm_set1_epi8('\n');
   for (; at + 16 <= limit; at += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
     const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds));
@@ -68,6 +80,22 @@ std::string LineText(std::size_t index) { return "line " + std::to_string(index 
   return limit;
 }
 
+// The sixteen byte-wide counters of `lanes`, added up.
+template <typename Lanes>
+std::size_t LaneSum(Lanes lanes) {
+  static_assert(sizeof lanes == 16);
+  std::uint64_t words[2];
+  std::memcpy(words, &lanes, sizeof words);
+  constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFu;
+  std::uint64_t sum = 0;
+  for (std::uint64_t word : words) {
+    // Pairs of bytes as 16-bit sums, then the four of them in the top 16 bits.
+    const std::uint64_t pairs = (word & kEvenBytes) + ((word >> 8) & kEvenBytes);
+    sum += (pairs * 0x0001000100010001u) >> 48;
+  }
+  return static_cast<std::size_t>(sum);
+}
+
 // The bytes of a key file that its lines' checks are about, counted in one pass.
 struct ByteCensus {
   std::size_t line_feeds = 0;
@@ -75,41 +103,110 @@ struct ByteCensus {
   bool end_of_file_byte = false;
 };
 
-// Sixteen bytes at a time, in byte-wide counters that are added up before they can run over:
-// the pass runs at the speed of memory, a fraction of a millisecond for the largest key file.
+// The LF and CR bytes are counted 64 at a time in byte-wide counters, which are added up before
+// they can run over; the library's search finds a 0x1A. The pass runs at the speed of memory.
 ByteCensus TakeCensus(std::string_view bytes) {
   using Lanes = unsigned char __attribute__((vector_size(16)));
-  using Masks = signed char __attribute__((vector_size(16)));  // what comparing Lanes gives
   constexpr std::size_t kWidth = sizeof(Lanes);
-  constexpr std::size_t kRunsPerSum = 127;  // a lane counts up to 127 before it is added up
+  constexpr std::size_t kStep = 4 * kWidth;
+  constexpr std::size_t kStepsPerSum = 63;  // a counter gains at most four a step: 252 at most
   ByteCensus census;
+  census.end_of_file_byte = bytes.find('\x1a') != std::string_view::npos;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::size_t at = 0;
-  while (bytes.size() - at >= kWidth) {
-    const std::size_t runs = std::min((bytes.size() - at) / kWidth, kRunsPerSum);
-    Masks feeds = {}, returns = {}, ends = {};
-    for (std::size_t run = 0; run < runs; ++run, at += kWidth) {
-      Lanes lanes;
-      std::memcpy(&lanes, data + at, kWidth);
-      feeds -= lanes == '\n';  // a mask lane is -1 where the comparison holds
-      returns -= lanes == '\r';
-      ends |= lanes == '\x1a';
+  while (bytes.size() - at >= kStep) {
+    const std::size_t steps = std::min((bytes.size() - at) / kStep, kStepsPerSum);
+    Lanes feeds = {}, returns = {};
+    for (std::size_t step = 0; step < steps; ++step, at += kStep) {
+      for (std::size_t part = 0; part < 4; ++part) {
+        Lanes lanes;
+        std::memcpy(&lanes, data + at + part * kWidth, kWidth);
+        // A lane of a comparison is all ones where it holds: subtracting it adds one.
+        feeds -= __builtin_bit_cast(Lanes, lanes == '\n');
+        returns -= __builtin_bit_cast(Lanes, lanes == '\r');
+      }
     }
-    for (std::size_t lane = 0; lane < kWidth; ++lane) {
-      census.line_feeds += static_cast<std::size_t>(feeds[lane]);
-      census.carriage_returns += static_cast<std::size_t>(returns[lane]);
-      census.end_of_file_byte = census.end_of_file_byte || ends[lane] != 0;
-    }
+    census.line_feeds += LaneSum(feeds);
+    census.carriage_returns += LaneSum(returns);
   }
   for (; at < bytes.size(); ++at) {
     census.line_feeds += data[at] == '\n';
     census.carriage_returns += data[at] == '\r';
-    census.end_of_file_byte = census.end_of_file_byte || data[at] == 0x1a;
   }
   return census;
 }
 
 }  // namespace
+
+// The lines of a key file one after another, found by the bits of their LF bytes 64 bytes at a
+// time and taken in batches, so that the loop over the bits stays apart from the tree's walk. Each
+// line is checked as it is found: a tag of at most 75 bytes ended by CR LF. The file holds no
+// other CR and no 0x1A (its census tells), so that is the whole of the line checks.
+class KeyFileTree::LineBatch {
+ public:
+  explicit LineBatch(std::string_view bytes) : bytes_(bytes) {}
+
+  // The next line, or false when it breaks the line checks or there is none.
+  [[gnu::always_inline]] bool Take(LineTag* tag) {
+    if (taken_ == found_ && !Fill()) return false;
+    *tag = tags_[taken_++];
+    return true;
+  }
+
+ private:
+  // A 64-byte block holds at most 32 lines (of CR LF alone).
+  static constexpr std::size_t kLines = 256;
+  static constexpr std::size_t kBlocksPerFill = (kLines - 32) / 32 + 1;
+
+  // Finds the lines of the next few blocks; false when a line breaks the checks or none is left.
+  bool Fill() {
+    taken_ = 0;
+    found_ = 0;
+    const char* const data = bytes_.data();
+    const std::size_t size = bytes_.size();
+    for (std::size_t blocks = 0; blocks < kBlocksPerFill && block_ < size; ++blocks) {
+      std::uint64_t feeds;
+      if (size - block_ >= 64 + 8) {  // every tag of the block has eight bytes to read
+        for (feeds = LineFeedBits(data + block_); feeds != 0; feeds &= feeds - 1) {
+          const std::size_t feed = block_ + static_cast<std::size_t>(std::countr_zero(feeds));
+          if (!Found(feed)) return false;
+        }
+      } else {
+        char tail[64] = {};  // no LF in the zeros past the end
+        std::memcpy(tail, data + block_, std::min<std::size_t>(size - block_, 64));
+        for (feeds = LineFeedBits(tail); feeds != 0; feeds &= feeds - 1) {
+          const std::size_t feed = block_ + static_cast<std::size_t>(std::countr_zero(feeds));
+          if (!Found(feed, /*near_end=*/true)) return false;
+        }
+      }
+      block_ += 64;
+    }
+    return found_ > 0;
+  }
+
+  // The line that ends with the LF at `feed`.
+  [[gnu::always_inline]] bool Found(std::size_t feed, bool near_end = false) {
+    const std::size_t line = feed - start_;  // the tag and its CR
+    if (line - 1 >= kMaxLineBytes || bytes_[feed - 1] != '\r') return false;
+    const std::size_t length = line - 1;
+    const std::uint64_t prefix =
+        near_end ? PrefixOf(bytes_, start_, length)
+                 : toolkit::byte_compare_detail::BigEndianWord(
+                       reinterpret_cast<const unsigned char*>(bytes_.data() + start_)) &
+                       PrefixMask(length);
+    tags_[found_++] = {prefix, static_cast<std::uint32_t>(start_),
+                       static_cast<std::uint32_t>(length)};
+    start_ = feed + 1;
+    return true;
+  }
+
+  std::string_view bytes_;
+  std::size_t block_ = 0;  // the next block to search
+  std::size_t start_ = 0;  // where the next line begins
+  std::size_t taken_ = 0;
+  std::size_t found_ = 0;
+  std::array<LineTag, kLines> tags_;
+};
 
 platform::Status KeyFileTree::Load(const std::string& name, std::string_view bytes) {
   count_ = 0;
@@ -134,56 +231,65 @@ platform::Status KeyFileTree::Load(const std::string& name, std::string_view byt
   return status;
 }
 
-// The line checks and the median-first check in one pass, with n known. Each range still to place
-// is bounded by the lines of ranks low - 1 (its floor) and high + 1 (its ceiling), both ancestors
-// of its nodes; a range at the edge has no bound on that side.
+// The line checks and the median-first check in one pass, with n known. The lines are taken a
+// batch at a time (LineBatch), and the pass walks the tree in file order, down the lower parts,
+// with the upper parts still to walk on a stack. Each range of ranks is bounded by the lines of
+// ranks low - 1 (its floor) and high + 1 (its ceiling), both ancestors of its lines; a range at the
+// edge has no bound on that side. A line is compared only with its neighbours in sorted order that
+// are its ancestors, or its children in a range of two or three lines, which the pass takes whole:
+// n - 1 comparisons, one for each neighbouring pair.
 KeyFileTree::Pass KeyFileTree::CheckedPass(std::int32_t lines) {
   struct Range {
     std::int32_t low;
     std::int32_t high;
     std::size_t heap;
-    TagKey floor;
-    TagKey ceiling;
+    LineTag floor;
+    LineTag ceiling;
   };
-  std::array<Range, kMaxLevels> ranges;
+  std::array<Range, kMaxLevels> stack;
   std::size_t depth = 0;
-  if (lines > 0) ranges[depth++] = {0, lines - 1, 1, {}, {}};
-  const char* const data = bytes_.data();
-  bool in_order = true;
-  std::size_t at = 0;
-  for (std::int32_t line = 0; line < lines; ++line) {
-    const char* start = data + at;
-    const std::size_t limit = std::min(bytes_.size() - at, kMaxLineBytes + 1);
-    const std::size_t length = LineFeedWithin(start, limit);
-    if (length == limit || length == 0 || start[length - 1] != '\r') return Pass::kMalformed;
-    const TagKey tag = TagKey::Of(bytes_, at, length - 1);
-    Range& range = ranges[--depth];
+  if (lines > 0) stack[depth++] = {0, lines - 1, 1, {}, {}};
+  const std::int32_t last = lines - 1;
+  LineBatch batch(bytes_);
+  Order order{this, true};
+  while (depth > 0) {
+    Range range = stack[--depth];
+    LineTag node;
+    // Above the last levels: the node, then its lower part, its upper part kept for later.
+    while (range.high - range.low >= 3) {
+      const std::int32_t mid = toolkit::BalancedMiddle(range.low, range.high);
+      if (!batch.Take(&node)) return Pass::kMalformed;
+      Keep(range.heap, node);
+      stack[depth++] = {mid + 1, range.high, 2 * range.heap + 1, node, range.ceiling};
+      range = {range.low, mid - 1, 2 * range.heap, range.floor, node};
+    }
+    // One, two or three lines: the middle one, then its lower child and its upper one, if any.
     const std::int32_t low = range.low;
     const std::int32_t high = range.high;
-    const std::size_t heap = range.heap;
     const std::int32_t mid = toolkit::BalancedMiddle(low, high);
-    if (mid == low && low > 0) {  // no lower part: the floor is the rank before
-      const int order = tag.Compare(range.floor);
-      in_order = in_order && order >= 0;
-      if (order == 0) same_as_before_.set(static_cast<std::size_t>(mid));
+    if (!batch.Take(&node)) return Pass::kMalformed;
+    Keep(range.heap, node);
+    LineTag lowest = node, highest = node;
+    if (low < mid) {
+      if (!batch.Take(&lowest)) return Pass::kMalformed;
+      Keep(2 * range.heap, lowest);
+      order(lowest, node, mid);
     }
-    if (mid == high && high < lines - 1) {  // no upper part: the ceiling is the rank after
-      const int order = tag.Compare(range.ceiling);
-      in_order = in_order && order <= 0;
-      if (order == 0) same_as_before_.set(static_cast<std::size_t>(mid) + 1);
+    if (mid < high) {
+      if (!batch.Take(&highest)) return Pass::kMalformed;
+      Keep(2 * range.heap + 1, highest);
+      order(node, highest, high);
     }
-    if (heap < kKeptNodes) {
-      kept_[heap] = {tag.prefix, static_cast<std::uint32_t>(at),
-                     static_cast<std::uint32_t>(length - 1)};
-    }
-    // The upper part goes on the stack first, so the lower part comes out next; the popped range
-    // is read whole before its slot takes the upper part.
-    const TagKey floor = range.floor;
-    if (mid < high) ranges[depth++] = {mid + 1, high, 2 * heap + 1, tag, range.ceiling};
-    if (low < mid) ranges[depth++] = {low, mid - 1, 2 * heap, floor, tag};
-    at += length + 1;
+    if (low > 0) order(range.floor, lowest, low);
+    if (high < last) order(highest, range.ceiling, high + 1);
   }
-  return in_order ? Pass::kAccepted : Pass::kOutOfOrder;
+  return order.in_order ? Pass::kAccepted : Pass::kOutOfOrder;
+}
+
+void KeyFileTree::Order::Slow(const LineTag& lower, const LineTag& upper, std::int32_t rank) {
+  const int compared = tree->CompareLines(lower, upper);
+  in_order = in_order && compared <= 0;
+  if (compared == 0) tree->same_as_before_.set(static_cast<std::size_t>(rank));
 }
 
 // The line checks one line after another, in the order of their reports: the first line at fault
@@ -255,7 +361,7 @@ bool KeyFileTree::Step(Descent& d) const {
   if (d.low > d.high) return false;
   const std::int32_t mid = toolkit::BalancedMiddle(d.low, d.high);
   const bool kept = d.heap < kKeptNodes;
-  const TagKey line = kept ? KeptTag(d.heap) : TagKey{TagAt(d.at), 0};
+  const TagKey line = kept ? KeyOf(kept_[d.heap]) : TagKey{TagAt(d.at), 0};
   const int order = kept ? line.Compare(d.wanted) : toolkit::CompareTexts(line.text, d.wanted.text);
   const std::size_t next =
       static_cast<std::size_t>(line.text.data() - bytes_.data()) + line.text.size() + 2;

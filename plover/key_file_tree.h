@@ -14,10 +14,11 @@
 // - at most 32,767 lines; each a tag of at most 75 bytes ended by CR LF, with no other CR, no LF
 //   and no 0x1A in it;
 // - the lines are the sorted tags in median-first order. The pass compares each line with its
-//   neighbours in sorted order only where they are its ancestors (a line with no lower part against
-//   the nearest line below it, one with no upper part against the nearest above): n - 1
-//   comparisons, one for each neighbouring pair. When one fails, a second pass finds the first line
-//   in file order that lies outside the bounds its ancestors set, which is the line reported.
+//   neighbours in sorted order only where they are its ancestors or, in the tree's last levels, its
+//   children (a line with no lower part against the nearest line below it, one with no upper part
+//   against the nearest above): n - 1 comparisons, one for each neighbouring pair, nearly all
+//   decided by the tags' first eight bytes. When one fails, a second pass finds the first line in
+//   file order that lies outside the bounds its ancestors set, which is the line reported.
 // The pass keeps the tags of the tree's top levels (where each stands and its first eight bytes),
 // so that a search reaches any node by skipping at most seven lines, and, for every rank, whether
 // its tag equals the one before.
@@ -89,35 +90,58 @@ class KeyFileTree {
 
   enum class Pass { kAccepted, kMalformed, kOutOfOrder };
 
-  // A tag with its first eight bytes as one big-endian number, zeros past its end: where two such
-  // numbers differ they order the tags as toolkit::CompareTexts does (the first differing byte
-  // lies in both tags, or one tag ends there and is a beginning of the other), so most comparisons
-  // take one step and no branch on the bytes.
+  // The first eight bytes of the `length` bytes at `at` in `bytes` as one big-endian number, zeros
+  // past their end; no byte past `bytes` is read. Where two such numbers differ they order the
+  // texts as toolkit::CompareTexts does (the first differing byte lies in both texts, or one text
+  // ends there and is a beginning of the other), so most comparisons take one step and no branch
+  // on the bytes. Inlined: it runs once for every line of the checking pass.
+  [[gnu::always_inline]] static std::uint64_t PrefixOf(std::string_view bytes, std::size_t at,
+                                                       std::size_t length) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    std::uint64_t word = 0;
+    if (bytes.size() - at >= 8) {
+      word = toolkit::byte_compare_detail::BigEndianWord(p);
+    } else {
+      for (std::size_t i = 0; i < bytes.size() - at; ++i)
+        word |= std::uint64_t{p[i]} << (56 - 8 * i);
+    }
+    return word & PrefixMask(length);
+  }
+  // The bits of a prefix that the first `length` bytes of a text fill.
+  static std::uint64_t PrefixMask(std::size_t length) {
+    return length >= 8 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> (8 * length));
+  }
+
+  // A tag with its prefix (PrefixOf).
   struct TagKey {
     std::string_view text;
     std::uint64_t prefix = 0;
 
-    // The tag of `length` bytes at `at` in `bytes`; no byte past `bytes` is read. Inlined: it
-    // runs once for every line of the checking pass.
-    [[gnu::always_inline]] static TagKey Of(std::string_view bytes, std::size_t at,
-                                            std::size_t length) {
-      const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-      std::uint64_t word = 0;
-      if (bytes.size() - at >= 8) {
-        word = toolkit::byte_compare_detail::BigEndianWord(p);
-      } else {
-        for (std::size_t i = 0; i < bytes.size() - at; ++i)
-          word |= std::uint64_t{p[i]} << (56 - 8 * i);
-      }
-      const std::uint64_t kept =
-          length >= 8 ? ~std::uint64_t{0} : ~(~std::uint64_t{0} >> (8 * length));
-      return TagKey{bytes.substr(at, length), word & kept};
-    }
+    static TagKey Of(std::string_view text) { return TagKey{text, PrefixOf(text, 0, text.size())}; }
     int Compare(const TagKey& other) const {
       if (prefix != other.prefix) return prefix < other.prefix ? -1 : 1;
       return toolkit::CompareTexts(text, other.text);
     }
   };
+
+  // A line's tag as the checking pass and the kept levels hold it: its prefix, and where it
+  // stands in the file.
+  struct LineTag {
+    std::uint64_t prefix;
+    std::uint32_t at;
+    std::uint32_t length;
+  };
+  LineTag LineTagAt(std::size_t at, std::size_t length) const {
+    return LineTag{PrefixOf(bytes_, at, length), static_cast<std::uint32_t>(at),
+                   static_cast<std::uint32_t>(length)};
+  }
+  TagKey KeyOf(const LineTag& line) const {
+    return TagKey{std::string_view(bytes_.data() + line.at, line.length), line.prefix};
+  }
+  int CompareLines(const LineTag& a, const LineTag& b) const {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    return KeyOf(a).Compare(KeyOf(b));
+  }
 
   // The tag of the line that begins at `at`, which is a whole line ended by CR LF.
   std::string_view TagAt(std::size_t at) const;
@@ -135,29 +159,33 @@ class KeyFileTree {
     Place place;
   };
   Descent StartDescent(std::string_view tag) const {
-    return Descent{0, count_ - 1, 1, 0, TagKey::Of(tag, 0, tag.size()), Place{count_, false}};
+    return Descent{0, count_ - 1, 1, 0, TagKey::Of(tag), Place{count_, false}};
   }
   // Takes the descent one level down; false when it has arrived.
   bool Step(Descent& descent) const;
 
+  class LineBatch;
+  // The median-first check of the lines of ranks `rank` - 1 and `rank`: they must be in order, and
+  // when they are equal `rank` is the same as before.
+  struct Order {
+    KeyFileTree* tree;
+    bool in_order;
+    [[gnu::always_inline]] void operator()(const LineTag& lower, const LineTag& upper,
+                                           std::int32_t rank) {
+      if (lower.prefix >= upper.prefix) [[unlikely]] Slow(lower, upper, rank);
+    }
+    void Slow(const LineTag& lower, const LineTag& upper, std::int32_t rank);
+  };
+  void Keep(std::size_t heap, const LineTag& tag) {
+    if (heap < kKeptNodes) kept_[heap] = tag;
+  }
   Pass CheckedPass(std::int32_t lines);
   platform::Status FirstMalformedLine(const std::string& name) const;
   platform::Status FirstLineOutOfOrder(const std::string& name) const;
 
   std::string_view bytes_;
   std::int32_t count_ = 0;
-  // A kept node: its tag's first eight bytes as TagKey has them, and where its tag stands.
-  struct KeptNode {
-    std::uint64_t prefix;
-    std::uint32_t at;
-    std::uint32_t length;
-  };
-  TagKey KeptTag(std::size_t heap) const {
-    const KeptNode& node = kept_[heap];
-    return TagKey{bytes_.substr(node.at, node.length), node.prefix};
-  }
-
-  std::array<KeptNode, kKeptNodes> kept_;  // the top levels' nodes by heap index, set by Load
+  std::array<LineTag, kKeptNodes> kept_;  // the top levels' lines by heap index, set by Load
   std::bitset<kMaxLines + 1> same_as_before_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/dos_name.h"
 #include "platform/exit_status.h"
+#include "platform/host_conventions.h"
 #include "plover/compile_run.h"
 #include "plover/reader_run.h"
 #include "toolkit/tag_record.h"
@@ -29,7 +30,7 @@ constexpr std::string_view kBannerLines[] = {
 };
 
 // What is wrong with the short name as typed; empty when it can name the three output files in
-// the current directory.
+// the current directory (on a host with reserved device names, NUL.KEY is no file).
 std::string_view ShortNameProblem(std::string_view short_name) {
   if (short_name.empty()) return "The short name is empty: it names the output files";
   if (short_name.find_first_of("/\\:") != std::string_view::npos) {
@@ -37,6 +38,9 @@ std::string_view ShortNameProblem(std::string_view short_name) {
   }
   if (short_name.find_first_of("?*") != std::string_view::npos) {
     return "The short name holds a \"?\" or \"*\": it names files, it matches none";
+  }
+  if (platform::ThisHost().device_names && platform::IsDeviceName(short_name)) {
+    return "The short name is a device (CON, NUL, AUX, PRN, COM1-9 or LPT1-9), not a file";
   }
   return {};
 }
@@ -50,11 +54,23 @@ constexpr const char* kAbout[] = {
     "list: prints the compile SHORT-NAME back as a raw echo list, or writes it to FILE.",
     "",
     "An areafix hook that links an echo only when it is on the backbone list:",
+};
+// The hook in the form of each shell: a line of sh, two lines of a batch file for cmd.exe.
+constexpr const char* kShellHook[] = {
     "  plover -q lookup backbone \"$AREA\" && link_downlink \"$NODE\" \"$AREA\"",
 };
+constexpr const char* kCmdHook[] = {
+    "  plover -q lookup backbone %AREA%",
+    "  if not errorlevel 1 call link_downlink %NODE% %AREA%",
+};
 
-void PrintAbout(platform::Console& console) {
+void PrintAbout(platform::Console& console, platform::Shell shell) {
   for (const char* line : kAbout) console.WriteLine(line);
+  if (shell == platform::Shell::kCmd) {
+    for (const char* line : kCmdHook) console.WriteLine(line);
+  } else {
+    for (const char* line : kShellHook) console.WriteLine(line);
+  }
 }
 
 // The short name as every command takes it: upper-cased, of any length, so that two short names

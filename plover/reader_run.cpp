@@ -1,5 +1,6 @@
 #include "plover/reader_run.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,20 +17,29 @@ namespace plover {
 namespace {
 
 // Builds "TAG description", or the tag alone, in one buffer that every line of a run reuses: a
-// lookup of a tag compiled thousands of times prints thousands of lines.
+// lookup of a tag compiled thousands of times prints thousands of lines. A line longer than the
+// buffer (a tag asked for on the command line is cut to 75 characters, a description is at most
+// 120) goes into a string.
 class EchoLine {
  public:
   std::string_view Of(std::string_view tag, std::string_view description) {
-    line_.assign(tag);
-    if (!description.empty()) {
-      line_.push_back(' ');
-      line_.append(description);
+    const std::size_t size = tag.size() + (description.empty() ? 0 : 1 + description.size());
+    char* line = buffer_;
+    if (size > sizeof buffer_) {
+      long_line_.resize(size);
+      line = long_line_.data();
     }
-    return line_;
+    std::memcpy(line, tag.data(), tag.size());
+    if (!description.empty()) {
+      line[tag.size()] = ' ';
+      std::memcpy(line + tag.size() + 1, description.data(), description.size());
+    }
+    return std::string_view(line, size);
   }
 
  private:
-  std::string line_;
+  char buffer_[256];
+  std::string long_line_;
 };
 
 // Prints the tag's lines; false when it was not found.

@@ -193,7 +193,7 @@ TEST(BadInputTest, AnOutputNameThatIsADirectoryFailsTheRunAndKeepsTheDirectory) 
   } cases[] = {
       {{"compile", "input.txt", "out"}, "OUT.KEY"},
       {{"compile", "input.txt", "out"}, "out.rpt"},
-      {{"index", "qmail", "input.txt"}, "INPUT.KEY"},
+      {{"index", "squish_10", "input.txt"}, "INPUT.KEY"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Describe(c.args) + " with a directory " + c.directory);

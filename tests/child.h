@@ -30,6 +30,7 @@ struct ChildResult {
   bool timed_out = false;  // killed at the time limit
   double seconds = 0;      // from start to end
   std::string output;      // standard output, and standard error unless it is kept apart
+  std::string bytes;       // the same as written, with the host's line ends
   std::vector<std::string> lines;  // the output cut at "\n"
   std::string error;       // standard error, when it is kept apart
 };

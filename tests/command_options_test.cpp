@@ -10,6 +10,7 @@
 
 #include "kestrel/kestrel.h"
 #include "platform/file_system.h"
+#include "platform/host_conventions.h"
 #include "plover/plover.h"
 #include "test_support/platform/temp_dir.h"
 #include "test_support/runs/program_run.h"
@@ -30,7 +31,7 @@ constexpr char kShowSyntax[] =
     "Syntax: KESTREL SHOW {Mail Processor} {Areas file name} [{tag}...] [--node {address}] "
     "[--zone {zone}] [--json]";
 constexpr char kValidProcessors[] =
-    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY"
+    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY AUTO"
     " (BASE: HUDSON, SQUISH or JAM)";
 
 struct Program {
@@ -78,7 +79,10 @@ TEST(CommandOptionsTest, HelpAndVersionGoToStandardOutputWithStatusZeroAndNoBann
       EXPECT_EQ(result.exit_status, 0);
       EXPECT_EQ(result.output.rfind("Usage: " + name + " [OPTION]... " + program.job[0] + " ", 0),
                 0u) << result.output;
-      EXPECT_NE(result.output.find("Full manual: man " + name + "\n"), std::string::npos);
+      const std::string manual = platform::ThisHost().shell == platform::Shell::kCmd
+                                     ? name + ".txt, beside " + name + ".exe"
+                                     : "man " + name;
+      EXPECT_NE(result.output.find("Full manual: " + manual + "\n"), std::string::npos);
       EXPECT_NE(result.output.find("-q, --quiet"), std::string::npos);
       EXPECT_EQ(result.output.find("Gamma-1"), std::string::npos) << "no banner";
       EXPECT_EQ(result.error, "");
@@ -132,7 +136,7 @@ TEST(CommandOptionsTest, AQuietRunTakesNoNameOnAStageLineForAFailure) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.error, "");
-  EXPECT_EQ(dir.ReadFile("ERROR - .KEY"), testing_support::ExpectedKeyFile(Tags()));
+  EXPECT_EQ(dir.ReadFile("ERROR - AREAS.KEY"), testing_support::ExpectedKeyFile(Tags()));
 }
 
 struct FailureCase {
@@ -140,6 +144,7 @@ struct FailureCase {
   Args args;    // without -q
   int status;
   std::vector<std::string> failure_lines;
+  std::string heading = {};  // the run's heading, shown before them under -q; empty for none
 };
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -148,20 +153,25 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
+// A run that fails shows its heading line first, which names the file that failed; a wrong
+// command line has none.
 TEST(CommandOptionsTest, AQuietRunThatFailsPrintsOnlyItsFailureLinesOnStandardError) {
   const FailureCase cases[] = {
-      {0, {"compile", "missing.txt", "out"}, 1, {"ERROR -  Raw file name not found"}},
+      {0, {"compile", "missing.txt", "out"}, 1, {"ERROR -  Raw file name not found"},
+       "Compiling MISSING.TXT to OUT"},
       {0, {"compile", "big.txt", "out"}, 1,
        {"The following error occurred during the sorting process: #9",
         "The probable cause of error is Over 32767 items to be sorted",
-        "Program processing has terminated"}},
+        "Program processing has terminated"},
+       "Compiling BIG.TXT to OUT"},
       {0, {"compile", "echoes.txt"}, 2, {kPloverSyntax}},
       {0, {"compile", "echoes.txt", "a/b"}, 2,
        {kPloverSyntax,
         "The short name holds a \"/\", \"\\\" or \":\": it is a file name, not a path"}},
       {0, {"build", "echoes.txt", "out"}, 2,
        {"ERR - Unknown command BUILD: the command word is COMPILE, LOOKUP or LIST", kPloverSyntax}},
-      {1, {"index", "qmail", "missing.bbs"}, 1, {"ERROR -  Areas file name not found"}},
+      {1, {"index", "qmail", "missing.bbs"}, 1, {"ERROR -  Areas file name not found"},
+       "Indexing MISSING.BBS"},
       {1, {"index", "jmail_280", "areas.bbs"}, 2,
        {"ERR - Invalid Mail Processor", kValidProcessors, kKestrelSyntax}},
       {1, {"idx", "qmail", "areas.bbs"}, 2,
@@ -176,6 +186,12 @@ TEST(CommandOptionsTest, AQuietRunThatFailsPrintsOnlyItsFailureLinesOnStandardEr
        {"ERR - Not a node address: 204 (zone:net/node.point, or net/node in the default zone)",
         kShowSyntax}},
       {1, {"show", "qmail"}, 2, {kShowSyntax}},
+      {1, {"show", "qmail", "areas.bbs", "-o", "areas.key"}, 2,
+       {"ERR - --output is an option of INDEX", kShowSyntax}},
+      {1, {"show", "auto", "echoes.txt"}, 1,
+       {"ERROR - show failed for echoes.txt: auto picks no processor: no config keyword and no "
+        "area with links shows its processor: as SQUISH_10 or HUSKY it holds no area, as QMAIL, "
+        "QECHO or ZMAILH_125 39 areas"}},
   };
   std::string big;
   for (int i = 0; i < 40000; ++i) big += "T" + std::to_string(i) + " x\r\n";
@@ -194,7 +210,8 @@ TEST(CommandOptionsTest, AQuietRunThatFailsPrintsOnlyItsFailureLinesOnStandardEr
     ChildResult quiet = RunApart(program, quiet_args, dir);
     EXPECT_EQ(quiet.exit_status, c.status);
     EXPECT_EQ(quiet.output, "");
-    EXPECT_EQ(quiet.error, Joined(c.failure_lines));
+    EXPECT_EQ(quiet.error,
+              (c.heading.empty() ? "" : c.heading + "\n") + Joined(c.failure_lines));
     EXPECT_EQ(dir.Entries(), before);
   }
 }
@@ -260,10 +277,13 @@ TEST(CommandOptionsTest, TheReadersCommandsTakeTheOptionsToo) {
     EXPECT_EQ(result.error, "");
   }
   ChildResult listed = RunApart(kPrograms[0], {"list", "out"}, dir);
-  EXPECT_EQ(dir.ReadFile("listed.txt"), listed.output);
+  EXPECT_EQ(dir.ReadFile("listed.txt"), listed.bytes);
   ChildResult missing = RunApart(kPrograms[0], {"-q", "list", "out", "-o"}, dir);
   EXPECT_EQ(missing.exit_status, 2);
   EXPECT_EQ(missing.error, "plover: option -o needs a value; plover --help lists the options\n");
+  missing = RunApart(kPrograms[1], {"index", "qmail", "areas.bbs", "-o"}, dir);
+  EXPECT_EQ(missing.exit_status, 2);
+  EXPECT_EQ(missing.error, "kestrel: option -o needs a value; kestrel --help lists the options\n");
 }
 
 // kestrel show takes the common options and its own anywhere: -q leaves only the status and a

@@ -1,5 +1,6 @@
 // A run stopped by a signal while it writes its outputs: the temporaries it made are gone, the
-// older outputs are as they were, and it ends by that signal.
+// older outputs are as they were, its console lines so far are in its log, and it ends by that
+// signal.
 //
 // The raw list is a FIFO that the test feeds a few lines and then holds open, so the compile waits
 // in its read with the description file's temporary made.
@@ -47,6 +48,9 @@ TEST(InterruptTest, AnInterruptedCompileLeavesNoTemporaryAndTheOlderOutputs) {
 
     EXPECT_FALSE(result.exited) << result.output;
     EXPECT_EQ(result.signal, signal_number);
+    // The console's lines up to the interruption reach the log, though it holds rows back.
+    ASSERT_GE(result.lines.size(), 3u) << result.output;
+    EXPECT_EQ(result.lines[1].rfind("Plover ", 0), 0u) << result.output;
     EXPECT_FALSE(HasTemporary(dir));
     for (const std::string& name : outputs) EXPECT_EQ(dir.ReadFile(name), "older " + name);
   }

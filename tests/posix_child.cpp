@@ -111,6 +111,7 @@ ChildResult Child::Wait(const std::function<void()>& meanwhile) {
   if (result.exited) result.exit_status = WEXITSTATUS(status_);
   if (WIFSIGNALED(status_)) result.signal = WTERMSIG(status_);
   if (stdout_kept_) result.output = output_dir_.ReadFile(kOutputName);
+  result.bytes = result.output;
   result.lines = testing_support::ConsoleLines(result.output);
   if (error_apart_) result.error = output_dir_.ReadFile(kErrorName);
   return result;

@@ -2,8 +2,9 @@
 // program and processor a sysop would run on it, and the number of tags its key file must hold.
 // Each file is run on a copy in a scratch directory, once as given and once with its LF line ends
 // made CR LF: both must give that figure. The figures are counted from the files as a sysop reads
-// them (echo lines of a list, area lines after the first of an AREAS.BBS, EchoArea lines of a
-// configuration); where the grammar cannot give that count, the figure is the program's and the
+// them (echo lines of a list, area lines after the origin line of an AREAS.BBS, EchoArea lines
+// of a configuration); the wrong-processor check refuses none of these runs, and auto picks a
+// processor for every areas file and config; where the grammar cannot give that count, the figure is the program's and the
 // note says why. Beyond the count, the key file is the sorted tags in median-first order, and the
 // compiler's tags and description records are those an independent model of the line rules
 // finds. Without the real-data folder the tests skip, and fail when CI=true, since CI always has it.
@@ -281,6 +282,67 @@ TEST(RealFilesTest, ShowOfEveryRealAreasFileGivesARowForEachTagOfItsIndex) {
     std::sort(key_tags.begin(), key_tags.end());
     EXPECT_EQ(static_cast<long>(row_tags.size()), c.tags);
     EXPECT_TRUE(row_tags == key_tags) << "the rows' tags are not the key file's";
+  }
+}
+
+// What "kestrel index auto" picks for each file of the folder that shows its processor; it refuses
+// every other. A fidoconfig without a statement that only fidoconfig has is SQUISH_10's when both
+// read the same tags. Two echo lists read as areas files: their first line (softpanorama's title
+// "... available on 490/40") or one of their lines ends with an FTN address.
+const struct {
+  const char* file;
+  const char* processor;
+} kAutoPicks[] = {
+    {"fidogate_vsu_areas.bbs", "QMAIL"},         {"fidogate_vsu_fareas.bbs", "QMAIL"},
+    {"fidogate_orodruin_areas.bbs", "QMAIL"},    {"fidogate_point_areas.bbs", "QMAIL"},
+    {"fidonode_fmail_areas.bbs", "QMAIL"},       {"partoss_squish.cfg", "SQUISH_10"},
+    {"fidogate_morannon_areas.bbs", "QMAIL"},    {"fidogate_morannon_fareas.bbs", "QMAIL"},
+    {"fidogate_test_cf_areas.bbs", "QMAIL"},     {"fidogate_test_af2_areas.bbs", "QMAIL"},
+    {"mithgol_fidoconfig_areas.cfg", "HUSKY"},   {"husky_fidoconf_early_config", "HUSKY"},
+    {"fidoip_win_config.cfg", "HUSKY"},          {"gossiped_squish.cfg", "SQUISH_10"},
+    {"gossiped_squish_2021.cfg", "SQUISH_10"},   {"gossiped_hpt.areas", "HUSKY"},
+    {"gossiped_hpt_2021.areas", "HUSKY"},        {"gossiped_areas.bbs", "QMAIL"},
+    {"softpanorama_echomail_490-40.lst", "QMAIL"}, {"huskybse_sms_msgbase.fido.cfg", "SQUISH_10"},
+    {"huskybse_sms_msgbase.soli.cfg", "SQUISH_10"}, {"huskybse_sms_msgbase.wip.cfg", "SQUISH_10"},
+    {"huskybse_sms_msgbase.linux.cfg", "SQUISH_10"}, {"huskybse_sms_msgbase.zone7.cfg", "SQUISH_10"},
+    {"huskybse_sms_msgbase.cfg", "HUSKY"},       {"huskybse_mtt_config", "HUSKY"},
+    {"hpt_win32_config", "HUSKY"},               {"hpt_linux_hpt.cfg", "HUSKY"},
+    {"ifmail_abbs2nf_AREAS.BBS", "QMAIL"},       {"ifmail_abbs2nf_Areas", "QMAIL"},
+};
+
+const char* AutoPick(const std::string& file) {
+  for (const auto& pick : kAutoPicks) {
+    if (file == pick.file) return pick.processor;
+  }
+  return nullptr;
+}
+
+// Auto names its pick on the Indexing line and gives the table's figure for a kestrel file; a
+// file that shows no processor is refused and gets no key file.
+TEST(RealFilesTest, AutoPicksTheProcessorOfEveryAreasFileAndRefusesTheEchoLists) {
+  if (!RealDataPresent()) GTEST_SKIP() << "no real-data folder at " << RealDataDir() << kNoRealDataFolder;
+  for (const RealFileCase& c : RealFiles()) {
+    SCOPED_TRACE(c.file);
+    std::string bytes;
+    ASSERT_TRUE(ReadHostFile(RealDataDir() + "/" + c.file, &bytes));
+    testing_support::TempDir dir;
+    dir.WriteFile("AREAS.CFG", bytes);
+    ChildResult result = program_testing::RunChild(program_testing::KestrelBinary(),
+                                                   {"index", "auto", "areas.cfg"}, dir.path(), 60);
+    const char* pick = AutoPick(c.file);
+    ASSERT_GE(result.lines.size(), 9u) << result.output;
+    if (pick == nullptr) {
+      EXPECT_EQ(result.exit_status, 1);
+      EXPECT_EQ(result.lines[8], "Indexing AREAS.CFG");
+      EXPECT_NE(result.lines.back().find("auto picks no processor"), std::string::npos)
+          << result.output;
+      EXPECT_EQ(dir.Entries(), std::vector<std::string>{"AREAS.CFG"});
+      continue;
+    }
+    EXPECT_EQ(result.lines[8], std::string("Indexing AREAS.CFG as ") + pick);
+    if (c.program != program_testing::kKestrel || c.tags == kRunFails) continue;
+    EXPECT_EQ(result.exit_status, 0) << result.output;
+    EXPECT_EQ(NumberAfter(result.lines, "  -- Extracting echo tags...[", "] completed"), c.tags);
   }
 }
 

@@ -100,7 +100,8 @@ void ExpectRoundTrip(const std::string& raw_list) {
   EXPECT_EQ(listed.output, "");
   ChildResult to_console = Plover(dir, {"list", "first"});
   EXPECT_EQ(to_console.exit_status, 0);
-  EXPECT_TRUE(to_console.output == dir.ReadFile("listed.txt")) << "the console's list differs";
+  // Byte for byte, as a redirected standard output holds it (on Windows too, with its CR LF).
+  EXPECT_TRUE(to_console.bytes == dir.ReadFile("listed.txt")) << "the console's list differs";
   ASSERT_EQ(Plover(dir, {"compile", "listed.txt", "second"}).exit_status, 0);
 
   const std::string key = dir.ReadFile("FIRST.KEY");

@@ -6,6 +6,17 @@ trap 'declare -F before_cleanup >/dev/null && before_cleanup; rm -rf -- "$work"'
 
 have() { command -v "$1" >/dev/null 2>&1; }
 
+# need TOOL...: exits 77 (the test is skipped) when one of the tools is missing.
+need() {
+  local tool
+  for tool in "$@"; do
+    if ! have "$tool"; then
+      echo "SKIP: $tool is not installed"
+      exit 77
+    fi
+  done
+}
+
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))

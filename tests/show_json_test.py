@@ -84,7 +84,7 @@ def parsed_lines(status, lines, where, tags_missing=False):
 
 def check_fixtures(kestrel, directory):
     with open(os.path.join(directory, "squish.cfg"), "wb") as f:
-        f.write(b"; header\r\nEchoArea Q\"U\\OTE\x01 C:\\\xe8\xd8\\X -$ 1:2/3 .4 FOO\r\n")
+        f.write(b"; header\r\nEchoArea Q\"U\\OTE C:\\\xe8\xd8\x01\\X -$ 1:2/3 .4 FOO\r\n")
     status, lines = show(kestrel, directory, ["--json", "squish_10", "squish.cfg"])
     areas = parsed_lines(status, lines, "squish fixture")
     if len(areas) != 1:
@@ -92,7 +92,7 @@ def check_fixtures(kestrel, directory):
         return
     area = areas[0]
     check_area(area, "squish fixture")
-    expected = {"tag": b"Q\"U\\OTE\x01", "path": b"C:\\\xe8\xd8\\X"}
+    expected = {"tag": b"Q\"U\\OTE", "path": b"C:\\\xe8\xd8\x01\\X"}
     for name, raw in expected.items():
         if area[name].encode("latin-1") != raw:
             fail("squish fixture: %s %r" % (name, area[name]))

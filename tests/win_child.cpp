@@ -161,7 +161,8 @@ ChildResult Child::Wait(const std::function<void()>& meanwhile) {
   result.seconds = Now() - started_;
   result.exited = !result.timed_out;
   if (result.exited) result.exit_status = status_;
-  result.output = WithoutCarriageReturns(output_dir_.ReadFile(kOutputName));
+  result.bytes = output_dir_.ReadFile(kOutputName);
+  result.output = WithoutCarriageReturns(result.bytes);
   result.lines = testing_support::ConsoleLines(result.output);
   if (error_apart_) result.error = WithoutCarriageReturns(output_dir_.ReadFile(kErrorName));
   return result;

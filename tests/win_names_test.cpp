@@ -60,8 +60,8 @@ TEST(WindowsNamesTest, NamesWithBlanksAndOutsideAsciiReachTheirFiles) {
   ChildResult indexed = program_testing::RunChild(
       program_testing::KestrelBinary(), {"index", "qmail", "\xc3\x9c" "bersicht.bbs"}, dir.path());
   ExpectFinished(indexed);
-  // The key file's base name is the areas file's first 8 bytes, upper-cased.
-  EXPECT_EQ(testing_support::ReadAll(*fs, "\xc3\x9c" "BERSIC.KEY"),
+  // The key file's base name is the areas file's name up to its last ".", upper-cased (a to z).
+  EXPECT_EQ(testing_support::ReadAll(*fs, "\xc3\x9c" "BERSICHT.KEY"),
             testing_support::ExpectedKeyFile(kTags));
 }
 

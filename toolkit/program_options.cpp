@@ -32,12 +32,12 @@ constexpr const char* kTermsOfUse[] = {
     "It comes with no warranty of any kind; use it at your own risk.",
 };
 
+constexpr const char* kHelpOptionHelp = "  -h, --help     print this help and exit";
 constexpr const char* kOptionsHelp[] = {
-    "Options:",
-    "  -h, --help     print this help and exit",
     "  -V, --version  print the version and exit",
     "  -q, --quiet    print no banner and no stage lines: a run that succeeds prints",
-    "                 nothing, a failed run its failure lines on standard error",
+    "                 nothing, a failed run its heading and failure lines on",
+    "                 standard error",
     "  --             end the options, as before a name that begins with -",
     "",
     "Exit status:",
@@ -156,13 +156,16 @@ const std::string* CommandLine::Value(char letter) const {
 }
 
 ProgramOptions ReadOptions(const std::vector<std::string>& args,
-                           std::span<const ProgramOption> own_options) {
+                           std::span<const ProgramOption> own_options,
+                           const platform::HostConventions& host) {
   ProgramOptions options;
   bool options_ended = false;
   for (std::size_t at = 0; at < args.size(); ++at) {
     const std::string& arg = args[at];
     std::string_view text = arg;
-    if (options_ended || text.size() < 2 || text[0] != '-') {
+    if (!options_ended && text == "/?" && host.shell == platform::Shell::kCmd) {
+      options.help = true;
+    } else if (options_ended || text.size() < 2 || text[0] != '-') {
       options.line.args.push_back(arg);
     } else if (text == "--") {
       options_ended = true;
@@ -190,16 +193,22 @@ void PrintBanner(const ProgramFace& face, platform::Console& console) {
   console.WriteLine("");
 }
 
-void PrintHelp(const ProgramFace& face, platform::Console& console) {
+void PrintHelp(const ProgramFace& face, platform::Console& console,
+               const platform::HostConventions& host) {
   std::string lead = "Usage: ";
   for (std::string_view command_line : face.command_lines) {
     console.WriteLine(lead + std::string(face.name) + " [OPTION]... " + std::string(command_line));
     lead = "  or:  ";
   }
-  face.print_about(console);
+  face.print_about(console, host.shell);
   console.EndLine();
+  bool cmd = host.shell == platform::Shell::kCmd;
+  console.WriteLine("Options:");
+  console.WriteLine(std::string(kHelpOptionHelp) + (cmd ? " (also /?)" : ""));
   for (const char* line : kOptionsHelp) console.WriteLine(line);
-  console.WriteLine("Full manual: man " + std::string(face.name));
+  std::string name(face.name);
+  console.WriteLine(cmd ? "Full manual: " + name + ".txt, beside " + name + ".exe"
+                        : "Full manual: man " + name);
 }
 
 std::string VersionLine(const ProgramFace& face) {

@@ -4,7 +4,8 @@
 //
 // -h/--help, -V/--version and -q/--quiet may stand anywhere on the command line, before or after
 // the command word. A long option may be cut to any start of its name (--vers), short ones may be
-// joined (-qV), "--" ends the options and a lone "-" is an argument. The arguments that are not
+// joined (-qV), "--" ends the options and a lone "-" is an argument; where the host's shell is
+// cmd.exe, "/?" asks for the help as -h does. The arguments that are not
 // options reach the program's own command-line reader as typed and in their order, so a command
 // line without options runs, and prints, exactly as it always did. A program may have options of
 // its own, with a value (plover's -o FILE) or without (kestrel's --json): they are read here
@@ -22,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/host_conventions.h"
 
 namespace toolkit {
 
@@ -57,7 +59,8 @@ struct ProgramOptions {
 };
 
 ProgramOptions ReadOptions(const std::vector<std::string>& args,
-                           std::span<const ProgramOption> own_options = {});
+                           std::span<const ProgramOption> own_options = {},
+                           const platform::HostConventions& host = platform::ThisHost());
 
 // What a program tells of itself, and its run on its command line.
 struct ProgramFace {
@@ -66,7 +69,8 @@ struct ProgramFace {
   std::span<const std::string_view> banner_lines;
   // The command lines after the options: "compile RAW-FILE-NAME SHORT-NAME", one for each command.
   std::span<const std::string_view> command_lines;
-  void (*print_about)(platform::Console& console);  // the help's lines on the command
+  // The help's lines on the command, with examples in the form of the host's shell.
+  void (*print_about)(platform::Console& console, platform::Shell shell);
   // Runs the program's job on a command line whose options are read, and returns the exit
   // status: success, failure of the run, or usage when the syntax line was printed. `sort_memory`
   // is the sort engine's memory figure (kSortMemory; tests pass small figures to make the sort
@@ -83,8 +87,9 @@ std::string_view ProgramVersion();
 // ("Plover 2.10 Gamma-1"), the program's own lines, the terms of use and a blank line.
 void PrintBanner(const ProgramFace& face, platform::Console& console);
 // The help: the usage lines, the program's own lines, the options, the exit statuses and the
-// manual page to read.
-void PrintHelp(const ProgramFace& face, platform::Console& console);
+// manual page to read, in the host's terms ("man plover", or plover.txt beside plover.exe).
+void PrintHelp(const ProgramFace& face, platform::Console& console,
+               const platform::HostConventions& host = platform::ThisHost());
 // "plover 2.10 Gamma-1"
 std::string VersionLine(const ProgramFace& face);
 // The line of a wrong option: "plover: unknown option -x; plover --help lists the options".

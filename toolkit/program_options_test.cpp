@@ -82,6 +82,28 @@ TEST(ReadOptionsTest, TakesTheOptionsAnywhereAndKeepsTheArgumentsInOrder) {
   ExpectReadAs(cases, {});
 }
 
+TEST(ReadOptionsTest, SlashQuestionMarkAsksForTheHelpWhereTheShellIsCmd) {
+  const struct {
+    Args args;
+    const platform::HostConventions& host;
+    std::string flags;
+    Args rest;
+  } cases[] = {
+      {{"/?"}, platform::kWindowsConventions, "h", {}},
+      {{"compile", "/?"}, platform::kWindowsConventions, "h", {"compile"}},
+      {{"--", "/?"}, platform::kWindowsConventions, "", {"/?"}},
+      {{"/h"}, platform::kWindowsConventions, "", {"/h"}},
+      {{"/?"}, platform::kPosixConventions, "", {"/?"}},  // a name: the file "?" in the root
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    ProgramOptions options = ReadOptions(c.args, {}, c.host);
+    EXPECT_EQ(Flags(options), c.flags);
+    EXPECT_EQ(options.line.args, c.rest);
+    EXPECT_EQ(options.problem, "");
+  }
+}
+
 TEST(ReadOptionsTest, HandsAValueOptionToTheProgramApartFromTheArguments) {
   const ProgramOption output[] = {{'o', "output"}};
   const Args list = {"list", "backbone"};
@@ -124,7 +146,9 @@ TEST(ReadOptionsTest, HandsAnOptionWithoutValueToTheProgramAsItsLetterWithAnEmpt
   ExpectReadAs(cases, own);
 }
 
-void PrintAbout(platform::Console& console) { console.WriteLine("About the command."); }
+void PrintAbout(platform::Console& console, platform::Shell shell) {
+  console.WriteLine(shell == platform::Shell::kCmd ? "About the command in cmd." : "About the command.");
+}
 int RunNothing(const CommandLine&, platform::Console&, platform::FileSystem&, platform::Clock&,
                std::int32_t) {
   return 0;
@@ -151,7 +175,7 @@ TEST(PrintHelpTest, GivesTheCommandLineTheOptionsTheStatusesAndTheManualPage) {
   std::string text;
   {
     platform::PlainConsole console(&text);
-    PrintHelp(face, console);
+    PrintHelp(face, console, platform::kPosixConventions);
   }
   EXPECT_EQ(text.rfind("Usage: heron [OPTION]... fly FROM TO\n"
                        "  or:  heron [OPTION]... land AT\n"
@@ -164,9 +188,25 @@ TEST(PrintHelpTest, GivesTheCommandLineTheOptionsTheStatusesAndTheManualPage) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
   EXPECT_TRUE(text.ends_with("\nFull manual: man heron\n")) << text;
+  EXPECT_EQ(text.find("/?"), std::string::npos);
   EXPECT_EQ(VersionLine(face), "heron " + std::string(ProgramVersion()));
   EXPECT_EQ(OptionProblemLine(face, "unknown option -x"),
             "heron: unknown option -x; heron --help lists the options");
+}
+
+// Where the shell is cmd.exe: the program's lines for it, "/?" and the manual beside the program.
+TEST(PrintHelpTest, GivesTheFormsOfCmdOnWindows) {
+  std::string text;
+  {
+    platform::PlainConsole console(&text);
+    PrintHelp(kHeron, console, platform::kWindowsConventions);
+  }
+  for (const char* part : {"\nAbout the command in cmd.\n",
+                           "\n  -h, --help     print this help and exit (also /?)\n",
+                           "\n  -V, --version  "}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+  EXPECT_TRUE(text.ends_with("\nFull manual: heron.txt, beside heron.exe\n")) << text;
 }
 
 TEST(UnknownCommandLineTest, ShowsTheWordAsTheProgramSeesIt) {

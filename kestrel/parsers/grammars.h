@@ -1,5 +1,6 @@
 // The line parsers of the mail processors, one source per grammar, each of the LineParseFunction
-// shape (line_parser.h). JMail reads its leading words by the message base that holds its areas,
+// shape (line_parser.h). In every grammar blanks and tabs separate words, and a line whose tag is
+// no echo tag (MayBeAreaTag) is no area. JMail reads its leading words by the message base that holds its areas,
 // so it has one parser for each.
 #ifndef KESTREL_PARSERS_GRAMMARS_H_
 #define KESTREL_PARSERS_GRAMMARS_H_
@@ -13,7 +14,7 @@
 namespace kestrel {
 
 // Squish 1.0: "ECHOAREA tag path [-options] [-Xaddress] nodes", keyword in any letter case and
-// followed by a blank; nodes that an exclusion names get the mark "X".
+// followed by a blank or a tab; nodes that an exclusion names get the mark "X".
 bool ParseSquishLine(std::string_view line, ParseDepth depth, AreaRecord* record,
                      toolkit::Text255* comment);
 

@@ -60,7 +60,7 @@ void ReadLeadingWords(WordSplitter& words, std::string_view working_line,
 // The tag is the second word, or the third after "O" and its path; only a line whose first word
 // begins with "O" can have it third.
 int TagWordAtTheLatest(std::string_view text) {
-  std::size_t start = text.find_first_not_of(' ');
+  std::size_t start = text.find_first_not_of(kSeparatingBlanks);
   return start != std::string_view::npos && (text[start] == 'O' || text[start] == 'o') ? 3 : 2;
 }
 
@@ -74,11 +74,16 @@ bool ParseJMailLine(std::string_view line, MessageBaseKind message_base, ParseDe
     *comment = copy.view().substr(comment_start);
     copy.Truncate(comment_start);
   }
-  ReleaseAreaRecord(*record);
   WordSplitter words;
   toolkit::Text255 working = BeginUpperCaseWords(words, copy, depth, TagWordAtTheLatest(copy));
-  ReadLeadingWords(words, working, message_base, record);
-  record->tag = words.NextWordView(working);
+  AreaRecord leading;  // board and path, kept apart until the tag shows that the line is an area
+  ReadLeadingWords(words, working, message_base, &leading);
+  std::string_view tag = words.NextWordView(working);
+  if (!MayBeAreaTag(tag)) return false;
+  ReleaseAreaRecord(*record);
+  record->board = leading.board;
+  record->path = leading.path;
+  record->tag = tag;
   if (depth == ParseDepth::kUpToTag) return true;
   ReadNodeWords(words, working, words.NextWordView(working), NodeMarks::kAheadOfAddress, record);
   return true;

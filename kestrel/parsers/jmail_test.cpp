@@ -39,7 +39,11 @@ TEST(JMailLineTest, ReadsLeadingWordsByMessageBase) {
       {kHudson,
        {"O D:\\MAIL\\PASS GARDENING 1:234/5", false, "O", "D:\\MAIL\\PASS", "", "GARDENING",
         {"1:234/5"}, false, ""}},
-      {kHudson, {"O GARDENING 1:234/5", false, "O", "GARDENING", "", "1:234/5", {}, true, ""}},
+      // "O" always takes the next word as the path, so the address stands where the tag does: a
+      // tag with ":" is no echo's, and the line is no area.
+      {kHudson, NotAnArea("O GARDENING 1:234/5")},
+      {kHudson, {"O\tGARDENING\tRU.PL/I\t1:234/5", false, "O", "GARDENING", "", "RU.PL/I",
+                 {"1:234/5"}, false, ""}},
       {kHudson, {"o path tag", false, "O", "PATH", "", "TAG", {}, true, ""}},
       {kHudson, {"$X TAG", false, "$X", "", "", "TAG", {}, true, ""}},
       {kSquish,

@@ -47,8 +47,8 @@ void ReadNodeWords(WordSplitter& words, std::string_view working_line, std::stri
 }
 
 bool NodeChain::Link(std::string_view address_text, const MarkText& mark, AreaRecord* record) {
-  AddressForm form = ReadAddressForm(address_text);
-  if (form == AddressForm::kNone || (form == AddressForm::kRelative && !linked_)) return false;
+  AddressForm form = FormOfAddressWord(address_text);
+  if (form == AddressForm::kNone || (form == AddressForm::kShorthand && !linked_)) return false;
   NodeItem* item = ListAppend(record->nodes);
   item->mark = mark;
   item->address = ParseAddress(address_text, previous_);
@@ -64,11 +64,14 @@ bool ParseLeadWordLine(std::string_view line, toolkit::Text255 AreaRecord::*firs
   std::string_view text = line.substr(0, toolkit::Text255::kCapacity);
   if (toolkit::IsEmptyText(text)) return false;
   if (text[0] == ';') return false;
-  ReleaseAreaRecord(*record);
   WordSplitter words;
   toolkit::Text255 working = BeginUpperCaseWords(words, text, depth, 2);
-  record->*first_word = words.NextWordView(working);
-  record->tag = words.NextWordView(working);
+  std::string_view lead = words.NextWordView(working);
+  std::string_view tag = words.NextWordView(working);
+  if (!MayBeAreaTag(tag)) return false;
+  ReleaseAreaRecord(*record);
+  record->*first_word = lead;
+  record->tag = tag;
   if (depth == ParseDepth::kUpToTag) return true;
   ReadNodeWords(words, working, words.NextWordView(working), marks, record);
   return true;

@@ -14,6 +14,7 @@
 #include "kestrel/address.h"
 #include "kestrel/area_record.h"
 #include "kestrel/words.h"
+#include "toolkit/echo_tag.h"
 #include "toolkit/short_string.h"
 
 namespace kestrel {
@@ -32,6 +33,13 @@ using LineParseFunction = bool (*)(std::string_view line, ParseDepth depth, Area
 toolkit::Text255 BeginUpperCaseWords(WordSplitter& words, std::string_view text);
 toolkit::Text255 BeginUpperCaseWords(WordSplitter& words, std::string_view text, ParseDepth depth,
                                      int tag_word);
+
+// True when the word that stands where a line's tag stands leaves the line an area: an empty word
+// (an area line without a tag, which is kept) or one that the echo-tag rule allows. The whole
+// word counts, before the cut to a tag's 75 characters.
+inline bool MayBeAreaTag(std::string_view word) {
+  return toolkit::FirstNoTagByte(word) == word.size();
+}
 
 // How the node words of a grammar carry marks.
 enum class NodeMarks : bool { kNone, kAheadOfAddress };
@@ -64,8 +72,8 @@ void ReadNodeWords(WordSplitter& words, std::string_view working_line, std::stri
                    NodeMarks marks, AreaRecord* record);
 
 // The keyword-free grammar of QMail, QEcho and ZMailH: a line beginning with ";" is no area; any
-// other line that is not empty is one: its first word goes to `first_word`, the second is the tag
-// and the rest are nodes.
+// other line that is not empty and whose tag may be one is: its first word goes to `first_word`,
+// the second is the tag and the rest are nodes.
 bool ParseLeadWordLine(std::string_view line, toolkit::Text255 AreaRecord::*first_word,
                        NodeMarks marks, ParseDepth depth, AreaRecord* record,
                        toolkit::Text255* comment);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "kestrel/parsers/grammars.h"
 
@@ -29,21 +30,36 @@ TEST(SplitNodeMarkTest, MarkEndsAtAllAnAddressCharacterOrTheLastCharacter) {
   }
 }
 
-TEST(LineParserTest, EmptyLineIsNoAreaAndLeavesTheRecordAlone) {
-  // Every grammar but JMail's makes its own empty test; the line source never hands such lines
-  // over.
-  const LineParseFunction parsers[] = {ParseSquishLine, ParseQMailLine, ParseQEchoLine,
-                                       ParseZMailHLine};
-  for (LineParseFunction parse : parsers) {
-    for (const char* line : {"", " ", "\tECHOAREA TAG"}) {
+// A line that is no area leaves the record as it was: an empty one (every grammar but JMail's
+// makes its own empty test, the line source never hands such lines over; QEcho takes blanks and
+// tabs off first), and one whose tag is no echo tag.
+TEST(LineParserTest, ALineThatIsNoAreaLeavesTheRecordAlone) {
+  const struct {
+    LineParseFunction parse;
+    std::vector<const char*> lines;
+  } cases[] = {
+      {ParseSquishLine, {"", " ", "\tECHOAREA TAG", "ECHOAREA *.* P"}},
+      {ParseQMailLine, {"", " ", "\tP TAG", "P 2:5020/1", "P A*B 1:2/3"}},
+      {ParseQEchoLine, {"", " ", " \t ", "\t1 2:5020/1"}},
+      {ParseZMailHLine, {"", " ", "\tP TAG", "1 WHAT? R6"}},
+      {ParseJMailHudsonLine, {"O D:\\P 2:5020/1", "12 BAD\x02TAG 1:2/3 ; note"}},
+      {ParseJMailSquishLine, {"$D:\\P URL:X"}},
+      {ParseJMailJamLine, {"O P *"}},
+  };
+  for (const auto& c : cases) {
+    for (const char* line : c.lines) {
       SCOPED_TRACE(line);
       AreaRecord record;
       record.tag = "KEPT";
       toolkit::Text255 comment("old");
       for (ParseDepth depth : {ParseDepth::kWholeRecord, ParseDepth::kUpToTag}) {
-        EXPECT_FALSE(parse(line, depth, &record, &comment));
+        EXPECT_FALSE(c.parse(line, depth, &record, &comment));
         EXPECT_EQ(record.tag.view(), "KEPT");
-        EXPECT_TRUE(comment.empty());
+        EXPECT_EQ(record.board.view(), "");
+        // JMail's comment is the line's trailing one; the others have none.
+        if (c.parse != ParseJMailHudsonLine) {
+          EXPECT_TRUE(comment.empty());
+        }
       }
     }
   }

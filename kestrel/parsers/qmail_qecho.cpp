@@ -12,7 +12,7 @@ bool ParseQMailLine(std::string_view line, ParseDepth depth, AreaRecord* record,
 
 bool ParseQEchoLine(std::string_view line, ParseDepth depth, AreaRecord* record,
                     toolkit::Text255* comment) {
-  std::size_t start = line.find_first_not_of(' ');
+  std::size_t start = line.find_first_not_of(kSeparatingBlanks);
   line.remove_prefix(start == std::string_view::npos ? line.size() : start);
   return ParseLeadWordLine(line, &AreaRecord::board, NodeMarks::kNone, depth, record, comment);
 }

@@ -34,6 +34,13 @@ TEST(QMailLineTest, ReadsPathTagAndNodes) {
       {"  ; X", false, "", ";", "", "X", {}, true, ""},
       {std::string(60, 'p') + " " + std::string(80, 't'), false, "", std::string(60, 'P'), "",
        std::string(75, 'T'), {}, true, ""},
+      // Tabs separate; a tag that no echo has makes the line no area, "/" stays.
+      {"C:\\MAIL\t\tGARDEN\t1:234/5 \t6\t", false, "", "C:\\MAIL", "", "GARDEN",
+       {"1:234/5", "1:234/6"}, false, ""},
+      NotAnArea("Address 2:5020/1.5"),
+      NotAnArea("LIST https://fido.example/list"),
+      NotAnArea("P BAD*.WILDCARD 1:2/3"),
+      {"#X RU.PL/I 2:5020/204", false, "", "#X", "", "RU.PL/I", {"2:5020/204"}, false, ""},
   };
   for (const AreaCase& c : cases) {
     SCOPED_TRACE("line \"" + c.line + "\"");

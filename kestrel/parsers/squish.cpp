@@ -12,7 +12,15 @@ namespace kestrel {
 
 namespace {
 
-constexpr std::string_view kKeyword = "ECHOAREA ";  // the keyword and the blank that must follow
+constexpr std::string_view kKeyword = "ECHOAREA";  // followed by a blank or a tab
+
+// True when the line begins with the keyword, in any letter case, and a blank or a tab.
+bool BeginsWithKeyword(std::string_view text) {
+  if (text.size() <= kKeyword.size()) return false;
+  char after = text[kKeyword.size()];
+  return (after == ' ' || after == '\t') &&
+         toolkit::UpperCased<kKeyword.size()>(text).view() == kKeyword;
+}
 
 bool IsExclusion(std::string_view word) {
   return word.size() >= 2 && (word[1] == 'X' || word[1] == 'x');
@@ -54,12 +62,14 @@ bool ParseSquishLine(std::string_view line, ParseDepth depth, AreaRecord* record
   comment->Clear();
   std::string_view text = line.substr(0, toolkit::Text255::kCapacity);
   if (toolkit::IsEmptyText(text)) return false;
-  if (toolkit::UpperCased<kKeyword.size()>(text).view() != kKeyword) return false;
-  ReleaseAreaRecord(*record);
+  if (!BeginsWithKeyword(text)) return false;
   WordSplitter words;
   toolkit::Text255 working = BeginUpperCaseWords(words, text, depth, 2);
   words.NextWordView(working);  // the keyword
-  record->tag = words.NextWordView(working);
+  std::string_view tag = words.NextWordView(working);
+  if (!MayBeAreaTag(tag)) return false;
+  ReleaseAreaRecord(*record);
+  record->tag = tag;
   if (depth == ParseDepth::kUpToTag) return true;
   record->path = words.NextWordView(working);
   ItemList<Address> exclusions;  // lives for this line only

@@ -22,7 +22,7 @@ TEST(SquishLineTest, ReadsEchoAreaStatements) {
       NotAnArea("SomeOtherStatement C:\\MAIL"),
       NotAnArea("NetArea NETMAIL C:\\MAIL\\NET"),
       NotAnArea("ECHOAREA"),           // eight characters
-      NotAnArea("ECHOAREA\tTAG PATH"),  // the ninth character must be a blank
+      NotAnArea("ECHOAREA,TAG PATH"),  // the ninth character must be a blank or a tab
       NotAnArea("ECHOAREAS TAG PATH"),
       {"EchoArea gardening d:\\mail\\garden -$ 1:234/5 6 7", false, "", "D:\\MAIL\\GARDEN", "-$",
        "GARDENING", {"1:234/5", "1:234/6", "1:234/7"}, false, ""},
@@ -48,13 +48,32 @@ TEST(SquishLineTest, ReadsEchoAreaStatements) {
        {"-$M"}},
       {"ECHOAREA " + long_tag + " " + long_path, false, "", long_path, "",
        std::string(75, 'T'), {}, true, ""},
-      // A tab is not a separator: option and address make one option word.
-      {"ECHOAREA A P -$\t1:2/3", false, "", "P", "-$\t1:2/3", "A", {}, true, ""},
+      // Tabs separate as blanks do, after the keyword too.
+      {"ECHOAREA A P -$\t1:2/3", false, "", "P", "-$", "A", {"1:2/3"}, false, ""},
+      {"echoArea\tTAG\t\tPATH\t-$\t1:2/3\t4", false, "", "PATH", "-$", "TAG",
+       {"1:2/3", "1:2/4"}, false, ""},
   };
   for (const AreaCase& c : cases) {
     SCOPED_TRACE("line \"" + c.line + "\"");
     ExpectParsed(ParseWith(ParseSquishLine, c.line), c);
   }
+}
+
+// A tag that holds a control byte, "*", "?" or ":" is no echo's: the line is no area. "/" and
+// the other bytes stay; an EchoArea without a tag keeps its empty tag.
+TEST(SquishLineTest, ALineWhoseTagIsNoEchoTagIsNoArea) {
+  for (const char* tag : {"*", "RU.*", "WHAT?", "2:5020/1", "A\x01B", "A\x7F:"}) {
+    SCOPED_TRACE(tag);
+    EXPECT_TRUE(ParseWith(ParseSquishLine, std::string("ECHOAREA ") + tag + " P 1:2/3").not_an_area);
+  }
+  for (const char* tag : {"RU.PL/I", "AIDS/ARC", "!CHINESE", "\x82\xE4", "C#.ECHO"}) {
+    SCOPED_TRACE(tag);
+    parser_testing::Parsed parsed = ParseWith(ParseSquishLine, std::string("ECHOAREA ") + tag);
+    EXPECT_FALSE(parsed.not_an_area);
+    EXPECT_EQ(parsed.tag, tag);
+  }
+  // The rule sees the whole word, before the cut to 75 characters.
+  EXPECT_TRUE(ParseWith(ParseSquishLine, "ECHOAREA " + std::string(80, 'T') + "*").not_an_area);
 }
 
 TEST(SquishLineTest, OptionsKeepEveryWordOneBlankBetween) {

@@ -13,12 +13,7 @@ export LC_ALL=C
 
 build=$(realpath -- "$1") || exit 1
 source "$(dirname "${BASH_SOURCE[0]}")/../shell_checks.sh"
-for tool in cpack dpkg-deb; do
-  if ! have "$tool"; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+need cpack dpkg-deb
 
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The ZIP package of a Windows build, made with cpack in a scratch directory and unpacked there: its
-# file list, CR LF texts, programs that need no DLL beside them, and both programs running from the
-# unpacked folder under wine on the samples it holds.
+# file list, CR LF texts (the licence and the Windows fidoconfig among them), programs that need no
+# DLL beside them, and both programs running from the unpacked folder under wine on the samples it
+# holds, the fidoconfig giving the key file of the POSIX sample's.
 #
 #     windows_package_test.sh BUILD_DIR [WINE]
 #
@@ -12,12 +13,7 @@ export LC_ALL=C WINEDEBUG=${WINEDEBUG:--all}
 build=$(realpath -- "$1") || exit 1
 wine=${2:-wine}
 source "$(dirname "${BASH_SOURCE[0]}")/../shell_checks.sh"
-for tool in cpack unzip "$wine"; do
-  if ! have "$tool"; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+need cpack unzip "$wine"
 
 if ! cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" \
   2>&1; then
@@ -29,25 +25,33 @@ zip=$work/package/ftn-tools-2.10-win64.zip
 [[ -f $zip ]] || { ls "$work/package"; echo "FAIL: no ftn-tools-2.10-win64.zip"; exit 1; }
 
 unzip -Z1 "$zip" | sort >"$work/contents"
-# The programs, their text pages, the README and every sample of examples/ (scripts aside).
+# The programs, their text pages, the README, the licence and every sample of examples/ (scripts
+# aside), with the Windows samples of examples/windows/ in place of the POSIX husky/.
 examples=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../examples" && pwd)
 {
-  printf '%s\n' README.txt kestrel.exe kestrel.txt plover.exe plover.txt examples/
-  (cd "$examples" && find . -mindepth 1 -type d -printf 'examples/%P/\n')
-  (cd "$examples" && find . -type f ! -name '*.sh' ! -name CMakeLists.txt ! -name '.*' \
-    -printf 'examples/%P\n')
+  printf '%s\n' LICENSE.txt README.txt kestrel.exe kestrel.txt plover.exe plover.txt examples/
+  (cd "$examples" && find . -mindepth 1 -type d ! -path './windows*' ! -path './husky*' \
+    -printf 'examples/%P/\n')
+  (cd "$examples" && find . -type f ! -path './windows/*' ! -path './husky/*' ! -name '*.sh' \
+    ! -name CMakeLists.txt ! -name '.*' -printf 'examples/%P\n')
+  (cd "$examples/windows" && find . -mindepth 1 -type d -printf 'examples/%P/\n')
+  (cd "$examples/windows" && find . -type f -printf 'examples/%P\n')
 } | sed 's|^|ftn-tools-2.10-win64/|' | sort >"$work/expected"
 diff "$work/expected" "$work/contents" || fail "the package holds other files than these"
 
 unzip -q "$zip" -d "$work/root" || { echo "FAIL: cannot unpack the package"; exit 1; }
 root=$work/root/ftn-tools-2.10-win64
-for text in README.txt plover.txt kestrel.txt; do
+for text in README.txt LICENSE.txt plover.txt kestrel.txt examples/husky/config \
+  examples/husky/areas.cfg; do
   [[ -s $root/$text ]] || fail "$text is empty"
   if grep -q $'[^\r]$' "$root/$text" || grep -q $'\x1b\|\x08' "$root/$text"; then
     fail "$text has a line without CR LF, or an escape or backspace"
   fi
 done
 grep -q 'schtasks /Create' "$root/README.txt" || fail "README.txt shows no scheduled task"
+grep -q 'if errorlevel 1' "$root/README.txt" || fail "README.txt shows no if errorlevel"
+grep -q '^License: freeware' "$root/LICENSE.txt" || fail "LICENSE.txt holds no terms"
+grep -q '/var/\|/etc/' "$root"/examples/husky/* && fail "the Windows fidoconfig has POSIX paths"
 grep -q '^NAME' "$root/plover.txt" || fail "plover.txt is not the manual page"
 tr -d '\r' <"$root/kestrel.txt" | tr '\n' ' ' | tr -s ' ' |
   grep -q '"ERR - Invalid Mail Processor"' || fail "kestrel.txt breaks a quoted text with a hyphen"
@@ -69,7 +73,13 @@ run() {
 }
 run plover compile echoes.txt backbone
 run kestrel index QMAIL areas.bbs
-for key in BACKBONE.KEY AREAS.KEY; do
+run kestrel index HUSKY 'husky\config'
+for key in BACKBONE.KEY AREAS.KEY husky/CONFIG.KEY; do
   [[ -s $root/examples/$key ]] || fail "the packaged programs made no $key"
 done
+# The POSIX sample config, indexed by the same program, has the same echo areas.
+cp -R -- "$examples/husky" "$work/posix_husky"
+(cd "$work" && "$wine" "$root/kestrel.exe" -q index HUSKY posix_husky/config)
+cmp -s "$work/posix_husky/CONFIG.KEY" "$root/examples/husky/CONFIG.KEY" ||
+  fail "the Windows fidoconfig gives another key file than the POSIX one"
 finish "Windows package test"

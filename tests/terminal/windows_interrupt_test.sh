@@ -13,12 +13,7 @@ export LC_ALL=C WINEDEBUG=${WINEDEBUG:--all}
 plover=$(realpath -- "$1") || exit 2
 wine=${2:-wine}
 source "$(dirname "${BASH_SOURCE[0]}")/../shell_checks.sh"
-for tool in script "$wine"; do
-  if ! have "$tool"; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+need script "$wine"
 
 # A raw list long enough that the run is still reading when the Ctrl-C comes: ignored lines,
 # then a few echos with descriptions.

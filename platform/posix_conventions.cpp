@@ -1,0 +1,7 @@
+#include "platform/host_conventions.h"
+
+namespace platform {
+
+const HostConventions& ThisHost() { return kPosixConventions; }
+
+}  // namespace platform
