@@ -68,4 +68,5 @@ check list-to-file "" "$plover" list long -o listed.txt
 check show-squish "^GARDENING" "$kestrel" show squish_10 squish.cfg
 check show-json-husky '^{"tag":' "$kestrel" show --json husky husky/config
 check show-json-node '^{"tag":' "$kestrel" show --json --node 1:234/6 qmail areas.bbs
+check show-auto '"processor":"QMAIL"' "$kestrel" show --json auto areas.bbs
 exit $failed
