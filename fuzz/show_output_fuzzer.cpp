@@ -5,7 +5,9 @@
 // that a strict reader takes, pure ASCII, with every field of an area of the right kind; each link's
 // address is its fields; and the row that show prints without --json for the same area is the
 // object's tag, path or board and links, read back from the JSON: so the escapes give back every
-// byte. A run that fails ends with one error line in both forms, after the same areas.
+// byte. A run that fails ends with one error line in both forms, after the same areas. AUTO shows
+// what the processor it picks shows, less that processor's own refusal of the file, or it refuses
+// with one error line.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,10 +16,12 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/json_check.h"
+#include "kestrel/processor_evidence.h"
 #include "kestrel/processors.h"
 #include "kestrel/show_run.h"
 #include "platform/console.h"
 #include "test_support/platform/memory_file_system.h"
+#include "toolkit/failure_report.h"
 
 namespace {
 
@@ -111,11 +115,31 @@ void CheckProcessor(std::string_view bytes, std::int16_t zone, const char* proce
   }
 }
 
+void CheckAuto(std::string_view bytes, std::int16_t zone) {
+  std::vector<std::string> shown = Show(bytes, zone, "AUTO", true);
+  testing_support::MemoryFileSystem fs;
+  fs.WriteFile("areas", bytes);
+  kestrel::NamedProcessor pick;
+  // A refusal names the command of the run, show.
+  platform::Status picking = kestrel::PickProcessor({fs, "areas", nullptr, nullptr, "show"}, &pick);
+  if (!picking.ok()) {
+    FUZZ_CHECK(shown.size() == 1 && shown[0] == toolkit::ErrorLine(picking));
+    return;
+  }
+  std::string name = pick.argument();
+  std::vector<std::string> picked = Show(bytes, zone, name.c_str(), true);
+  if (!picked.empty() && picked.back().starts_with("ERROR - show failed for areas: ")) {
+    picked.pop_back();
+  }
+  FUZZ_CHECK(shown == picked);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   auto zone = static_cast<std::int16_t>(size > 0 ? 1 + data[0] % 8 : kestrel::kDefaultZone);
   for (const char* processor : kProcessors) CheckProcessor(bytes, zone, processor);
+  CheckAuto(bytes, zone);
   return 0;
 }
