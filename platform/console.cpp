@@ -85,10 +85,14 @@ void PlainConsole::PutEndLine() {
 
 bool PlainConsole::PutWholeLine(std::string_view text) {
   if (!row_text_.empty()) return false;
-  Emit(text);
-  Emit("\n");
-  FlushNowAndThen();
+  EmitWholeLine(text, "\n");
   return true;
+}
+
+void PlainConsole::EmitWholeLine(std::string_view text, std::string_view end) {
+  Emit(text);
+  Emit(end);
+  FlushNowAndThen();
 }
 
 void PlainConsole::Emit(std::string_view text) {

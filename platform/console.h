@@ -111,6 +111,8 @@ class PlainConsole : public Console {
   bool PutWholeLine(std::string_view text) override;
   void PutColour(int) override {}
   void Emit(std::string_view text);
+  // Emits a whole line and its line end `end`, and hands the held text on as a line end does.
+  void EmitWholeLine(std::string_view text, std::string_view end);
 
   std::string row_text_;  // the current row as the screen shows it
 

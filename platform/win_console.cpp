@@ -198,6 +198,11 @@ class CrLfConsole : public PlainConsole {
     if (row_text_.empty() || row_text_.back() != '\r') row_text_ += '\r';
     PlainConsole::PutEndLine();
   }
+  bool PutWholeLine(std::string_view text) override {
+    if (!row_text_.empty()) return false;
+    EmitWholeLine(text, text.ends_with('\r') ? "\n" : "\r\n");
+    return true;
+  }
 };
 
 // Standard output is written in binary mode: the console itself ends its lines.
