@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/host_conventions.h"
 #include "plover/plover.h"
+#include "test_support/platform/host_reason.h"
 #include "test_support/platform/temp_dir.h"
 #include "test_support/runs/program_run.h"
 #include "test_support/runs/run_files.h"
@@ -304,7 +305,7 @@ TEST(CommandOptionsTest, ShowTakesItsOwnOptionsAndTheCommonOnesAnywhere) {
       {{"show", "qmail", "areas.bbs", "nothere", "--quiet"}, 1, "", ""},
       {{"show", "qmail", "areas.bbs", "nothere"}, 1, "NOTHERE not found\n", ""},
       {{"-q", "show", "qmail", "missing.bbs"}, 1, "",
-       "ERROR - open failed for missing.bbs: No such file or directory\n"},
+       "ERROR - open failed for missing.bbs: " + testing_support::MissingFileReason() + "\n"},
       {{"show", "--js", "qmail", "areas.bbs", "-n", "2:234/5"}, 0, "", ""},
   };
   for (const auto& c : cases) {
