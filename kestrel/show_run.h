@@ -6,6 +6,9 @@
 // index of the same file or directory. Named tags (any letter case) keep only their areas, and a
 // node only the areas it is linked to; both together keep the areas that pass both. A failure of
 // the source (a file that cannot be read, a faulty fidoconfig) ends the rows with its error line.
+// AUTO picks the processor by the file's evidence before any row, as the index does; a file that
+// the named processor's own reading leaves in doubt is weighed as the index weighs it, and one
+// that is plainly another processor's ends the rows with the refusal (processor_evidence).
 #ifndef KESTREL_SHOW_RUN_H_
 #define KESTREL_SHOW_RUN_H_
 
@@ -24,7 +27,7 @@
 namespace kestrel {
 
 struct ShowSettings {
-  NamedProcessor processor;            // valid
+  NamedProcessor processor;            // valid; AUTO picks one
   std::string areas_file_path;         // as typed, for the host to resolve
   std::vector<std::string> tags;       // upper case, cut to 75; none: every area
   std::optional<Address> node;         // the node whose areas are shown; none: every area
@@ -35,7 +38,7 @@ struct ShowSettings {
 
 // Prints the areas; after them, for each named tag that no area of the file has, "TAG not found"
 // (a JSON object that says so, with --json). Returns the exit status: success, or failure when a
-// named tag was not found or the source failed.
+// named tag was not found, the source failed, or the processor was refused.
 int ShowRun(const ShowSettings& settings, platform::Console& console, platform::FileSystem& fs);
 
 }  // namespace kestrel
