@@ -37,6 +37,9 @@ TEST(QMailLineTest, ReadsPathTagAndNodes) {
       // Tabs separate; a tag that no echo has makes the line no area, "/" stays.
       {"C:\\MAIL\t\tGARDEN\t1:234/5 \t6\t", false, "", "C:\\MAIL", "", "GARDEN",
        {"1:234/5", "1:234/6"}, false, ""},
+      // Words that tabs part are node words too: one that is no address is unparsed.
+      {"P\tTAG\t2:5020/1\tALL\t.4\t2:5020/1@fidonet.org", false, "", "P", "", "TAG",
+       {"2:5020/1", "2:5020/1.4"}, false, "", {"ALL", "2:5020/1@FIDONET.ORG"}},
       NotAnArea("Address 2:5020/1.5"),
       NotAnArea("LIST https://fido.example/list"),
       NotAnArea("P BAD*.WILDCARD 1:2/3"),
