@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Times plover and kestrel against LC_ALL=C sort on generated inputs and prints, per case, the
-# median wall time, the median peak memory and the ratio to sort on the same input; then the
-# reader of a compile, plover lookup and plover list, against LC_ALL=C grep -a -c of the tag over
-# the same compile's RDM file, for the 32,767-tag compile and for a compile of 32,767 lines of one
-# tag; then the time per line at 1,024 to 32,767 lines, the system calls of each program
+# median wall time, the median peak memory and the ratio to sort on the same input; kestrel show
+# of the Squish file, the fidoconfig and the largest real areas file (2,579 areas, when the
+# real-data folder is there) against kestrel index of the same file; then the reader of a
+# compile, plover lookup and plover list, against LC_ALL=C grep -a -c of the tag over the same
+# compile's RDM file, for the 32,767-tag compile and for a compile of 32,767 lines of one tag;
+# then the time per line at 1,024 to 32,767 lines, the system calls of each program
 # (strace -c -f), and the large fidoconfigs of `generate_inputs configs`.
 #
 #   bench/run.sh [-b BUILD_DIR] [-r RUNS] [-l READER_RUNS] [-w WORK_DIR]
@@ -58,6 +60,19 @@ repeated_tag=$(head -1 "$work/in-32767/REPEATED.TXT" | cut -d ' ' -f 1)
 
 husky_inputs="CONFIG AREAS1.CFG AREAS2.CFG AREAS3.CFG AREAS4.CFG AREAS5.CFG AREAS6.CFG AREAS7.CFG"
 husky_inputs+=" AREAS8.CFG"
+# The largest real areas file, beside the generated ones, when the real-data folder is there.
+realdata=${FTN_REALDATA:-$here/../../shared/realdata}
+real_file=fidogate_morannon_areas.bbs
+real_cases=()
+if [[ -f $realdata/$real_file ]]; then
+  cp "$realdata/$real_file" "$work/in-32767/MORANNON.BBS"
+  real_cases=(
+    "sort MORANNON.BBS|MORANNON.BBS|sort -o SORTED.TXT MORANNON.BBS"
+    "kestrel QECHO real 2,579|MORANNON.BBS|$kestrel index QECHO MORANNON.BBS"
+    "show QECHO real 2,579|MORANNON.BBS|$kestrel show QECHO MORANNON.BBS"
+    "show --json QECHO real|MORANNON.BBS|$kestrel show --json QECHO MORANNON.BBS"
+  )
+fi
 # A case: name|input files|command line run in the case's directory. The first case of each group
 # is the baseline of its ratios.
 main_cases=(
@@ -65,6 +80,8 @@ main_cases=(
   "plover compile|ECHOES.TXT|$plover compile ECHOES.TXT BENCH"
   "sort SQUISH.CFG|SQUISH.CFG|sort -o SORTED.TXT SQUISH.CFG"
   "kestrel SQUISH_10|SQUISH.CFG|$kestrel index SQUISH_10 SQUISH.CFG"
+  "show SQUISH_10|SQUISH.CFG|$kestrel show SQUISH_10 SQUISH.CFG"
+  "show --json SQUISH_10|SQUISH.CFG|$kestrel show --json SQUISH_10 SQUISH.CFG"
   "sort AREAS.BBS|AREAS.BBS|sort -o SORTED.TXT AREAS.BBS"
   "kestrel ZMAILH_125|AREAS.BBS|$kestrel index ZMAILH_125 AREAS.BBS"
   "kestrel QECHO|AREAS.BBS|$kestrel index QECHO AREAS.BBS"
@@ -78,6 +95,9 @@ main_cases=(
   "kestrel JMAIL_280,JAM|JMAIL.CFG|$kestrel index JMAIL_280,JAM JMAIL.CFG"
   "sort fidoconfig|$husky_inputs|sort -o SORTED.TXT ${husky_inputs#CONFIG }"
   "kestrel HUSKY|$husky_inputs|$kestrel index HUSKY CONFIG"
+  "show HUSKY|$husky_inputs|$kestrel show HUSKY CONFIG"
+  "show --json HUSKY|$husky_inputs|$kestrel show --json HUSKY CONFIG"
+  "${real_cases[@]}"
 )
 # The reader's cases. A case "NAME (repeated)" reads the compile of one tag's lines; its "vs
 # ordinary" is the per-round ratio to NAME on the 32,767 tags. A lookup on the console prints a
@@ -171,9 +191,10 @@ time_cases main_cases 32767
 # "vs base" divides the medians by those of the baseline before (sort);
 # "per round" is the median of the ratios of the runs of one round, which ran one right after the
 # other and so share the machine's speed of the moment. "vs plover" is the per-round ratio of an
-# index to plover compile of the same tags.
-printf "%-26s %10s %10s %10s %10s %10s\n" "case (32,767 lines)" "median ms" "peak MiB" "vs base" \
-  "per round" "vs plover"
+# index to plover compile of the same tags, "vs index" that of a show to the index before it, of
+# the same file.
+printf "%-26s %10s %10s %10s %10s %10s %10s\n" "case (32,767 lines)" "median ms" "peak MiB" \
+  "vs base" "per round" "vs plover" "vs index"
 baseline_ms=""
 baseline_results=""
 plover_results=""
@@ -188,18 +209,25 @@ for i in "${!main_cases[@]}"; do
     ratio="1.00"
     round_ratio="1.00"
     plover_ratio=""
+    index_ratio=""
   else
     ratio=$(awk -v a="$ms" -v b="$baseline_ms" 'BEGIN { printf "%.2f", a / b }')
     round_ratio=$(round_ratio "$results" "$baseline_results")
     plover_ratio=""
+    index_ratio=""
     if [[ $name == "plover compile" ]]; then
       plover_results=$results
-    elif [[ $name == kestrel* && -n $plover_results ]]; then
+    elif [[ $name == kestrel* && $name != *real* && -n $plover_results ]]; then
       plover_ratio=$(round_ratio "$results" "$plover_results")
     fi
+    if [[ $name == kestrel* ]]; then
+      index_results=$results
+    elif [[ $name == show* ]]; then
+      index_ratio=$(round_ratio "$results" "$index_results")
+    fi
   fi
-  printf "%-26s %10s %10s %10s %10s %10s\n" "$name" "$ms" "$mib" "$ratio" "$round_ratio" \
-    "$plover_ratio"
+  printf "%-26s %10s %10s %10s %10s %10s %10s\n" "$name" "$ms" "$mib" "$ratio" "$round_ratio" \
+    "$plover_ratio" "$index_ratio"
 done
 
 echo

@@ -8,7 +8,8 @@
 // the record. A plain model of the word positions (leading words, tag, options, node words up to
 // the first empty one; blanks, tabs and commas separate) gives the tag, the node words, the Squish
 // exclusions and the chain of addresses, and a tag that holds a control byte, "*", "?" or ":"
-// makes the line no area. A parse up to the tag, as the index makes it, agrees with the whole parse. Over the
+// makes the line no area; of the node words, those not written as addresses the chain reads are
+// unparsed. A parse up to the tag, as the index makes it, agrees with the whole parse. Over the
 // whole input as an areas file, each grammar's line source finds the areas that the lines as the
 // text reader reads them give, without their leading blanks and tabs, the first line and the
 // blank lines left out, each at its line.
@@ -78,7 +79,8 @@ constexpr Grammar kGrammars[] = {
 
 bool IsEmptyState(kestrel::AreaRecord& record) {
   return !record.no_nodes && record.board.empty() && record.path.empty() &&
-         record.options.empty() && record.tag.empty() && ListIsEmpty(record.nodes) &&
+         record.options.empty() && record.tag.empty() && record.unparsed.empty() &&
+         record.description.empty() && record.comment.empty() && ListIsEmpty(record.nodes) &&
          record.nodes.count() == 0 && record.nodes.item_size() == 0 &&
          ListFirst(record.nodes) == nullptr;
 }
@@ -107,9 +109,33 @@ LineKind FirstTestOf(const Grammar& grammar, std::string_view line) {
 struct ModelArea {
   std::string whole_tag;  // the tag word before its cut to 75
   std::string tag;
-  std::vector<std::string> node_words;
+  std::vector<std::string> node_words;  // every word in a node position
+  std::vector<std::string> link_words;  // those that are written as addresses the chain reads
+  std::vector<std::string> unparsed;    // the others
   std::vector<std::string> exclusions;  // Squish "-X" words
 };
+
+// The address text of a node word: for marked nodes, from the first "ALL", the first address
+// character or the last character on.
+std::string_view ModelAddressText(const Grammar& grammar, std::string_view word) {
+  if (grammar.marks != MarkRule::kAheadOfAddress) return word;
+  std::size_t stop = 0;
+  while (stop + 1 < word.size() && word.substr(stop, 3) != "ALL" &&
+         std::string_view("0123456789./:@").find(word[stop]) == std::string_view::npos) {
+    ++stop;
+  }
+  return word.substr(stop);
+}
+
+// Splits the node words into links and unparsed words: a relative address needs a link before it.
+void ModelLinks(const Grammar& grammar, ModelArea& area) {
+  for (const std::string& word : area.node_words) {
+    kestrel::AddressForm form = kestrel::FormOfAddressWord(ModelAddressText(grammar, word));
+    bool links = form == kestrel::AddressForm::kWithNet ||
+                 (form == kestrel::AddressForm::kShorthand && !area.link_words.empty());
+    (links ? area.link_words : area.unparsed).push_back(word);
+  }
+}
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
@@ -158,6 +184,7 @@ ModelArea ModelOf(const Grammar& grammar, std::string_view line) {
     }
   }
   for (; !toolkit::IsEmptyText(word(at)); ++at) area.node_words.push_back(word(at));
+  ModelLinks(grammar, area);
   return area;
 }
 
@@ -219,6 +246,7 @@ void CheckNode(const Grammar& grammar, const kestrel::NodeItem& node) {
   if (grammar.marks == MarkRule::kExclusion) {
     FUZZ_CHECK(node.mark.empty() || node.mark.view() == "X");
   }
+  FUZZ_CHECK(node.excluded == (grammar.marks == MarkRule::kExclusion && !node.mark.empty()));
   const kestrel::Address& address = node.address;
   FUZZ_CHECK(address.domain.size() <= 8 && IsUpperCase(address.domain.view()));
   FUZZ_CHECK(address.all_zones + address.all_nets + address.all_nodes + address.all_points <= 1);
@@ -227,10 +255,10 @@ void CheckNode(const Grammar& grammar, const kestrel::NodeItem& node) {
 void CheckArea(const Grammar& grammar, std::string_view line, kestrel::AreaRecord& record) {
   ModelArea model = ModelOf(grammar, line);
   FUZZ_CHECK(record.tag.view() == model.tag);
-  FUZZ_CHECK(record.board.size() <= 50 && record.path.size() <= 50);
-  FUZZ_CHECK(record.options.size() <= 100 && record.tag.size() <= 75);
+  FUZZ_CHECK(record.tag.size() <= 75);
   FUZZ_CHECK(IsUpperCase(record.board.view()) && IsUpperCase(record.path.view()));
-  FUZZ_CHECK(IsUpperCase(record.options.view()) && IsUpperCase(record.tag.view()));
+  FUZZ_CHECK(IsUpperCase(record.options) && IsUpperCase(record.tag.view()));
+  FUZZ_CHECK(record.description.empty() && record.comment.empty());
   if (grammar.lines != LineRule::kSquishKeyword) FUZZ_CHECK(record.options.empty());
   FUZZ_CHECK(record.nodes.item_size() == static_cast<std::int16_t>(sizeof(kestrel::NodeItem)));
   std::int32_t walked = 0;
@@ -238,16 +266,16 @@ void CheckArea(const Grammar& grammar, std::string_view line, kestrel::AreaRecor
   for (kestrel::NodeItem* node = ListFirst(record.nodes); node != nullptr;
        node = ListNext(record.nodes)) {
     CheckNode(grammar, *node);
-    FUZZ_CHECK(static_cast<std::size_t>(walked) < model.node_words.size());
-    CheckNodeWord(grammar, model, model.node_words[walked], *node, previous);
+    FUZZ_CHECK(static_cast<std::size_t>(walked) < model.link_words.size());
+    CheckNodeWord(grammar, model, model.link_words[walked], *node, previous);
     previous = node->address;
     ++walked;
   }
-  FUZZ_CHECK(static_cast<std::size_t>(walked) == model.node_words.size());
+  FUZZ_CHECK(static_cast<std::size_t>(walked) == model.link_words.size());
   FUZZ_CHECK(ListNext(record.nodes) == nullptr);
   FUZZ_CHECK(walked == record.nodes.count());
-  FUZZ_CHECK(record.no_nodes == ListIsEmpty(record.nodes));
-  FUZZ_CHECK(record.no_nodes == (walked == 0));
+  FUZZ_CHECK(record.unparsed == model.unparsed);
+  FUZZ_CHECK(record.no_nodes == model.node_words.empty());
 }
 
 void CheckComment(const Grammar& grammar, std::string_view line, LineKind kind,
@@ -275,6 +303,7 @@ void CheckUpToTag(const Grammar& grammar, bool is_area, const toolkit::Text255& 
   bool path_after_tag = grammar.lines == LineRule::kSquishKeyword;
   FUZZ_CHECK(record.path.view() == (path_after_tag ? std::string_view() : whole.path.view()));
   FUZZ_CHECK(record.options.empty() && !record.no_nodes && record.nodes.item_size() == 0);
+  FUZZ_CHECK(record.unparsed.empty());
   kestrel::ReleaseAreaRecord(record);
 }
 

@@ -121,7 +121,7 @@ void CheckAreas(std::string_view bytes, const Outcome& outcome) {
   AddFiles(bytes, &fs);
   std::vector<std::string> tags;
   platform::Status status = kestrel::ReadHuskyAreas(
-      {.fs = fs, .file = "0"},
+      {.fs = fs, .file = "0", .depth = kestrel::ParseDepth::kUpToTag},
       [&](const kestrel::AreaRecord& record, const kestrel::AreaPlace& place) {
         FUZZ_CHECK(ListIsEmpty(record.nodes) && place.line_number >= 1);
         FUZZ_CHECK(std::find(outcome.opened.begin(), outcome.opened.end(), place.file) !=

@@ -79,7 +79,68 @@ void ApplyWildcard(const AddressScan& scan, Address& result) {
   }
 }
 
+constexpr std::size_t kMaxNumberDigits = 5;
+constexpr long kMaxNumber = 32767;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Moves *at past the decimal number there; false when there is none, or it is longer than five
+// digits or larger than an address number holds.
+bool SkipNumber(std::string_view word, std::size_t* at) {
+  std::size_t start = *at;
+  long value = 0;
+  for (; *at < word.size() && IsDigit(word[*at]); ++*at) {
+    if (*at - start < kMaxNumberDigits) value = value * 10 + (word[*at] - '0');
+  }
+  std::size_t digits = *at - start;
+  return digits > 0 && digits <= kMaxNumberDigits && value <= kMaxNumber;
+}
+
+// Moves *at past the separator and the number after it; false when either is not there.
+bool SkipSeparatedNumber(std::string_view word, char separator, std::size_t* at) {
+  if (*at >= word.size() || word[*at] != separator) return false;
+  ++*at;
+  return SkipNumber(word, at);
+}
+
+// A domain name: letters, digits, "-" and "_".
+bool IsDomain(std::string_view text) {
+  for (char c : text) {
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !IsDigit(c) && c != '-' && c != '_') return false;
+  }
+  return !text.empty();
+}
+
 }  // namespace
+
+AddressForm FormOfAddressWord(std::string_view word) {
+  std::size_t at = 0;
+  bool has_net = false;
+  if (word.empty() || word[0] != '.') {
+    if (!SkipNumber(word, &at)) return AddressForm::kNone;
+    std::size_t after_first = at;
+    if (SkipSeparatedNumber(word, ':', &at)) {
+      if (!SkipSeparatedNumber(word, '/', &at)) return AddressForm::kNone;  // a zone needs a net
+      has_net = true;
+    } else {
+      at = after_first;
+      has_net = SkipSeparatedNumber(word, '/', &at);
+      if (!has_net) at = after_first;
+    }
+  }
+  std::size_t before_point = at;
+  if (!SkipSeparatedNumber(word, '.', &at)) {
+    if (before_point == 0) return AddressForm::kNone;  // "." with no point after it
+    at = before_point;
+  }
+  if (at < word.size() && word[at] == '@') {
+    if (!IsDomain(word.substr(at + 1))) return AddressForm::kNone;
+    at = word.size();
+  }
+  if (at != word.size()) return AddressForm::kNone;
+  return has_net ? AddressForm::kWithNet : AddressForm::kShorthand;
+}
 
 bool IsAddressCharacter(char c) {
   return (c >= '0' && c <= '9') || c == '.' || c == '/' || c == ':' || c == '@';
@@ -115,9 +176,12 @@ Address ParseAddress(std::string_view text, const Address& base) {
   scan.word =
       text.substr(0, toolkit::Text255::kCapacity);  // letter case counts only in ALL and the domain
   for (std::size_t at = 0; at < scan.word.size() && !scan.all; ++at) {
-    if (ApplySeparator(scan.word[at], scan, result)) {
+    if (at == 0 && scan.word[0] == '.') {  // a point of the base's node
+      scan.point = true;
+      scan.number_start = scan.number_end = 1;
+    } else if (ApplySeparator(scan.word[at], scan, result)) {
       scan.number_start = scan.number_end = at + 1;
-    } else if (StartsWithAll(scan.word, at)) {
+    } else if (!scan.at && StartsWithAll(scan.word, at)) {
       scan.all = true;
     } else {
       scan.number_end = at + 1;
@@ -135,56 +199,6 @@ Address ParseAddress(std::string_view text, const Address& base) {
 bool SameAddress(const Address& a, const Address& b) {
   return a.domain == b.domain && a.zone == b.zone && a.net == b.net && a.node == b.node &&
          a.point == b.point;
-}
-
-namespace {
-
-// Moves past a run of digits; false when there is none.
-bool SkipDigits(std::string_view word, std::size_t* at) {
-  std::size_t start = *at;
-  while (*at < word.size() && word[*at] >= '0' && word[*at] <= '9') ++*at;
-  return *at > start;
-}
-
-bool IsDomainCharacter(char c) {
-  char folded = static_cast<char>(c | 0x20);
-  return (folded >= 'a' && folded <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-         c == '_';
-}
-
-// True when the rest of the word, from *at, is an optional ".point" and "@domain".
-bool EndsAsAddress(std::string_view word, std::size_t at) {
-  if (at < word.size() && word[at] == '.') {
-    ++at;
-    if (!SkipDigits(word, &at)) return false;
-  }
-  if (at == word.size()) return true;
-  if (word[at] != '@' || at + 1 == word.size()) return false;
-  for (++at; at < word.size(); ++at) {
-    if (!IsDomainCharacter(word[at])) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-AddressForm FormOfAddressWord(std::string_view word) {
-  std::size_t at = 0;
-  if (!word.empty() && word[0] == '.') {
-    return EndsAsAddress(word, 0) ? AddressForm::kShorthand : AddressForm::kNone;
-  }
-  if (!SkipDigits(word, &at)) return AddressForm::kNone;
-  if (at < word.size() && word[at] == ':') {
-    ++at;
-    if (!SkipDigits(word, &at)) return AddressForm::kNone;
-    if (at == word.size() || word[at] != '/') return AddressForm::kNone;
-  }
-  if (at < word.size() && word[at] == '/') {
-    ++at;
-    if (!SkipDigits(word, &at)) return AddressForm::kNone;
-    return EndsAsAddress(word, at) ? AddressForm::kWithNet : AddressForm::kNone;
-  }
-  return EndsAsAddress(word, at) ? AddressForm::kShorthand : AddressForm::kNone;
 }
 
 }  // namespace kestrel

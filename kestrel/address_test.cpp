@@ -53,7 +53,9 @@ TEST(ParseAddressTest, ReadsWordsAgainstTheBase) {
       {"100/7", 1, 100, 7, 0, "FIDONET", Flag::kNone},
       {"2:345/6", 2, 345, 6, 0, "FIDONET", Flag::kNone},
       {"6.1", 1, 234, 6, 1, "FIDONET", Flag::kNone},
-      {".1", 1, 234, 0, 1, "FIDONET", Flag::kNone},
+      // A point alone is a point of the base's node.
+      {".1", 1, 234, 5, 1, "FIDONET", Flag::kNone},
+      {"7.1", 1, 234, 7, 1, "FIDONET", Flag::kNone},
       {"2:345/6.1@othernet", 2, 345, 6, 1, "OTHERNET", Flag::kNone},
       {"7@verylongdomain", 1, 234, 7, 0, "VERYLONG", Flag::kNone},
       {"ALL", 0, 0, 0, 0, "FIDONET", Flag::kAllZones},
@@ -62,9 +64,10 @@ TEST(ParseAddressTest, ReadsWordsAgainstTheBase) {
       {"2:345/6.ALL", 2, 345, 6, 0, "FIDONET", Flag::kAllPoints},
       {"345/ALL", 0, 0, 0, 0, "FIDONET", Flag::kAllZones},
       {"6X", 1, 234, 0, 0, "FIDONET", Flag::kNone},
-      // ALL ends the scan inside a domain too.
-      {"2:345/6@SMALLNET", 2, 345, 0, 0, "SM", Flag::kAllNodes},
-      {"6@SMALLNET", 0, 0, 0, 0, "SM", Flag::kAllZones},
+      // After the "@", ALL is text of the domain.
+      {"2:345/6@SMALLNET", 2, 345, 6, 0, "SMALLNET", Flag::kNone},
+      {"6@SMALLNET", 1, 234, 6, 0, "SMALLNET", Flag::kNone},
+      {"2:345/6.ALL@NET", 2, 345, 6, 0, "FIDONET", Flag::kAllPoints},
       // A "." after the "@" still separates: NET converts to 0 and 7 is the domain.
       {"6@NET.7", 1, 234, 0, 0, "7", Flag::kNone},
       {"", 1, 234, 0, 0, "FIDONET", Flag::kNone},
@@ -88,6 +91,61 @@ TEST(ParseAddressTest, ChainsFromTheEmptyAddress) {
   Address second = ParseAddress("2:345/6", first);
   Address third = ParseAddress("7", second);
   ExpectAddress(third, {"", 2, 345, 7, 0, "", Flag::kNone});
+}
+
+// Strict enough that a description word, a path, an option or a wildcard is no address, and
+// that every address is one ParseAddress reads as written: only digits between the separators,
+// numbers that fit, a net for a full address, and a domain of name characters.
+TEST(AddressFormTest, TellsAddressesWithANetFromShorthandsAndFromOtherWords) {
+  const struct {
+    const char* word;
+    AddressForm form;
+  } cases[] = {
+      {"2:5020/204", AddressForm::kWithNet},
+      {"2:5020/204.0", AddressForm::kWithNet},
+      {"2:5020/12000", AddressForm::kWithNet},
+      {"5025/8.51", AddressForm::kWithNet},
+      {"242:1000/1.90", AddressForm::kWithNet},
+      {"2:5020/204.1@fidonet", AddressForm::kWithNet},
+      {"2:5020/204@fsx-net_2", AddressForm::kWithNet},
+      {"32767:32767/32767.32767", AddressForm::kWithNet},
+      {"18", AddressForm::kShorthand},
+      {"18.4", AddressForm::kShorthand},
+      {".4", AddressForm::kShorthand},
+      {"7@othernet", AddressForm::kShorthand},
+      {"", AddressForm::kNone},
+      {".", AddressForm::kNone},
+      {"5.", AddressForm::kNone},
+      {"2:5020", AddressForm::kNone},  // a zone needs a net
+      {":2/3", AddressForm::kNone},
+      {"2:/204", AddressForm::kNone},
+      {"5020/", AddressForm::kNone},
+      {"5020/204/3", AddressForm::kNone},
+      {"12/25/98", AddressForm::kNone},
+      {"/home/ftp/fido", AddressForm::kNone},
+      {"C:\\FD\\AREAS", AddressForm::kNone},
+      {"1:2/3@", AddressForm::kNone},
+      {"1:2/3@a:b", AddressForm::kNone},
+      {"2:5020/204@fidonet.org", AddressForm::kNone},  // ParseAddress splits the domain at "."
+      {"2:5020/204@fido\"net", AddressForm::kNone},
+      {"2:5020/1381\"", AddressForm::kNone},
+      {"2:5020/9696.*", AddressForm::kNone},
+      {"2:5020/ALL", AddressForm::kNone},
+      {"ALL", AddressForm::kNone},
+      {"32768", AddressForm::kNone},
+      {"000001", AddressForm::kNone},  // six digits
+      {"-0", AddressForm::kNone},
+      {"+7", AddressForm::kNone},
+      {"$1F", AddressForm::kNone},
+      {"6X", AddressForm::kNone},
+      {"V34", AddressForm::kNone},
+      {"-P2:5030/177", AddressForm::kNone},
+      {"Squish", AddressForm::kNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(FormOfAddressWord(c.word), c.form);
+  }
 }
 
 TEST(AddressNumberTest, ConvertsSignedDecimalAndHexLowSixteenBits) {
@@ -123,32 +181,6 @@ TEST(SameAddressTest, ComparesDomainAndNumbersNotFlags) {
   for (const char* text : differ) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(SameAddress(node_zero, ParseAddress(text, kEmptyAddress)));
-  }
-}
-
-// Strict enough that a description word or a path is no address: only digits between the
-// separators, a net for a full address, and a domain of name characters.
-TEST(AddressFormTest, TellsAddressesWithANetFromShorthandsAndFromOtherWords) {
-  const struct {
-    const char* word;
-    AddressForm form;
-  } cases[] = {
-      {"2:5020/12000", AddressForm::kWithNet},  {"5025/8.51", AddressForm::kWithNet},
-      {"1:234/5.6@fidonet", AddressForm::kWithNet}, {"242:1000/1.90", AddressForm::kWithNet},
-      {"18", AddressForm::kShorthand},         {".4", AddressForm::kShorthand},
-      {"6.1", AddressForm::kShorthand},        {"7@othernet", AddressForm::kShorthand},
-      {"", AddressForm::kNone},                {"2:5020", AddressForm::kNone},
-      {"/home/ftp/fido", AddressForm::kNone},  {"12/25/98", AddressForm::kNone},
-      {"C:\\FD\\AREAS", AddressForm::kNone},  {"2:5020/9696.*", AddressForm::kNone},
-      {"2:5020/ALL", AddressForm::kNone},      {"V34", AddressForm::kNone},
-      {"5.", AddressForm::kNone},              {".", AddressForm::kNone},
-      {"1:2/3@", AddressForm::kNone},          {"1:2/3@a:b", AddressForm::kNone},
-      {"2:5020/1381\"", AddressForm::kNone},   {"+7", AddressForm::kNone},
-      {":2/3", AddressForm::kNone},            {"1:/3", AddressForm::kNone},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.word);
-    EXPECT_EQ(FormOfAddressWord(c.word), c.form);
   }
 }
 

@@ -24,7 +24,7 @@ platform::Status ReadHuskyAreas(const AreaInput& input, const AreaTaker& take) {
   AreaRecord record;
   HuskyLine line;
   while (config.Next(&line)) {
-    HuskyLineKind kind = ParseHuskyLine(line.text, &record);
+    HuskyLineKind kind = ParseHuskyLine(line.text, input.depth, &record);
     if (kind == HuskyLineKind::kNoTag) {
       return platform::Status::Failure(platform::StatusKind::kDamaged, "parse",
                                        LinePlace(line.file, line.line_number),

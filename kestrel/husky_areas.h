@@ -24,7 +24,7 @@ DefaultFile DefaultFidoConfig(const platform::EnvironmentLookup& environment,
 // Reads the configuration with input.environment for its variables, asking input.guard before
 // each include, and hands every echo area to `take`. Stops at the first failure and returns it:
 // one of the preprocessor's (the guard's too), an EchoArea without a tag (naming file and line), or
-// one that `take` returns. Every parse is whole: an EchoArea line has no fields past its path.
+// one that `take` returns. Each EchoArea line is parsed to input.depth.
 platform::Status ReadHuskyAreas(const AreaInput& input, const AreaTaker& take);
 
 }  // namespace kestrel

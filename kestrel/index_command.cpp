@@ -9,6 +9,7 @@ namespace kestrel {
 namespace {
 
 constexpr std::string_view kIndexWord = "INDEX";
+constexpr std::string_view kCommandWords = "INDEX or SHOW";
 
 // "INDEX PROCESSOR" without an areas file, for a processor whose row gives a default file. A rule
 // that gives none prints its line, and the command stays none.
@@ -39,7 +40,7 @@ RunSettings ReadCommandLine(const std::vector<std::string>& args, platform::Cons
                             const platform::HostConventions& host) {
   RunSettings settings;
   if (!args.empty() && toolkit::UpperCase(args[0]).view() != kIndexWord) {
-    console.WriteFailureLine(toolkit::UnknownCommandLine(args[0], kIndexWord));
+    console.WriteFailureLine(toolkit::UnknownCommandLine(args[0], kCommandWords));
     return settings;
   }
   if (ReadDefaultFile(args, environment, host, console, &settings)) return settings;

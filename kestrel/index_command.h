@@ -30,11 +30,12 @@ struct RunSettings {
 };
 
 // Reads the arguments (after the program name). A first argument that is not the command word
-// "INDEX" (any letter case) prints the line that says so. With three or more arguments and a
-// processor (or message base) that no row has, the command stays none and "ERR - Invalid Mail
-// Processor" is printed, followed by the valid processor arguments. "INDEX PROCESSOR" alone, for a
-// processor whose row gives a default file, reads that file; `environment` and `host` are what the
-// row's rule reads. Where the rule gives no file, its line is printed and the command stays none.
+// "INDEX" (any letter case) prints the failure line that says so, naming the program's command
+// words. With three or more arguments and a processor (or message base) that no row has, the
+// command stays none and "ERR - Invalid Mail Processor" is printed, followed by the valid
+// processor arguments, as failure lines. "INDEX PROCESSOR" alone, for a processor whose row gives
+// a default file, reads that file; `environment` and `host` are what the row's rule reads. Where
+// the rule gives no file, its line is printed and the command stays none.
 RunSettings ReadCommandLine(
     const std::vector<std::string>& args, platform::Console& console,
     const platform::EnvironmentLookup& environment = platform::HostEnvironmentVariable,

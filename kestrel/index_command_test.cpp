@@ -32,7 +32,7 @@ TEST(ReadCommandLineTest, IndexesWithAValidProcessorAndSaysWhatIsWrongElse) {
       {{"index", "huskyx"}, false, "", ""},
       {{}, false, "", ""},
       {{"compile", "squish_10", "A"}, false, "",
-       "ERR - Unknown command COMPILE: the command word is INDEX\n"},
+       "ERR - Unknown command COMPILE: the command word is INDEX or SHOW\n"},
       {{"index", "qmail", "A", "extra", "words"}, true, "QMAIL", ""},
   };
   for (const auto& c : cases) {

@@ -2,7 +2,8 @@
 //
 // The list owns its nodes and their items. It is set up once with ListInit and grows only at its
 // end; ListAppend makes the new node current, ListFirst and ListNext move the cursor. Each list has
-// its own cursor, so two lists can be walked one inside the other, but not one list twice at once.
+// its own cursor, so two lists can be walked one inside the other, but not one list twice at once;
+// ListForEach reads a list without its cursor.
 // ListRelease (also run on destruction) gives the nodes back in a loop, however long the list is.
 #ifndef KESTREL_ITEM_LIST_H_
 #define KESTREL_ITEM_LIST_H_
@@ -58,6 +59,15 @@ class ItemList {
   }
 
   friend bool ListIsEmpty(const ItemList& list) { return list.first_ == nullptr; }
+
+  // Calls `visit` with each item, first to last, without moving the cursor: the walk of a list
+  // that is only read.
+  template <typename Visit>
+  friend void ListForEach(const ItemList& list, Visit visit) {
+    for (const Node* node = list.first_.get(); node != nullptr; node = node->next.get()) {
+      visit(node->item);
+    }
+  }
 
   // Gives every node back, first to last, and leaves the list without nodes and not set up.
   friend void ListRelease(ItemList& list) {

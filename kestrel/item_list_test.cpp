@@ -57,6 +57,17 @@ TEST(ItemListTest, TwoListsWalkOneInsideTheOther) {
   EXPECT_EQ(pairs, (std::vector<int>{0, 10, 1, 11, 2, 12}));
 }
 
+TEST(ItemListTest, ForEachReadsEveryItemAndLeavesTheCursorWhereItWas) {
+  ItemList<int> list;
+  ListInit(list);
+  for (int i = 1; i <= 3; ++i) *ListAppend(list) = i;
+  EXPECT_EQ(*ListFirst(list), 1);
+  std::vector<int> seen;
+  ListForEach(static_cast<const ItemList<int>&>(list), [&](const int& item) { seen.push_back(item); });
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(*ListNext(list), 2);
+}
+
 TEST(ItemListTest, ReleaseLeavesTheListEmptyAndNotSetUp) {
   ItemList<int> list;
   ListInit(list);

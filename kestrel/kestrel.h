@@ -1,5 +1,6 @@
 // The areas-file indexer's start: banner, command line "INDEX {Mail Processor} {Areas file name}"
-// and dispatch to the index run; and what the program tells of itself to its options.
+// and dispatch to the index run, or to the show run for "SHOW ..." (no banner); and what the
+// program tells of itself to its options.
 #ifndef KESTREL_KESTREL_H_
 #define KESTREL_KESTREL_H_
 
@@ -7,7 +8,8 @@
 
 namespace kestrel {
 
-// The indexer's name, banner and help lines, and its run (ProgramFace::run).
+// The indexer's name, banner and help lines, its own options (INDEX's -o, SHOW's --node, --zone
+// and --json) and its run (ProgramFace::run).
 const toolkit::ProgramFace& KestrelFace();
 
 }  // namespace kestrel

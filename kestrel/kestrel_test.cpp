@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "kestrel/parsers/husky.h"
+#include "kestrel/show_command.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/exit_status.h"
@@ -19,6 +21,7 @@
 #include "test_support/platform/host_only.h"
 #include "test_support/platform/temp_dir.h"
 #include "test_support/runs/line_ends.h"
+#include "test_support/runs/program_run.h"
 #include "test_support/runs/run_files.h"
 #include "toolkit/sort_engine.h"
 
@@ -130,9 +133,9 @@ TEST(KestrelMainTest, CommandLineProblemsPrintTheSyntaxLine) {
       {{}, {kSyntax}, platform::kExitUsage},
       {{"index", "qmail"}, {kSyntax}, platform::kExitUsage},
       {{"compile", "qmail", "areas.bbs"},
-       {"ERR - Unknown command COMPILE: the command word is INDEX", kSyntax},
+       {"ERR - Unknown command COMPILE: the command word is INDEX or SHOW", kSyntax},
        platform::kExitUsage},
-      {{"idx"}, {"ERR - Unknown command IDX: the command word is INDEX", kSyntax},
+      {{"idx"}, {"ERR - Unknown command IDX: the command word is INDEX or SHOW", kSyntax},
        platform::kExitUsage},
       {{"index", "tosser_99", "areas.bbs"},
        {"ERR - Invalid Mail Processor", kValidProcessors, kSyntax},
@@ -154,6 +157,59 @@ TEST(KestrelMainTest, CommandLineProblemsPrintTheSyntaxLine) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.lines, c.lines);
     EXPECT_TRUE(dir.Entries().empty()) << "nothing is created";
+  }
+}
+
+// SHOW prints no banner: its wrong command lines print what is wrong and its own syntax line. An
+// option of SHOW given to INDEX is a wrong command line of INDEX, and INDEX's -o one of SHOW.
+TEST(KestrelMainTest, ShowsCommandLineProblemsPrintItsSyntaxLineWithoutTheBanner) {
+  const std::string show_syntax(kShowSyntax);
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{"show"}, {show_syntax}},
+      {{"SHOW", "qmail"}, {show_syntax}},
+      {{"show", "tosser_99", "areas.bbs"},
+       {"ERR - Invalid Mail Processor", kValidProcessors, show_syntax}},
+      {{"show", "qmail", "areas.bbs", "-n", "2:5020"},
+       {"ERR - Not a node address: 2:5020 (zone:net/node.point, or net/node in the default zone)",
+        show_syntax}},
+      {{"-n", "204", "show", "qmail", "areas.bbs"},
+       {"ERR - Not a node address: 204 (zone:net/node.point, or net/node in the default zone)",
+        show_syntax}},
+      {{"show", "qmail", "areas.bbs", "-z", "0"},
+       {"ERR - Not a zone: 0 (a number from 1 to 32767)", show_syntax}},
+      {{"-z", "2x", "show", "qmail", "areas.bbs"},
+       {"ERR - Not a zone: 2x (a number from 1 to 32767)", show_syntax}},
+      {{"show", "qmail", "areas.bbs", "-o", "areas.key"},
+       {"ERR - --output is an option of INDEX", show_syntax}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    testing_support::TempDir dir;
+    std::unique_ptr<platform::FileSystem> fs = platform::NewHostFileSystem(dir.path());
+    testing_support::ProgramRun run =
+        testing_support::RunProgramMain(KestrelFace(), c.args, *fs, toolkit::kSortMemory);
+    EXPECT_EQ(run.exit_status, platform::kExitUsage);
+    EXPECT_EQ(run.lines, c.lines);
+  }
+  testing_support::TempDir dir;
+  KestrelRun run = RunKestrel(dir, {"index", "qmail", "areas.bbs", "-j"});
+  EXPECT_EQ(run.status, platform::kExitUsage);
+  EXPECT_EQ(run.lines,
+            (std::vector<std::string>{"ERR - --node, --zone and --json are options of SHOW", kSyntax}));
+}
+
+// The manual page says which options of a fidoconfig EchoArea line take a value: those the parse
+// takes.
+TEST(KestrelManualTest, NamesEveryFidoconfigOptionThatTakesAValue) {
+  std::string manual;
+  ASSERT_TRUE(ReadSourceFile(std::string(FTN_SOURCE_DIR) + "/kestrel/kestrel.1", &manual));
+  for (std::string_view option : HuskyValueOptions()) {
+    std::string written = "\\-" + std::string(option) + " ";
+    SCOPED_TRACE(written);
+    EXPECT_NE(manual.find(written), std::string::npos);
   }
 }
 

@@ -32,7 +32,7 @@ bool IsOriginLine(const LineGrammar& grammar, std::string_view text, bool* looki
 platform::Status TakeAreaLines(const LineGrammar& grammar, const AreaInput& input,
                                platform::TextReader& reader, const AreaTaker& take) {
   AreaRecord record;          // one record, reused for every line
-  toolkit::Text255 comment;   // filled by some grammars, not handed on
+  toolkit::Text255 comment;   // filled by some grammars; a whole record carries it
   AreaPlace place{input.file, 0};
   std::string_view line;
   if (grammar.header == HeaderRule::kFirstLine) {
@@ -50,6 +50,7 @@ platform::Status TakeAreaLines(const LineGrammar& grammar, const AreaInput& inpu
     if (input.notes != nullptr) NoteConfigLine(text, input.notes);
     if (looking_for_origin && IsOriginLine(grammar, text, &looking_for_origin)) continue;
     if (!area_text || !grammar.parse(text, input.depth, &record, &comment)) continue;
+    if (input.depth == ParseDepth::kWholeRecord) record.comment = comment;
     place.text = text;
     platform::Status taken = take(record, place);
     ReleaseAreaRecord(record);

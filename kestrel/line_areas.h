@@ -36,7 +36,8 @@ struct LineGrammar {
 
 // Reads the file line by line. A line that is empty by the empty test once its leading blanks and
 // tabs are removed is blank; every other line but the header goes to the grammar without them,
-// parsed to input.depth, and each area to `take`, placed at its line.
+// parsed to input.depth, and each area to `take`, placed at its line; a whole record carries the
+// line's trailing comment.
 // Returns the first failure: the open, a read, the taker's, or the close of the file.
 platform::Status ReadAreaLines(const LineGrammar& grammar, const AreaInput& input,
                                const AreaTaker& take);

@@ -172,7 +172,8 @@ const Reading* Pick(const Survey& survey, std::string* refusal) {
 }
 
 platform::Status Refusal(const EvidenceInput& input, std::string_view reason) {
-  return platform::Status::Failure(platform::StatusKind::kDamaged, "index", input.file, reason);
+  return platform::Status::Failure(platform::StatusKind::kDamaged, input.command, input.file,
+                                   reason);
 }
 
 // Why the run's processor is the wrong one for the file; empty when nothing says so.
@@ -210,7 +211,8 @@ std::vector<const Reading*> Readers(const Survey& survey, const NamedProcessor& 
   return readers;
 }
 
-// ": kestrel index squish_10 FILE", the command AUTO would run; empty when it would refuse.
+// ": kestrel index squish_10 FILE", the command AUTO would run (of the input's command word);
+// empty when it would refuse.
 std::string Suggestion(const EvidenceInput& input, const Survey& survey) {
   std::string refusal;
   const Reading* pick = Pick(survey, &refusal);
@@ -218,7 +220,8 @@ std::string Suggestion(const EvidenceInput& input, const Survey& survey) {
   std::string name(pick->processor.row->name);
   std::transform(name.begin(), name.end(), name.begin(),
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; });
-  return ": " FTN_PROGRAM_NAME " index " + name + " " + std::string(input.file);
+  return ": " FTN_PROGRAM_NAME " " + std::string(input.command) + " " + name + " " +
+         std::string(input.file);
 }
 
 }  // namespace

@@ -28,11 +28,14 @@ struct EvidenceInput {
   std::string_view file;  // as typed, for the host and for the command a failure names
   platform::EnvironmentLookup environment = nullptr;
   OpenGuard guard = nullptr;  // asked before HUSKY opens an include
+  // The run's command word, which a failure names: "index failed for FILE: ...; ...: kestrel index
+  // squish_10 FILE".
+  std::string_view command = "index";
 };
 
 // Ok when nothing shows that the file is another processor's than `processor` (not AUTO), whose
 // own reading found `areas` areas and noted `notes`. Else a failure of the kind kDamaged,
-// "index failed for FILE: ...", that says why and names the processors that read the file; or the
+// "index failed for FILE: ..." (of the input's command), that says why and names the processors that read the file; or the
 // failure of a reading of the survey (a host failure).
 platform::Status CheckProcessor(const EvidenceInput& input, const NamedProcessor& processor,
                                 long areas, const LineNotes& notes);

@@ -87,6 +87,12 @@ AreaSource NamedProcessor::source() const {
   return message_base != nullptr ? message_base->source : row->source;
 }
 
+std::string NamedProcessor::argument() const {
+  std::string text(row->name);
+  if (message_base != nullptr) text += "," + std::string(message_base->name);
+  return text;
+}
+
 NamedProcessor NameProcessor(std::string_view argument) {
   ProcessorArgument cut(toolkit::UpperCase(argument).view());
   WordSplitter words;

@@ -51,6 +51,9 @@ struct NamedProcessor {
   bool valid() const;
   // The source that reads the areas; only for a valid processor other than AUTO.
   AreaSource source() const;
+  // The processor as an argument names it, upper case: "SQUISH_10", "JMAIL_280,JAM"; only for a
+  // valid processor.
+  std::string argument() const;
   // True for AUTO, whose processor is picked by the file's evidence.
   bool picked() const { return row != nullptr && row->evidence == Evidence::kPicksByEvidence; }
 };

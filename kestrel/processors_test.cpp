@@ -107,7 +107,7 @@ TEST(ProcessorRowsTest, EachSourceReadsTheAreaLinesOfItsProcessor) {
       {"JMAIL_210,HUDSON", "$D:\\MAIL\\GARDEN GARDENING",
        {"GARDENING line 2, board $D:\\MAIL\\GARDEN, 0 nodes"}},
       {"HUSKY", "EchoArea GARDENING /var/spool/fido/garden -b Squish 1:234/6",
-       {"GARDENING line 1, board , 0 nodes", "GARDENING line 2, board , 0 nodes"}},
+       {"GARDENING line 1, board Squish, 1 nodes", "GARDENING line 2, board Squish, 1 nodes"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argument);

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Runs full compiles and full indexes under valgrind's memcheck, on copies of the example files in
-# a scratch directory: any leak or memory error fails. Exits 77 (skipped) when no valgrind is given
-# or it cannot be run.
+# Runs full compiles, full indexes, shows and reads of a compile under valgrind's memcheck, on
+# copies of the example files in a scratch directory: any leak or memory error fails. Exits 77
+# (skipped) when no valgrind is given or it cannot be run.
 #
 # usage: memcheck.sh PLOVER KESTREL EXAMPLES_DIR [VALGRIND]
 set -u
@@ -65,4 +65,8 @@ run index-husky "$kestrel" index husky husky/config
 check lookup "^C_ECHO The C programming language" "$plover" lookup backbone c_echo asm
 check list-long "^ECHO_19999 Echo number" "$plover" list long
 check list-to-file "" "$plover" list long -o listed.txt
+check show-squish "^GARDENING" "$kestrel" show squish_10 squish.cfg
+check show-json-husky '^{"tag":' "$kestrel" show --json husky husky/config
+check show-json-node '^{"tag":' "$kestrel" show --json --node 1:234/6 qmail areas.bbs
+check show-auto '"processor":"QMAIL"' "$kestrel" show --json auto areas.bbs
 exit $failed

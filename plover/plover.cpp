@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view kCommandWords = "COMPILE, LOOKUP or LIST";
 constexpr const char* kLookupSyntax = "Syntax: PLOVER LOOKUP {short name} {tag}...";
 constexpr const char* kListSyntax = "Syntax: PLOVER LIST {short name} [-o {file name}]";
-constexpr toolkit::ValueOption kOutputOption = {'o', "output"};  // the list's file
+constexpr toolkit::ProgramOption kOutputOption = {'o', "output"};  // the list's file
 
 constexpr std::string_view kBannerLines[] = {
     "Echo-list compiler for FidoNet-style (FTN) bulletin board systems.",
@@ -170,9 +170,9 @@ int PloverMain(const toolkit::CommandLine& line, platform::Console& console,
 const toolkit::ProgramFace& PloverFace() {
   static constexpr std::string_view kCommandLines[] = {
       "compile RAW-FILE-NAME SHORT-NAME", "lookup SHORT-NAME TAG...", "list SHORT-NAME [-o FILE]"};
-  static constexpr toolkit::ValueOption kValueOptions[] = {kOutputOption};
+  static constexpr toolkit::ProgramOption kOwnOptions[] = {kOutputOption};
   static const toolkit::ProgramFace face = {FTN_PROGRAM_NAME, kBannerLines, kCommandLines,
-                                            PrintAbout,       PloverMain,   kValueOptions};
+                                            PrintAbout,       PloverMain,   kOwnOptions};
   return face;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/host_conventions.h"
 #include "plover/plover.h"
+#include "test_support/platform/host_reason.h"
 #include "test_support/platform/temp_dir.h"
 #include "test_support/runs/program_run.h"
 #include "test_support/runs/run_files.h"
@@ -27,6 +28,12 @@ using Args = std::vector<std::string>;
 
 constexpr char kPloverSyntax[] = "Syntax: PLOVER COMPILE {raw file name} {short name}";
 constexpr char kKestrelSyntax[] = "Syntax: KESTREL INDEX {Mail Processor} {Areas file name}";
+constexpr char kShowSyntax[] =
+    "Syntax: KESTREL SHOW {Mail Processor} {Areas file name} [{tag}...] [--node {address}] "
+    "[--zone {zone}] [--json]";
+constexpr char kValidProcessors[] =
+    "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY AUTO"
+    " (BASE: HUDSON, SQUISH or JAM)";
 
 struct Program {
   const char* name;
@@ -167,12 +174,25 @@ TEST(CommandOptionsTest, AQuietRunThatFailsPrintsOnlyItsFailureLinesOnStandardEr
       {1, {"index", "qmail", "missing.bbs"}, 1, {"ERROR -  Areas file name not found"},
        "Indexing MISSING.BBS"},
       {1, {"index", "jmail_280", "areas.bbs"}, 2,
-       {"ERR - Invalid Mail Processor",
-        "Valid mail processors: ZMAILH_125 QECHO JMAIL_210,BASE JMAIL_280,BASE SQUISH_10 QMAIL HUSKY AUTO"
-        " (BASE: HUDSON, SQUISH or JAM)",
-        kKestrelSyntax}},
+       {"ERR - Invalid Mail Processor", kValidProcessors, kKestrelSyntax}},
       {1, {"idx", "qmail", "areas.bbs"}, 2,
-       {"ERR - Unknown command IDX: the command word is INDEX", kKestrelSyntax}},
+       {"ERR - Unknown command IDX: the command word is INDEX or SHOW", kKestrelSyntax}},
+      {1, {"index", "qmail", "areas.bbs", "--json"}, 2,
+       {"ERR - --node, --zone and --json are options of SHOW", kKestrelSyntax}},
+      {1, {"show", "tosser_99", "areas.bbs"}, 2,
+       {"ERR - Invalid Mail Processor", kValidProcessors, kShowSyntax}},
+      {1, {"show", "qmail", "areas.bbs", "-z", "0"}, 2,
+       {"ERR - Not a zone: 0 (a number from 1 to 32767)", kShowSyntax}},
+      {1, {"show", "qmail", "areas.bbs", "--node", "204"}, 2,
+       {"ERR - Not a node address: 204 (zone:net/node.point, or net/node in the default zone)",
+        kShowSyntax}},
+      {1, {"show", "qmail"}, 2, {kShowSyntax}},
+      {1, {"show", "qmail", "areas.bbs", "-o", "areas.key"}, 2,
+       {"ERR - --output is an option of INDEX", kShowSyntax}},
+      {1, {"show", "auto", "echoes.txt"}, 1,
+       {"ERROR - show failed for echoes.txt: auto picks no processor: no config keyword and no "
+        "area with links shows its processor: as SQUISH_10 or HUSKY it holds no area, as QMAIL, "
+        "QECHO or ZMAILH_125 39 areas"}},
   };
   std::string big;
   for (int i = 0; i < 40000; ++i) big += "T" + std::to_string(i) + " x\r\n";
@@ -206,7 +226,7 @@ TEST(CommandOptionsTest, AWrongOptionIsOneLineNamingItWithStatusTwo) {
     } cases[] = {
         {{"-x"}, "unknown option -x"},
         {{"--frobnicate", job[0], job[1], job[2]}, "unknown option --frobnicate"},
-        {{job[0], job[1], job[2], "-qz"}, "unknown option -z"},
+        {{job[0], job[1], job[2], "-qy"}, "unknown option -y"},  // kestrel has -z
         {{"--quiet=yes", job[0], job[1], job[2]}, "option --quiet takes no value"},
         {{"--help", "--bogus"}, "unknown option --bogus"},
     };
@@ -265,6 +285,37 @@ TEST(CommandOptionsTest, TheReadersCommandsTakeTheOptionsToo) {
   missing = RunApart(kPrograms[1], {"index", "qmail", "areas.bbs", "-o"}, dir);
   EXPECT_EQ(missing.exit_status, 2);
   EXPECT_EQ(missing.error, "kestrel: option -o needs a value; kestrel --help lists the options\n");
+}
+
+// kestrel show takes the common options and its own anywhere: -q leaves only the status and a
+// failure's line on standard error; it writes no file.
+TEST(CommandOptionsTest, ShowTakesItsOwnOptionsAndTheCommonOnesAnywhere) {
+  testing_support::TempDir dir;
+  LayInputs(dir);
+  const std::string tag = Tags()[3];
+  const std::string row = tag + "\tC:\\MAIL\t1:234/5.0\n";
+  const struct {
+    Args args;
+    int status;
+    std::string output, error;
+  } cases[] = {
+      {{"show", "qmail", "areas.bbs", tag}, 0, row, ""},
+      {{"--node=1:234/5", "show", "qmail", "areas.bbs", tag}, 0, row, ""},
+      {{"show", "-qn", "1:234/5", "qmail", "areas.bbs"}, 0, "", ""},
+      {{"show", "qmail", "areas.bbs", "nothere", "--quiet"}, 1, "", ""},
+      {{"show", "qmail", "areas.bbs", "nothere"}, 1, "NOTHERE not found\n", ""},
+      {{"-q", "show", "qmail", "missing.bbs"}, 1, "",
+       "ERROR - open failed for missing.bbs: " + testing_support::MissingFileReason() + "\n"},
+      {{"show", "--js", "qmail", "areas.bbs", "-n", "2:234/5"}, 0, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Describe(kPrograms[1], c.args));
+    ChildResult result = RunApart(kPrograms[1], c.args, dir);
+    EXPECT_EQ(result.exit_status, c.status);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"areas.bbs", "echoes.txt"}));
+  }
 }
 
 // Without options, the built program prints byte for byte what its run function prints.

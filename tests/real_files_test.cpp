@@ -261,6 +261,30 @@ TEST(RealFilesTest, EveryRealFileGivesItsTagsAsGivenAndWithCrLf) {
   }
 }
 
+// kestrel show gives a row for each tag that the index of the same file gives, and writes nothing.
+TEST(RealFilesTest, ShowOfEveryRealAreasFileGivesARowForEachTagOfItsIndex) {
+  if (!RealDataPresent()) GTEST_SKIP() << "no real-data folder at " << RealDataDir() << kNoRealDataFolder;
+  for (const RealFileCase& c : RealFiles()) {
+    if (c.program != program_testing::kKestrel || c.tags == kRunFails) continue;
+    SCOPED_TRACE(c.file);
+    std::string bytes;
+    ASSERT_TRUE(ReadHostFile(RealDataDir() + "/" + c.file, &bytes));
+    testing_support::TempDir dir;
+    ChildResult shown = RunOnCopy(dir, bytes, "AREAS.CFG", program_testing::KestrelBinary(),
+                                  {"show", c.processor, "areas.cfg"});
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"AREAS.CFG"});
+    std::vector<std::string> row_tags;
+    for (const std::string& row : shown.lines) row_tags.push_back(row.substr(0, row.find('\t')));
+    std::sort(row_tags.begin(), row_tags.end());
+    RunOnCopy(dir, bytes, "AREAS.CFG", program_testing::KestrelBinary(),
+              {"index", c.processor, "areas.cfg"});
+    std::vector<std::string> key_tags = TextLines(dir.ReadFile("AREAS.KEY"));
+    std::sort(key_tags.begin(), key_tags.end());
+    EXPECT_EQ(static_cast<long>(row_tags.size()), c.tags);
+    EXPECT_TRUE(row_tags == key_tags) << "the rows' tags are not the key file's";
+  }
+}
+
 // What "kestrel index auto" picks for each file of the folder that shows its processor; it refuses
 // every other. A fidoconfig without a statement that only fidoconfig has is SQUISH_10's when both
 // read the same tags. Two echo lists read as areas files: their first line (softpanorama's title

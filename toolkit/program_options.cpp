@@ -66,9 +66,46 @@ void ReadLongOption(std::string_view text, ProgramOptions* options) {
   NoteProblem(options, "unknown option --" + std::string(text));
 }
 
-// "-x" or joined letters "-xyz", `letters` without the dash.
-void ReadShortOptions(std::string_view letters, ProgramOptions* options) {
-  for (char letter : letters) {
+// Adds the program's own option to the command line's values, with its value when it takes one
+// (else the next argument, and *at moves on to it), or notes a missing or unwanted value.
+void TakeOwnOption(const ProgramOption& option, std::optional<std::string_view> value,
+                   const std::vector<std::string>& args, std::size_t* at,
+                   ProgramOptions* options) {
+  if (!option.takes_value) {
+    if (value) NoteProblem(options, "option --" + std::string(option.word) + " takes no value");
+    options->line.values.emplace_back(option.letter, std::string());
+    return;
+  }
+  if (!value && *at + 1 < args.size()) value = args[++*at];
+  if (!value || value->empty()) {
+    NoteProblem(options, "option -" + std::string(1, option.letter) + " needs a value");
+    return;
+  }
+  options->line.values.emplace_back(option.letter, *value);
+}
+
+const ProgramOption* OwnOptionOfLetter(char letter, std::span<const ProgramOption> own_options) {
+  for (const ProgramOption& option : own_options) {
+    if (option.letter == letter) return &option;
+  }
+  return nullptr;
+}
+
+// "-x" or joined letters "-xyz" at args[*at]: the common options and the program's own. One of
+// these that takes a value takes the rest of the letters, or else the next argument.
+void ReadShortOptions(const std::vector<std::string>& args, std::size_t* at,
+                      std::span<const ProgramOption> own_options, ProgramOptions* options) {
+  std::string_view letters = std::string_view(args[*at]).substr(1);
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    char letter = letters[i];
+    if (const ProgramOption* own = OwnOptionOfLetter(letter, own_options); own != nullptr) {
+      bool rest_is_value = own->takes_value && i + 1 < letters.size();
+      std::optional<std::string_view> value;
+      if (rest_is_value) value = letters.substr(i + 1);
+      TakeOwnOption(*own, value, args, at, options);
+      if (own->takes_value) return;
+      continue;
+    }
     bool known = false;
     for (const Option& option : kOptions) {
       if (option.letter != letter) continue;
@@ -79,40 +116,21 @@ void ReadShortOptions(std::string_view letters, ProgramOptions* options) {
   }
 }
 
-// The value of a value option at args[*at] when it names one, joined to it or in the next
-// argument (then *at moves on to it); null when it names none. `text` is args[*at].
-const ValueOption* MatchValueOption(std::string_view text, std::span<const ValueOption> value_options,
-                                    std::optional<std::string_view>* joined) {
-  for (const ValueOption& option : value_options) {
-    if (text[1] == '-') {
-      std::string_view body = text.substr(2);
-      std::string_view name = body.substr(0, body.find('='));
-      if (name.empty() || option.word.substr(0, name.size()) != name) continue;
-      if (name.size() < body.size()) *joined = body.substr(name.size() + 1);
-      return &option;
-    }
-    if (text[1] != option.letter) continue;
-    if (text.size() > 2) *joined = text.substr(2);
-    return &option;
-  }
-  return nullptr;
-}
-
-// A value option at args[*at]: adds its letter and value to the values, or notes a missing
-// value. False when args[*at] is none of the value options.
-bool ReadValueOption(const std::vector<std::string>& args,
-                     std::span<const ValueOption> value_options, std::size_t* at,
-                     ProgramOptions* options) {
-  std::optional<std::string_view> value;
-  const ValueOption* option = MatchValueOption(args[*at], value_options, &value);
-  if (option == nullptr) return false;
-  if (!value && *at + 1 < args.size()) value = args[++*at];
-  if (!value || value->empty()) {
-    NoteProblem(options, "option -" + std::string(1, option->letter) + " needs a value");
+// The program's own option that "--name" or "--name=value" at args[*at] names, the name cut to
+// any start of it: taken, and true; false when it names none.
+bool ReadOwnLongOption(const std::vector<std::string>& args,
+                       std::span<const ProgramOption> own_options, std::size_t* at,
+                       ProgramOptions* options) {
+  std::string_view body = std::string_view(args[*at]).substr(2);
+  std::string_view name = body.substr(0, body.find('='));
+  for (const ProgramOption& option : own_options) {
+    if (name.empty() || option.word.substr(0, name.size()) != name) continue;
+    std::optional<std::string_view> value;
+    if (name.size() < body.size()) value = body.substr(name.size() + 1);
+    TakeOwnOption(option, value, args, at, options);
     return true;
   }
-  options->line.values.emplace_back(option->letter, *value);
-  return true;
+  return false;
 }
 
 // Ends the run of a console: a write that failed is reported on standard error, and turns a
@@ -138,7 +156,7 @@ const std::string* CommandLine::Value(char letter) const {
 }
 
 ProgramOptions ReadOptions(const std::vector<std::string>& args,
-                           std::span<const ValueOption> value_options,
+                           std::span<const ProgramOption> own_options,
                            const platform::HostConventions& host) {
   ProgramOptions options;
   bool options_ended = false;
@@ -151,12 +169,12 @@ ProgramOptions ReadOptions(const std::vector<std::string>& args,
       options.line.args.push_back(arg);
     } else if (text == "--") {
       options_ended = true;
-    } else if (ReadValueOption(args, value_options, &at, &options)) {
-      continue;
     } else if (text[1] == '-') {
-      ReadLongOption(text.substr(2), &options);
+      if (!ReadOwnLongOption(args, own_options, &at, &options)) {
+        ReadLongOption(text.substr(2), &options);
+      }
     } else {
-      ReadShortOptions(text.substr(1), &options);
+      ReadShortOptions(args, &at, own_options, &options);
     }
   }
   return options;
@@ -209,7 +227,7 @@ std::string UnknownCommandLine(std::string_view word, std::string_view command) 
 
 int RunProgram(const ProgramFace& face, const std::vector<std::string>& args,
                platform::FileSystem& fs, platform::Clock& clock) {
-  ProgramOptions options = ReadOptions(args, face.value_options);
+  ProgramOptions options = ReadOptions(args, face.own_options);
   if (!options.problem.empty()) {
     std::unique_ptr<platform::Console> error =
         platform::NewPlainHostConsole(platform::HostStream::kError);

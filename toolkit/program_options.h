@@ -8,8 +8,8 @@
 // cmd.exe, "/?" asks for the help as -h does. The arguments that are not
 // options reach the program's own command-line reader as typed and in their order, so a command
 // line without options runs, and prints, exactly as it always did. A program may have options of
-// its own that take a value (plover's -o FILE): they are read here too, and reach the program
-// apart from its arguments, so that its reader never reads an option.
+// its own, with a value (plover's -o FILE) or without (kestrel's --json): they are read here
+// too, and reach the program apart from its arguments, so that its reader never reads an option.
 #ifndef TOOLKIT_PROGRAM_OPTIONS_H_
 #define TOOLKIT_PROGRAM_OPTIONS_H_
 
@@ -27,21 +27,27 @@
 
 namespace toolkit {
 
-// An option of a program's own that takes a value, typed as "-o FILE", "-oFILE", "--output FILE",
-// "--output=FILE", or with the long name cut to a start of it.
-struct ValueOption {
+// An option of a program's own. One that takes a value is typed as "-o FILE", "-oFILE",
+// "--output FILE", "--output=FILE", with the long name cut to a start of it, or with its letter
+// last of joined ones ("-qo FILE"); one that takes none as "-j", "--json" (or a start of it), or
+// with its letter among joined ones ("-qj").
+struct ProgramOption {
   char letter;
   std::string_view word;
+  bool takes_value = true;
 };
 
 // A command line once its options are read: what a program's own reader takes.
 struct CommandLine {
   std::vector<std::string> args = {};  // the arguments that are not options, as typed, in order
-  // The program's own value options that were given, by letter, in the order typed.
+  // The program's own options that were given, by letter, in the order typed, each with its
+  // value; one that takes no value has an empty one.
   std::vector<std::pair<char, std::string>> values = {};
 
   // The value of the option with this letter (the last one given); null when none was given.
   const std::string* Value(char letter) const;
+  // Whether the option with this letter was given.
+  bool Has(char letter) const { return Value(letter) != nullptr; }
 };
 
 struct ProgramOptions {
@@ -53,7 +59,7 @@ struct ProgramOptions {
 };
 
 ProgramOptions ReadOptions(const std::vector<std::string>& args,
-                           std::span<const ValueOption> value_options = {},
+                           std::span<const ProgramOption> own_options = {},
                            const platform::HostConventions& host = platform::ThisHost());
 
 // What a program tells of itself, and its run on its command line.
@@ -71,7 +77,7 @@ struct ProgramFace {
   // page through its work file).
   int (*run)(const CommandLine& line, platform::Console& console, platform::FileSystem& fs,
              platform::Clock& clock, std::int32_t sort_memory);
-  std::span<const ValueOption> value_options;  // the program's own options that take a value
+  std::span<const ProgramOption> own_options;  // the program's own options
 };
 
 // The version that both programs name, "2.10 Gamma-1": the project's version in its build.

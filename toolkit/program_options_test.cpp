@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,30 @@ struct OptionsCase {
 std::string Flags(const ProgramOptions& options) {
   return std::string(options.help ? "h" : "") + (options.version ? "V" : "") +
          (options.quiet ? "q" : "");
+}
+
+// Reads each case's command line with `own` and checks the options set, the arguments, the
+// problem and the values; Value gives the last value given of each letter.
+void ExpectReadAs(std::span<const OptionsCase> cases, std::span<const ProgramOption> own) {
+  for (const OptionsCase& c : cases) {
+    std::string trace;
+    for (const std::string& arg : c.args) trace += "[" + arg + "]";
+    SCOPED_TRACE(trace);
+    ProgramOptions options = ReadOptions(c.args, own);
+    EXPECT_EQ(Flags(options), c.flags);
+    EXPECT_EQ(options.line.args, c.rest);
+    EXPECT_EQ(options.problem, c.problem);
+    EXPECT_EQ(options.line.values, c.values);
+    for (const ProgramOption& option : own) {
+      const std::string* last = nullptr;
+      for (const auto& [letter, text] : c.values) {
+        if (letter == option.letter) last = &text;
+      }
+      const std::string* value = options.line.Value(option.letter);
+      EXPECT_EQ(options.line.Has(option.letter), last != nullptr) << option.letter;
+      EXPECT_EQ(value != nullptr ? *value : "(none)", last != nullptr ? *last : "(none)");
+    }
+  }
 }
 
 TEST(ReadOptionsTest, TakesTheOptionsAnywhereAndKeepsTheArgumentsInOrder) {
@@ -54,15 +79,7 @@ TEST(ReadOptionsTest, TakesTheOptionsAnywhereAndKeepsTheArgumentsInOrder) {
       {{"--HELP"}, "", {}, "unknown option --HELP"},
       {{"-v", "--bad"}, "", {}, "unknown option -v"},
   };
-  for (const OptionsCase& c : cases) {
-    std::string trace;
-    for (const std::string& arg : c.args) trace += "[" + arg + "]";
-    SCOPED_TRACE(trace);
-    ProgramOptions options = ReadOptions(c.args);
-    EXPECT_EQ(Flags(options), c.flags);
-    EXPECT_EQ(options.line.args, c.rest);
-    EXPECT_EQ(options.problem, c.problem);
-  }
+  ExpectReadAs(cases, {});
 }
 
 TEST(ReadOptionsTest, SlashQuestionMarkAsksForTheHelpWhereTheShellIsCmd) {
@@ -88,7 +105,7 @@ TEST(ReadOptionsTest, SlashQuestionMarkAsksForTheHelpWhereTheShellIsCmd) {
 }
 
 TEST(ReadOptionsTest, HandsAValueOptionToTheProgramApartFromTheArguments) {
-  const ValueOption output[] = {{'o', "output"}};
+  const ProgramOption output[] = {{'o', "output"}};
   const Args list = {"list", "backbone"};
   const Values out = {{'o', "out.txt"}};
   const OptionsCase cases[] = {
@@ -103,23 +120,30 @@ TEST(ReadOptionsTest, HandsAValueOptionToTheProgramApartFromTheArguments) {
       {{"list", "backbone", "--output="}, "", list, "option -o needs a value"},
       {{"list", "--", "-o", "out.txt"}, "", {"list", "-o", "out.txt"}, ""},
   };
-  for (const OptionsCase& c : cases) {
-    std::string trace;
-    for (const std::string& arg : c.args) trace += "[" + arg + "]";
-    SCOPED_TRACE(trace);
-    ProgramOptions options = ReadOptions(c.args, output);
-    EXPECT_EQ(Flags(options), c.flags);
-    EXPECT_EQ(options.line.args, c.rest);
-    EXPECT_EQ(options.problem, c.problem);
-    EXPECT_EQ(options.line.values, c.values);
-    const std::string* value = options.line.Value('o');
-    if (c.values.empty()) {
-      EXPECT_EQ(value, nullptr);
-    } else {
-      EXPECT_TRUE(value != nullptr && *value == c.values.back().second);  // the last one given
-    }
-  }
+  ExpectReadAs(cases, output);
   EXPECT_EQ(ReadOptions({"-o", "x"}).problem, "unknown option -o");
+}
+
+TEST(ReadOptionsTest, HandsAnOptionWithoutValueToTheProgramAsItsLetterWithAnEmptyValue) {
+  const ProgramOption own[] = {{'n', "node"}, {'j', "json", false}};
+  const Args show = {"show", "qmail", "areas.bbs"};
+  const Values json = {{'j', ""}};
+  const OptionsCase cases[] = {
+      {{"show", "-j", "qmail", "areas.bbs"}, "", show, "", json},
+      {{"show", "--json", "qmail", "areas.bbs"}, "", show, "", json},
+      {{"show", "--js", "qmail", "areas.bbs"}, "", show, "", json},
+      {{"show", "-qj", "qmail", "areas.bbs"}, "q", show, "", json},
+      {{"show", "-jq", "qmail", "areas.bbs"}, "q", show, "", json},
+      {{"-j", "show", "--node=2:5020/204"}, "", {"show"}, "", {{'j', ""}, {'n', "2:5020/204"}}},
+      {{"show", "--json=yes"}, "", {"show"}, "option --json takes no value", json},
+      {{"show", "-jx"}, "", {"show"}, "unknown option -x", json},
+      // A value option among joined letters takes the rest of them, or the next argument.
+      {{"show", "-qn", "2:5020/204", "-jn5020/204"}, "q", {"show"}, "",
+       {{'n', "2:5020/204"}, {'j', ""}, {'n', "5020/204"}}},
+      {{"show", "-nq"}, "", {"show"}, "", {{'n', "q"}}},
+      {{"show", "-qn"}, "q", {"show"}, "option -n needs a value"},
+  };
+  ExpectReadAs(cases, own);
 }
 
 void PrintAbout(platform::Console& console, platform::Shell shell) {

@@ -73,9 +73,9 @@ TEST(JMailLineTest, ReadsLeadingWordsByMessageBase) {
       {kHudson, {"12;only", false, "12", "", "", "", {}, true, ";only"}},
       {kHudson, {"12 TAG 1:2/3, 4", false, "12", "", "", "TAG", {"1:2/3"}, false, ""}},
       {kJam,
-       {long_word + " TAG", false, std::string(50, 'B'), "", "", "TAG", {}, true, ""}},
+       {long_word + " TAG", false, long_word, "", "", "TAG", {}, true, ""}},
       {kSquish,
-       {"$" + long_word + " TAG", false, "$", std::string(50, 'B'), "", "TAG", {}, true, ""}},
+       {"$" + long_word + " TAG", false, "$", long_word, "", "TAG", {}, true, ""}},
   };
   for (const JMailCase& c : cases) {
     SCOPED_TRACE(BaseName(c.parse) + " line \"" + c.area.line + "\"");

@@ -36,18 +36,28 @@ void ReadNodeWords(WordSplitter& words, std::string_view working_line, std::stri
     record->no_nodes = true;
     return;
   }
-  Address previous = kEmptyAddress;
+  NodeChain chain;
   for (std::string_view next = word; !toolkit::IsEmptyText(next);
        next = words.NextWordView(working_line)) {
-    NodeItem* item = ListAppend(record->nodes);
+    MarkText mark;
     std::string_view address_text = next;
-    if (marks == NodeMarks::kAheadOfAddress) SplitNodeMark(next, &item->mark, &address_text);
-    item->address = ParseAddress(address_text, previous);
-    previous = item->address;
+    if (marks == NodeMarks::kAheadOfAddress) SplitNodeMark(next, &mark, &address_text);
+    if (!chain.Link(address_text, mark, record)) record->unparsed.emplace_back(next);
   }
 }
 
-bool ParseLeadWordLine(std::string_view line, toolkit::ShortString<50> AreaRecord::*first_word,
+bool NodeChain::Link(std::string_view address_text, const MarkText& mark, AreaRecord* record) {
+  AddressForm form = FormOfAddressWord(address_text);
+  if (form == AddressForm::kNone || (form == AddressForm::kShorthand && !linked_)) return false;
+  NodeItem* item = ListAppend(record->nodes);
+  item->mark = mark;
+  item->address = ParseAddress(address_text, previous_);
+  previous_ = item->address;
+  linked_ = true;
+  return true;
+}
+
+bool ParseLeadWordLine(std::string_view line, toolkit::Text255 AreaRecord::*first_word,
                        NodeMarks marks, ParseDepth depth, AreaRecord* record,
                        toolkit::Text255* comment) {
   comment->Clear();

@@ -11,6 +11,7 @@
 
 #include <string_view>
 
+#include "kestrel/address.h"
 #include "kestrel/area_record.h"
 #include "kestrel/words.h"
 #include "toolkit/echo_tag.h"
@@ -48,16 +49,32 @@ enum class NodeMarks : bool { kNone, kAheadOfAddress };
 // a word that stops at its first character has no mark. *address_text gets the rest of the word.
 void SplitNodeMark(std::string_view word, MarkText* mark, std::string_view* address_text);
 
-// Sets the record's node list up and reads node words, starting with `word`, until an empty one:
-// each becomes a node item read against the address before it (the first against the empty
-// address). When `word` itself is empty the no-nodes flag is set instead.
+// The chain of a line's node addresses: each is read against the node before it, the first
+// against the empty address.
+class NodeChain {
+ public:
+  // Appends the node item of the address text, with its mark, when the text is written as an
+  // address that the chain can read: with its net, or relative to a node before it. False, and
+  // nothing appended, for any other text.
+  bool Link(std::string_view address_text, const MarkText& mark, AreaRecord* record);
+
+ private:
+  Address previous_ = kEmptyAddress;
+  bool linked_ = false;
+};
+
+// Sets the record's node list up and reads node words, starting with `word`, until an empty one.
+// A word whose address (after its mark) is written as one becomes a node item read against the
+// node before it (the first against the empty address); one written relative to the node before
+// it needs a node before it. Any other word goes whole to the unparsed words and is no link in
+// the chain. When `word` itself is empty the no-nodes flag is set instead.
 void ReadNodeWords(WordSplitter& words, std::string_view working_line, std::string_view word,
                    NodeMarks marks, AreaRecord* record);
 
 // The keyword-free grammar of QMail, QEcho and ZMailH: a line beginning with ";" is no area; any
 // other line that is not empty and whose tag may be one is: its first word goes to `first_word`,
 // the second is the tag and the rest are nodes.
-bool ParseLeadWordLine(std::string_view line, toolkit::ShortString<50> AreaRecord::*first_word,
+bool ParseLeadWordLine(std::string_view line, toolkit::Text255 AreaRecord::*first_word,
                        NodeMarks marks, ParseDepth depth, AreaRecord* record,
                        toolkit::Text255* comment);
 

@@ -44,6 +44,7 @@ struct Parsed {
   std::vector<std::string> nodes;
   bool no_nodes = false;
   std::string comment;
+  std::vector<std::string> unparsed;
 };
 
 // The fields of an area line's parse; of a line that is no area, only the decision.
@@ -57,6 +58,7 @@ inline void ExpectSameParse(const Parsed& parsed, const Parsed& expected) {
   EXPECT_EQ(parsed.nodes, expected.nodes);
   EXPECT_EQ(parsed.no_nodes, expected.no_nodes);
   EXPECT_EQ(parsed.comment, expected.comment);
+  EXPECT_EQ(parsed.unparsed, expected.unparsed);
 }
 
 // Parses the line with the depth given, the record in the state the previous line left it
@@ -71,13 +73,14 @@ inline Parsed ParseTo(ParseDepth depth, LineParseFunction parse, const std::stri
   }
   parsed.board = record.board.str();
   parsed.path = record.path.str();
-  parsed.options = record.options.str();
+  parsed.options = record.options;
   parsed.tag = record.tag.str();
   for (NodeItem* item = ListFirst(record.nodes); item != nullptr; item = ListNext(record.nodes)) {
     parsed.nodes.push_back(NodeText(*item));
   }
   parsed.no_nodes = record.no_nodes;
   parsed.comment = comment.str();
+  parsed.unparsed = record.unparsed;
   return parsed;
 }
 
@@ -93,12 +96,14 @@ inline Parsed ParseWith(LineParseFunction parse, const std::string& line) {
     expected.options.clear();
     expected.nodes.clear();
     expected.no_nodes = false;
+    expected.unparsed.clear();
   }
   ExpectSameParse(up_to_tag, expected);
   return whole;
 }
 
-// An area line's expected record, or a line that is no area.
+// An area line's expected record, or a line that is no area; the words in link positions that
+// are no address last.
 struct AreaCase {
   std::string line;
   bool not_an_area;
@@ -106,15 +111,16 @@ struct AreaCase {
   std::vector<std::string> nodes;
   bool no_nodes;
   std::string comment;
+  std::vector<std::string> unparsed = {};
 };
 
 inline void ExpectParsed(const Parsed& parsed, const AreaCase& c) {
   ExpectSameParse(parsed, {c.not_an_area, c.board, c.path, c.options, c.tag, c.nodes, c.no_nodes,
-                           c.comment});
+                           c.comment, c.unparsed});
 }
 
 inline AreaCase NotAnArea(std::string line) {
-  return {std::move(line), true, "", "", "", "", {}, false, ""};
+  return {std::move(line), true, "", "", "", "", {}, false, "", {}};
 }
 
 }  // namespace parser_testing

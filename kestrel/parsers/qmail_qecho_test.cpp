@@ -22,17 +22,24 @@ TEST(QMailLineTest, ReadsPathTagAndNodes) {
       // No keyword: a heading is an area too.
       {"AREAS FILE", false, "", "AREAS", "", "FILE", {}, true, ""},
       {"ALONE", false, "", "ALONE", "", "", {}, true, ""},
-      // A later ";" is part of a word, and the words after it are further nodes.
-      {"P TAG 1:2/3 ;4 5", false, "", "P", "", "TAG", {"1:2/3", "1:2/0", "1:2/5"}, false, ""},
+      // A later ";" is part of a word, and the words after it are further nodes; a word that is
+      // no address is unparsed and no link of the chain.
+      {"P TAG 1:2/3 ;4 5", false, "", "P", "", "TAG", {"1:2/3", "1:2/5"}, false, "", {";4"}},
       {"P TAG 1:2/3, 4", false, "", "P", "", "TAG", {"1:2/3"}, false, ""},
-      {"P TAG R6", false, "", "P", "", "TAG", {"0:0/0"}, false, ""},  // no marks for QMail
+      {"P TAG R6", false, "", "P", "", "TAG", {}, false, "", {"R6"}},  // no marks for QMail
+      // A node or point alone needs a node before it.
+      {"P TAG 6 .1 1:2/3 6 .1", false, "", "P", "", "TAG", {"1:2/3", "1:2/6", "1:2/6.1"}, false,
+       "", {"6", ".1"}},
       // Leading blanks are not removed here (the line source removes them first).
       {"  ; X", false, "", ";", "", "X", {}, true, ""},
-      {std::string(60, 'p') + " " + std::string(80, 't'), false, "", std::string(50, 'P'), "",
+      {std::string(60, 'p') + " " + std::string(80, 't'), false, "", std::string(60, 'P'), "",
        std::string(75, 'T'), {}, true, ""},
       // Tabs separate; a tag that no echo has makes the line no area, "/" stays.
       {"C:\\MAIL\t\tGARDEN\t1:234/5 \t6\t", false, "", "C:\\MAIL", "", "GARDEN",
        {"1:234/5", "1:234/6"}, false, ""},
+      // Words that tabs part are node words too: one that is no address is unparsed.
+      {"P\tTAG\t2:5020/1\tALL\t.4\t2:5020/1@fidonet.org", false, "", "P", "", "TAG",
+       {"2:5020/1", "2:5020/1.4"}, false, "", {"ALL", "2:5020/1@FIDONET.ORG"}},
       NotAnArea("Address 2:5020/1.5"),
       NotAnArea("LIST https://fido.example/list"),
       NotAnArea("P BAD*.WILDCARD 1:2/3"),
@@ -53,8 +60,9 @@ TEST(QEchoLineTest, ReadsBoardTagAndNodes) {
       {"5 GARDENING", false, "5", "", "", "GARDENING", {}, true, ""},
       {"AREAS FILE", false, "AREAS", "", "", "FILE", {}, true, ""},
       {"5", false, "5", "", "", "", {}, true, ""},
-      {"5 TAG 2:3/4.1 .2 ALL", false, "5", "", "", "TAG",
-       {"2:3/4.1", "2:3/0.2", "0:0/0 ALL-ZONES"}, false, ""},
+      // A point alone is one of the node before it; a wildcard is no node.
+      {"5 TAG 2:3/4.1 .2 ALL", false, "5", "", "", "TAG", {"2:3/4.1", "2:3/4.2"}, false, "",
+       {"ALL"}},
   };
   for (const AreaCase& c : cases) {
     SCOPED_TRACE("line \"" + c.line + "\"");

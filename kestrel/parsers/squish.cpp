@@ -1,6 +1,6 @@
 // Squish 1.0 area lines: "ECHOAREA tag path", option words beginning with "-", then the nodes.
 // Options "-X" name excluded nodes: they are read against the empty address, never chained, and
-// every node equal to one gets the mark "X".
+// every node equal to one gets the mark "X" and is excluded.
 #include <string_view>
 
 #include "kestrel/address.h"
@@ -27,21 +27,20 @@ bool IsExclusion(std::string_view word) {
 }
 
 // Reads option words until the first empty word or one not beginning with "-", and returns that
-// word (a view into the working line). Exclusions go to the list, the other options, joined, to
-// the record.
+// word (a view into the working line). Exclusions go to the list, the other options to the
+// record, one blank between them.
 std::string_view ReadOptionWords(WordSplitter& words, std::string_view working_line,
                                  ItemList<Address>& exclusions, AreaRecord* record) {
-  OptionsText options;
   ListInit(exclusions);
   std::string_view word = words.NextWordView(working_line);
   for (; !toolkit::IsEmptyText(word) && word[0] == '-'; word = words.NextWordView(working_line)) {
     if (IsExclusion(word)) {
       *ListAppend(exclusions) = ParseAddress(word.substr(2), kEmptyAddress);
     } else {
-      options.Append(word);
+      if (!record->options.empty()) record->options += ' ';
+      record->options += word;
     }
   }
-  record->options = options;
   return word;
 }
 
@@ -49,7 +48,9 @@ void MarkExcludedNodes(ItemList<Address>& exclusions, ItemList<NodeItem>& nodes)
   for (Address* excluded = ListFirst(exclusions); excluded != nullptr;
        excluded = ListNext(exclusions)) {
     for (NodeItem* node = ListFirst(nodes); node != nullptr; node = ListNext(nodes)) {
-      if (SameAddress(node->address, *excluded)) node->mark = "X";
+      if (!SameAddress(node->address, *excluded)) continue;
+      node->mark = "X";
+      node->excluded = true;
     }
   }
 }

@@ -27,7 +27,7 @@ TEST(SquishLineTest, ReadsEchoAreaStatements) {
       {"EchoArea gardening d:\\mail\\garden -$ 1:234/5 6 7", false, "", "D:\\MAIL\\GARDEN", "-$",
        "GARDENING", {"1:234/5", "1:234/6", "1:234/7"}, false, ""},
       {"ECHOAREA LOCAL_CHAT C:\\MAIL\\CHAT -0 -$ -X1:234/6 1:234/5 6 7", false, "",
-       "C:\\MAIL\\CHAT", "-0-$", "LOCAL_CHAT", {"1:234/5", "X|1:234/6", "1:234/7"}, false, ""},
+       "C:\\MAIL\\CHAT", "-0 -$", "LOCAL_CHAT", {"1:234/5", "X|1:234/6", "1:234/7"}, false, ""},
       // An exclusion is read against the empty address: 0:0/6 matches nothing.
       {"ECHOAREA LOCAL_CHAT C:\\MAIL\\CHAT -X6 1:234/5 6", false, "", "C:\\MAIL\\CHAT", "",
        "LOCAL_CHAT", {"1:234/5", "1:234/6"}, false, ""},
@@ -35,17 +35,18 @@ TEST(SquishLineTest, ReadsEchoAreaStatements) {
        ""},
       {"ECHOAREA TEST_ECHO C:\\MAIL\\TEST 1:234/5, 6", false, "", "C:\\MAIL\\TEST", "",
        "TEST_ECHO", {"1:234/5"}, false, ""},
+      // A word after the first node is in a node position even when it begins with "-".
       {"ECHOAREA TEST_ECHO C:\\MAIL\\TEST 1:234/5 -0", false, "", "C:\\MAIL\\TEST", "",
-       "TEST_ECHO", {"1:234/5", "1:234/0"}, false, ""},
+       "TEST_ECHO", {"1:234/5"}, false, "", {"-0"}},
       {"ECHOAREA ", false, "", "", "", "", {}, true, ""},
       {"echoarea tag", false, "", "", "", "TAG", {}, true, ""},
       // Every node equal to an exclusion is marked, by every exclusion; lower-case x too.
       {"ECHOAREA A P -x2:5/6 -X2:5/8 2:5/6 7 8 6", false, "", "P", "", "A",
        {"X|2:5/6", "2:5/7", "X|2:5/8", "X|2:5/6"}, false, ""},
       // Options end at the first word without a dash; exclusions alone leave no options.
-      {"ECHOAREA A P -X1:2/3 -$ 1:2/3 -$m", false, "", "P", "-$", "A", {"X|1:2/3", "1:2/0"}, false,
-       ""},
-      {"ECHOAREA " + long_tag + " " + long_path, false, "", std::string(50, 'P'), "",
+      {"ECHOAREA A P -X1:2/3 -$ 1:2/3 -$m", false, "", "P", "-$", "A", {"X|1:2/3"}, false, "",
+       {"-$M"}},
+      {"ECHOAREA " + long_tag + " " + long_path, false, "", long_path, "",
        std::string(75, 'T'), {}, true, ""},
       // Tabs separate as blanks do, after the keyword too.
       {"ECHOAREA A P -$\t1:2/3", false, "", "P", "-$", "A", {"1:2/3"}, false, ""},
@@ -75,16 +76,16 @@ TEST(SquishLineTest, ALineWhoseTagIsNoEchoTagIsNoArea) {
   EXPECT_TRUE(ParseWith(ParseSquishLine, "ECHOAREA " + std::string(80, 'T') + "*").not_an_area);
 }
 
-TEST(SquishLineTest, OptionsKeepTheirFirst100Characters) {
+TEST(SquishLineTest, OptionsKeepEveryWordOneBlankBetween) {
   std::string line = "ECHOAREA A P";
   std::string joined;
   for (int i = 10; i < 40; ++i) {
-    line += " -$" + std::to_string(i);
-    joined += "-$" + std::to_string(i);
+    line += "  -$" + std::to_string(i);
+    joined += (i > 10 ? " -$" : "-$") + std::to_string(i);
   }
   line += " 1:2/3";
   parser_testing::Parsed parsed = ParseWith(ParseSquishLine, line);
-  EXPECT_EQ(parsed.options, joined.substr(0, 100));
+  EXPECT_EQ(parsed.options, joined);
   EXPECT_EQ(parsed.nodes, (std::vector<std::string>{"1:2/3"}));
 }
 

@@ -22,7 +22,7 @@ std::vector<std::string> ConsoleLines(const std::string& text) {
 
 ProgramRun RunProgramMain(const toolkit::ProgramFace& program, const std::vector<std::string>& args,
                           platform::FileSystem& fs, std::int32_t sort_memory) {
-  const toolkit::ProgramOptions options = toolkit::ReadOptions(args, program.value_options);
+  const toolkit::ProgramOptions options = toolkit::ReadOptions(args, program.own_options);
   EXPECT_FALSE(options.help || options.version || options.quiet)
       << "help, version and quiet runs are the built program's: tests/command_options_test.cpp";
   ProgramRun run;
