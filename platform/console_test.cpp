@@ -329,29 +329,30 @@ TEST(PlainConsole, NotesAFailedWriteButNotAGoneReader) {
 }
 #endif
 
+// The host's clock and time() may tick over a second apart (time() can read a coarser clock), so
+// the reading must name a moment within a second of the span that time() gives around it.
 TEST(HostClock, TellsTheLocalDateAndTimeInRange) {
   auto clock = NewHostClock();
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    std::time_t before = std::time(nullptr);
-    DosDate date = clock->Today();
-    DosTime time = clock->TimeOfDay();
-    std::time_t after = std::time(nullptr);
-    if (before != after) continue;  // a second boundary passed: try again
-    const std::tm* now = std::localtime(&before);
-    ASSERT_NE(now, nullptr);
-    std::tm local = *now;
-    EXPECT_EQ(date.year, local.tm_year + 1900);
-    EXPECT_EQ(date.month, local.tm_mon + 1);
-    EXPECT_EQ(date.day, local.tm_mday);
-    EXPECT_EQ(date.day_of_week, local.tm_wday);
-    EXPECT_EQ(time.hour, local.tm_hour);
-    EXPECT_EQ(time.minute, local.tm_min);
-    EXPECT_EQ(time.second, std::min(local.tm_sec, 59));
-    EXPECT_GE(time.hundredths, 0);
-    EXPECT_LE(time.hundredths, 99);
-    return;
-  }
-  ADD_FAILURE() << "the clock never held still for a second";
+  const std::time_t before = std::time(nullptr);
+  const DosDate date = clock->Today();
+  const DosTime time = clock->TimeOfDay();
+  const std::time_t after = std::time(nullptr);
+  std::tm read{};
+  read.tm_year = date.year - 1900;
+  read.tm_mon = date.month - 1;
+  read.tm_mday = date.day;
+  read.tm_hour = time.hour;
+  read.tm_min = time.minute;
+  read.tm_sec = time.second;
+  read.tm_isdst = -1;
+  const std::time_t moment = std::mktime(&read);
+  EXPECT_GE(moment, before - 1);
+  EXPECT_LE(moment, after + 1);
+  EXPECT_EQ(date.day_of_week, read.tm_wday);  // mktime sets the day of the week the date has
+  EXPECT_GE(time.second, 0);
+  EXPECT_LE(time.second, 59);
+  EXPECT_GE(time.hundredths, 0);
+  EXPECT_LE(time.hundredths, 99);
 }
 
 }  // namespace
