@@ -310,7 +310,5 @@ for config in INCLUDES SETS CASES; do
     ((round > 0)) && echo "${measured% *}" >>"$results"
     rm -rf "$dir"
   done
-  ms=$(awk -v us="$(median "$results" 1)" 'BEGIN { printf "%.2f", us / 1000 }')
-  mib=$(awk -v kib="$(median "$results" 2)" 'BEGIN { printf "%.1f", kib / 1024 }')
-  printf "%-26s %10s %10s\n" "$config" "$ms" "$mib"
+  printf "%-26s %10s %10s\n" "$config" "$(median_ms "$results")" "$(median_mib "$results")"
 done

@@ -188,18 +188,10 @@ ModelArea ModelOf(const Grammar& grammar, std::string_view line) {
   return area;
 }
 
-// The tag rule, plainly: an empty tag is kept; any other holds no byte below 0x20, "*", "?", ":".
-bool MayBeTagModel(const std::string& tag) {
-  for (unsigned char c : tag) {
-    if (c < 0x20 || c == '*' || c == '?' || c == ':') return false;
-  }
-  return true;
-}
-
 // What the grammar makes of the line: its first test, then the tag rule.
 LineKind KindOf(const Grammar& grammar, std::string_view line) {
   LineKind kind = FirstTestOf(grammar, line);
-  if (kind == LineKind::kArea && !MayBeTagModel(ModelOf(grammar, line).whole_tag)) {
+  if (kind == LineKind::kArea && !fuzzing::HoldsNoTagByte(ModelOf(grammar, line).whole_tag)) {
     return LineKind::kNotAnArea;
   }
   return kind;

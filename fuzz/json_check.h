@@ -159,7 +159,7 @@ class JsonReader {
     }
     if (TakeWord("true") || TakeWord("false")) {
       value->kind = JsonValue::Kind::kBool;
-      value->boolean = text_[at_ - 1] == 'e' && text_[at_ - 4] == 't';
+      value->boolean = text_.substr(0, at_).ends_with("true");
       return true;
     }
     if (TakeWord("null")) return true;

@@ -5,7 +5,6 @@
 // model finds it on, whatever the reader's buffer size and however short the file's reads are;
 // each split must be that of a plain model of the echo-list rules (comments, tabs, the echo-tag
 // rule and FILEBONE lines), within the capacities.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -78,12 +77,6 @@ void WordsOf(std::string_view line, std::vector<std::string_view>* words,
   }
 }
 
-bool HoldsNoTagByte(std::string_view tag) {
-  return std::none_of(tag.begin(), tag.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == '*' || c == '?' || c == ':';
-  });
-}
-
 // The split read plainly: a line that is empty or begins with a blank, a tab, ";" or "#" gives no
 // echo; "Area TAG DIGITS FLAGS TEXT" gives TAG and TEXT, any other line its first word and the
 // text from its second; a tag with a byte below 0x20, "*", "?" or ":" gives no echo.
@@ -103,7 +96,7 @@ void CheckSplit(std::string_view line) {
     }
     tag = words[tag_word];
     if (text_word < words.size()) rest = line.substr(starts[text_word]);
-    echo = HoldsNoTagByte(tag);
+    echo = fuzzing::HoldsNoTagByte(tag);
   }
   if (!echo) {
     FUZZ_CHECK(split.tag.view().empty() && split.description.view().empty());

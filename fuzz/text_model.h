@@ -2,7 +2,8 @@
 // the letters a to z and nothing else; a text file read after its UTF-8 byte-order mark ends at
 // its first 0x1A; before it, a NUL ends the text and fails the line that holds it; a text with an
 // LF ends its lines at LFs, each with the CRs right before and after it, and reads any other CR as
-// a blank; a text without LF ends its lines at CRs; a line keeps its first 255 characters.
+// a blank; a text without LF ends its lines at CRs; a line keeps its first 255 characters. A tag
+// that may be an echo's holds no byte below 0x20, "*", "?" or ":".
 #ifndef FUZZ_TEXT_MODEL_H_
 #define FUZZ_TEXT_MODEL_H_
 
@@ -79,6 +80,14 @@ inline ModelText ModelTextFile(std::string_view bytes) {
 
 inline std::vector<std::string> ModelLines(std::string_view bytes) {
   return ModelTextFile(bytes).lines;
+}
+
+// An empty tag holds no such byte.
+inline bool HoldsNoTagByte(std::string_view tag) {
+  for (unsigned char c : tag) {
+    if (c < 0x20 || c == '*' || c == '?' || c == ':') return false;
+  }
+  return true;
 }
 
 }  // namespace fuzzing

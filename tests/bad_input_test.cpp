@@ -4,14 +4,13 @@
 // defined exit status and a last line that says how it ended.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "test_support/platform/temp_dir.h"
 #include "tests/child.h"
+#include "tests/real_data.h"
 
 namespace {
 
@@ -248,10 +247,9 @@ TEST(BadInputTest, AnInputWithANulByteStopsTheRunAtItsLineAndWritesNothing) {
   {
     SCOPED_TRACE("a program binary");
     testing_support::TempDir dir;
-    std::ifstream in(program_testing::KestrelBinary(), std::ios::binary);
-    std::ostringstream binary;
-    binary << in.rdbuf();
-    dir.WriteFile("kestrel.bin", binary.str());
+    std::string binary;
+    ASSERT_TRUE(program_testing::ReadHostFile(program_testing::KestrelBinary(), &binary));
+    dir.WriteFile("kestrel.bin", binary);
     ChildResult result = RunIn(dir, {"index", "qmail", "kestrel.bin"});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.lines.back(),
