@@ -15,10 +15,6 @@ namespace {
 constexpr std::uint64_t kMaxDescriptionFileSize =
     std::uint64_t{KeyFileTree::kMaxLines + 1} * kDescriptionRecordSize - 1;
 
-platform::Status Damaged(const std::string& name, const std::string& reason) {
-  return platform::Status::Failure(platform::StatusKind::kDamaged, "read", name, reason);
-}
-
 std::string RecordText(std::int32_t number) {
   return "record " + std::to_string(number) + " (at byte " +
          std::to_string(static_cast<std::int64_t>(number) *
@@ -30,20 +26,20 @@ std::string RecordText(std::int32_t number) {
 platform::Status LengthsFailure(const std::string& name, const StoredRecord& record,
                                 std::int32_t number) {
   if (record.tag_length() == 0 || record.tag_length() > toolkit::TagRecord::kCapacity) {
-    return Damaged(name, RecordText(number) + " has a tag length of " +
+    return DamagedFile(name, RecordText(number) + " has a tag length of " +
                              std::to_string(record.tag_length()) + ", not 1 to 75");
   }
-  return Damaged(name, RecordText(number) + " has a description length of " +
+  return DamagedFile(name, RecordText(number) + " has a description length of " +
                            std::to_string(record.description_length()) + ", not 1 to 120");
 }
 
 platform::Status OneMoreRecord(const std::string& name, std::int32_t number) {
-  return Damaged(name, RecordText(number) + " is one more record of its tag than the key " +
+  return DamagedFile(name, RecordText(number) + " is one more record of its tag than the key " +
                            "file has lines of it");
 }
 
 platform::Status TagNotInKeyFile(const std::string& name, std::int32_t number) {
-  return Damaged(name, RecordText(number) + " has a tag the key file lacks");
+  return DamagedFile(name, RecordText(number) + " has a tag the key file lacks");
 }
 
 }  // namespace
@@ -56,7 +52,7 @@ platform::Status CompiledList::Load(std::unique_ptr<platform::MappedFile> key_fi
   description_file_ = std::move(description_file);
   platform::Status status;
   if (key_file_->size() > KeyFileTree::kMaxFileSize) {
-    status = Damaged(key_file_->name(), "the file is larger than a key file of 32767 tags");
+    status = DamagedFile(key_file_->name(), "the file is larger than a key file of 32767 tags");
   } else {
     status = tree_.Load(key_file_->name(), key_file_->bytes());
   }
@@ -69,7 +65,7 @@ platform::Status CompiledList::CheckDescriptions(const std::vector<std::string>*
   const std::string& name = description_file_->name();
   const auto lines = static_cast<std::uint64_t>(tree_.line_count());
   if (description_file_->size() / kDescriptionRecordSize > lines) {
-    return Damaged(name, "the file has more records than the key file has lines");
+    return DamagedFile(name, "the file has more records than the key file has lines");
   }
   const std::string_view bytes = description_file_->bytes();
   const std::size_t count = bytes.size() / kDescriptionRecordSize;
@@ -83,7 +79,7 @@ platform::Status CompiledList::CheckDescriptions(const std::vector<std::string>*
     status = PlaceEveryRecord();
   }
   if (status.ok() && bytes.size() % kDescriptionRecordSize != 0) {
-    return Damaged(name, "the file ends inside record " + std::to_string(count));
+    return DamagedFile(name, "the file ends inside record " + std::to_string(count));
   }
   return status;
 }

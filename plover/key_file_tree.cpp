@@ -17,10 +17,6 @@ namespace {
 // A line of at most this many bytes before its LF: a tag of 75 and its CR.
 constexpr std::size_t kMaxLineBytes = toolkit::TagRecord::kCapacity + 1;
 
-platform::Status Damaged(const std::string& name, const std::string& reason) {
-  return platform::Status::Failure(platform::StatusKind::kDamaged, "read", name, reason);
-}
-
 std::string LineText(std::size_t index) { return "line " + std::to_string(index + 1); }
 
 // The LF bytes among the 64 at `p` as bits, the lowest for p[0]: sixteen bytes compared at once
@@ -138,6 +134,10 @@ ByteCensus TakeCensus(std::string_view bytes) {
 
 }  // namespace
 
+platform::Status DamagedFile(const std::string& name, const std::string& reason) {
+  return platform::Status::Failure(platform::StatusKind::kDamaged, "read", name, reason);
+}
+
 // The lines of a key file one after another, found by the bits of their LF bytes 64 bytes at a
 // time and taken in batches, so that the loop over the bits stays apart from the tree's walk. Each
 // line is checked as it is found: a tag of at most 75 bytes ended by CR LF. The file holds no
@@ -225,8 +225,9 @@ platform::Status KeyFileTree::Load(const std::string& name, std::string_view byt
     count_ = static_cast<std::int32_t>(lines);
     return platform::Status::Ok();
   }
-  platform::Status status =
-      pass == Pass::kMalformed ? FirstMalformedLine(name) : FirstLineOutOfOrder(name);
+  platform::Status status = pass == Pass::kMalformed
+                                ? FirstMalformedLine(name)
+                                : FirstLineOutOfOrder(name, static_cast<std::int32_t>(lines));
   bytes_ = {};
   return status;
 }
@@ -300,17 +301,17 @@ platform::Status KeyFileTree::FirstMalformedLine(const std::string& name) const 
     std::size_t feed = bytes_.find('\n', at);
     std::size_t end = feed == std::string_view::npos ? bytes_.size() : feed;
     if (end - at > kMaxLineBytes)
-      return Damaged(name, LineText(line) + " is longer than 75 characters");
+      return DamagedFile(name, LineText(line) + " is longer than 75 characters");
     if (feed == std::string_view::npos && at == bytes_.size()) break;
     std::string_view text = bytes_.substr(at, end - at);
     if (text.find('\x1a') != std::string_view::npos) {
-      return Damaged(name, LineText(line) + " holds a byte 0x1A");
+      return DamagedFile(name, LineText(line) + " holds a byte 0x1A");
     }
     if (feed == std::string_view::npos || text.empty() || text.find('\r') != text.size() - 1) {
-      return Damaged(name, LineText(line) + " does not end with CR LF");
+      return DamagedFile(name, LineText(line) + " does not end with CR LF");
     }
     if (line == static_cast<std::size_t>(kMaxLines)) {
-      return Damaged(name, "the file has more than 32767 lines");
+      return DamagedFile(name, "the file has more than 32767 lines");
     }
     at = feed + 1;
   }
@@ -319,14 +320,14 @@ platform::Status KeyFileTree::FirstMalformedLine(const std::string& name) const 
 
 // Every line against both bounds of its range, in file order: the first line that lies outside
 // them is the first one out of place. The lines are whole and clean.
-platform::Status KeyFileTree::FirstLineOutOfOrder(const std::string& name) const {
+platform::Status KeyFileTree::FirstLineOutOfOrder(const std::string& name,
+                                                  std::int32_t lines) const {
   struct Range {
     std::int32_t low;
     std::int32_t high;
     std::string_view floor;
     std::string_view ceiling;
   };
-  const auto lines = static_cast<std::int32_t>(TakeCensus(bytes_).line_feeds);
   std::array<Range, kMaxLevels> ranges;
   std::size_t depth = 0;
   if (lines > 0) ranges[depth++] = {0, lines - 1, {}, {}};
@@ -336,7 +337,7 @@ platform::Status KeyFileTree::FirstLineOutOfOrder(const std::string& name) const
     const Range range = ranges[--depth];
     if ((range.low > 0 && toolkit::CompareTexts(tag, range.floor) < 0) ||
         (range.high < lines - 1 && toolkit::CompareTexts(tag, range.ceiling) > 0)) {
-      return Damaged(name, "the lines are not the sorted tags in median-first order (" +
+      return DamagedFile(name, "the lines are not the sorted tags in median-first order (" +
                                LineText(static_cast<std::size_t>(line)) + ")");
     }
     const std::int32_t mid = toolkit::BalancedMiddle(range.low, range.high);

@@ -40,6 +40,9 @@
 
 namespace plover {
 
+// The failure of a compile's file whose bytes are damaged: "read failed for NAME: REASON".
+platform::Status DamagedFile(const std::string& name, const std::string& reason);
+
 class KeyFileTree {
  public:
   static constexpr std::int32_t kMaxLines = toolkit::kSortMaxItems;
@@ -181,7 +184,7 @@ class KeyFileTree {
   }
   Pass CheckedPass(std::int32_t lines);
   platform::Status FirstMalformedLine(const std::string& name) const;
-  platform::Status FirstLineOutOfOrder(const std::string& name) const;
+  platform::Status FirstLineOutOfOrder(const std::string& name, std::int32_t lines) const;
 
   std::string_view bytes_;
   std::int32_t count_ = 0;

@@ -1,6 +1,5 @@
 #include "plover/reader_run.h"
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,35 +10,30 @@
 #include "plover/compiled_list.h"
 #include "toolkit/failure_report.h"
 #include "toolkit/input_guard.h"
+#include "toolkit/line_writer.h"
 
 namespace plover {
 
 namespace {
 
 // Builds "TAG description", or the tag alone, in one buffer that every line of a run reuses: a
-// lookup of a tag compiled thousands of times prints thousands of lines. A line longer than the
-// buffer (a tag asked for on the command line is cut to 75 characters, a description is at most
-// 120) goes into a string.
+// lookup of a tag compiled thousands of times prints thousands of lines.
 class EchoLine {
  public:
   std::string_view Of(std::string_view tag, std::string_view description) {
-    const std::size_t size = tag.size() + (description.empty() ? 0 : 1 + description.size());
-    char* line = buffer_;
-    if (size > sizeof buffer_) {
-      long_line_.resize(size);
-      line = long_line_.data();
-    }
-    std::memcpy(line, tag.data(), tag.size());
+    writer_.Clear();
+    char* out = writer_.Reserve(tag.size() + 1 + description.size());
+    out = toolkit::PutBytes(out, tag);
     if (!description.empty()) {
-      line[tag.size()] = ' ';
-      std::memcpy(line + tag.size() + 1, description.data(), description.size());
+      *out++ = ' ';
+      out = toolkit::PutBytes(out, description);
     }
-    return std::string_view(line, size);
+    writer_.Commit(out);
+    return writer_.text();
   }
 
  private:
-  char buffer_[256];
-  std::string long_line_;
+  toolkit::LineWriter writer_;
 };
 
 // Prints the tag's lines; false when it was not found.
