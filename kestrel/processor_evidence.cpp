@@ -21,8 +21,8 @@ constexpr std::string_view kAreasFamily[] = {"QMAIL", "QECHO", "ZMAILH_125"};
 struct Reading {
   NamedProcessor processor;
   bool read = false;              // the reading ended without a failure
-  std::vector<std::string> tags;  // sorted
-  long with_links = 0;            // its areas with links, the run's own comment lines left out
+  std::vector<std::string> tags;  // in the order read
+  bool with_links = false;        // an area with links, the run's own comment lines left out
 };
 
 struct Survey {
@@ -52,13 +52,13 @@ Reading ReadWith(const EvidenceInput& input, const NamedProcessor& processor, ch
   platform::Status status =
       processor.source()(area_input, [&](const AreaRecord& record, const AreaPlace& place) {
         reading.tags.emplace_back(record.tag.view());
+        if (reading.with_links || links == nullptr) return platform::Status::Ok();
         bool own_comment_line = own_comment != '\0' && place.text.starts_with(own_comment);
-        if (links != nullptr && !own_comment_line && links(place.text)) ++reading.with_links;
+        reading.with_links = !own_comment_line && links(place.text);
         return platform::Status::Ok();
       });
   reading.read = status.ok();
   if (failure != nullptr) *failure = status;
-  std::sort(reading.tags.begin(), reading.tags.end());
   return reading;
 }
 
@@ -96,7 +96,18 @@ bool ReadsAreas(const Reading& reading) { return reading.read && !reading.tags.e
 
 bool FamilyHasLinks(const Survey& survey) {
   return std::any_of(std::begin(kAreasFamily), std::end(kAreasFamily),
-                     [&](std::string_view name) { return ReadingOf(survey, name).with_links > 0; });
+                     [&](std::string_view name) { return ReadingOf(survey, name).with_links; });
+}
+
+// True when the two lists hold the same tags, in any order.
+bool SameTags(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  if (a.size() != b.size()) return false;
+  if (a == b) return true;
+  std::vector<std::string_view> sorted_a(a.begin(), a.end());
+  std::vector<std::string_view> sorted_b(b.begin(), b.end());
+  std::sort(sorted_a.begin(), sorted_a.end());
+  std::sort(sorted_b.begin(), sorted_b.end());
+  return sorted_a == sorted_b;
 }
 
 // True when every processor named reads the file through, all the same tags.
@@ -105,7 +116,7 @@ bool ReadTheSameTags(const Survey& survey, const Names& names) {
   const Reading& first = ReadingOf(survey, *std::begin(names));
   return std::all_of(std::begin(names), std::end(names), [&](std::string_view name) {
     const Reading& reading = ReadingOf(survey, name);
-    return reading.read && reading.tags == first.tags;
+    return reading.read && SameTags(reading.tags, first.tags);
   });
 }
 
@@ -189,7 +200,7 @@ std::string WrongProcessorReason(const Survey& survey, const NamedProcessor& own
   if (ReadsAreas(ReadingOf(survey, kSquish)) || ReadsAreas(ReadingOf(survey, kHusky))) {
     return "no " + own_name + " areas file: it is a config";
   }
-  if (survey.notes.keyword_line && ReadingOf(survey, own).with_links == 0) {
+  if (survey.notes.keyword_line && !ReadingOf(survey, own).with_links) {
     return "config keywords and no " + own_name + " area with links";
   }
   return {};
