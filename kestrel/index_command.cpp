@@ -22,7 +22,7 @@ bool ReadDefaultFile(const std::vector<std::string>& args,
   if (!processor.valid() || processor.row->default_file == nullptr) return false;
   DefaultFile file = processor.row->default_file(environment, host);
   if (file.name.empty()) {
-    console.WriteLine(file.unnamed_line);
+    console.WriteFailureLine(file.unnamed_line);
     return true;
   }
   settings->command = KestrelCommand::kIndex;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/quiet_console.h"
 
 namespace kestrel {
 
@@ -86,18 +89,25 @@ TEST(ReadCommandLineTest, HuskyWithoutAFileReadsFidoConfigElseEtcFidoConfig) {
   EXPECT_EQ(console_text, "");
 }
 
-// No /etc on Windows: without FIDOCONFIG the command line is wrong, and a line says what to do.
+// No /etc on Windows: without FIDOCONFIG the command line is wrong, and a line says what to do,
+// under -q too.
 TEST(ReadCommandLineTest, HuskyWithoutAFileOrFidoConfigOnWindowsSaysToNameIt) {
-  std::string console_text;
-  {
-    platform::PlainConsole console(&console_text);
-    auto none = [](std::string_view, std::string*) { return false; };
-    RunSettings settings =
-        ReadCommandLine({"index", "husky"}, console, none, platform::kWindowsConventions);
-    EXPECT_EQ(settings.command, KestrelCommand::kNone);
-    EXPECT_EQ(settings.areas_file_path, "");
+  for (bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "quiet" : "plain");
+    std::string console_text;
+    {
+      std::unique_ptr<platform::PlainConsole> console =
+          quiet ? std::make_unique<platform::QuietConsole>(&console_text)
+                : std::make_unique<platform::PlainConsole>(&console_text);
+      auto none = [](std::string_view, std::string*) { return false; };
+      RunSettings settings =
+          ReadCommandLine({"index", "husky"}, *console, none, platform::kWindowsConventions);
+      EXPECT_EQ(settings.command, KestrelCommand::kNone);
+      EXPECT_EQ(settings.areas_file_path, "");
+    }
+    EXPECT_EQ(console_text,
+              "ERR - Set FIDOCONFIG to your fidoconfig file, or name it after HUSKY\n");
   }
-  EXPECT_EQ(console_text, "ERR - Set FIDOCONFIG to your fidoconfig file, or name it after HUSKY\n");
 }
 
 }  // namespace
