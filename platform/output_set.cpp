@@ -47,12 +47,12 @@ Status OutputSet::Add(std::string_view final_name, std::string* temporary_name) 
   return Status::Ok();
 }
 
-Status OutputSet::KeepJournal(std::string_view journal_name, std::vector<std::string> work_files) {
+Status OutputSet::KeepJournal(std::string_view journal_name,
+                              const std::vector<std::string>& work_files) {
   journal_ = journal_name;
-  work_files_ = std::move(work_files);
   std::vector<std::string> files;
   for (const Output& output : outputs_) files.push_back(output.temporary_name);
-  files.insert(files.end(), work_files_.begin(), work_files_.end());
+  files.insert(files.end(), work_files.begin(), work_files.end());
   fs_.MarkWorkFile(journal_);
   return StartJournal(fs_, journal_, files, &journal_file_);
 }
@@ -95,8 +95,8 @@ Status OutputSet::Place() {
 
 Status OutputSet::Prepare(std::vector<CommitStep>* steps) {
   for (const Output& output : outputs_) {
-    CommitStep step{fs_.ResolveName(output.final_name), output.temporary_name,
-                    fs_.TemporaryName(output.final_name), false};
+    CommitStep step{fs_.ResolveName(output.final_name), output.temporary_name, "", false};
+    step.backup = fs_.TemporaryName(step.final_name);
     EntryKind kind = fs_.KindOf(step.final_name);
     if (!Replaceable(kind)) return NotARegularFile(FileOp::kRename, step.final_name, kind);
     if (fs_.KindOf(step.temporary) != EntryKind::kRegular) {
@@ -123,7 +123,7 @@ bool OutputSet::Journaled(const std::vector<CommitStep>& steps) const {
 Status OutputSet::RenameAll(const std::vector<CommitStep>& steps) {
   for (const CommitStep& step : steps) {
     Status status;
-    if (step.had_older && steps.size() > 1) status = fs_.Rename(step.final_name, step.backup);
+    if (step.had_older && steps.size() > 1) status = fs_.RenameOnto(step.final_name, step.backup);
     if (status.ok() || Missing(status)) status = fs_.RenameOnto(step.temporary, step.final_name);
     if (status.ok()) continue;
     // Settled, the set is the older one and the leftovers can go; else the journal stays for the

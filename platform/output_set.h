@@ -46,7 +46,7 @@ class OutputSet {
   // caller holds locked, listing the temporaries registered so far and `work_files`; call it
   // after the last Add and before any of them is created. The journal is erased by the commit or
   // the discard; an interrupted run erases it too.
-  Status KeepJournal(std::string_view journal_name, std::vector<std::string> work_files);
+  Status KeepJournal(std::string_view journal_name, const std::vector<std::string>& work_files);
   // Puts every new output in place, or none. On a failure the older files are restored and the
   // failure is returned, naming the final output. Runs once: later calls return the first result.
   Status Commit();
@@ -80,7 +80,6 @@ class OutputSet {
   std::vector<Output> outputs_;
   std::string journal_;  // the journal's name, once it is kept
   std::unique_ptr<File> journal_file_;  // open while the journal is kept
-  std::vector<std::string> work_files_;
   bool finished_ = false;  // Commit or Discard has run: nothing is left to erase
   Status outcome_;
 };

@@ -123,21 +123,36 @@ class PosixFileSystem : public FileSystem {
   }
 
   Status Sync(std::string_view name) override {
-    HostName host;
-    if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kSync, name, name);
-    std::string path = host.path.empty() ? names_.CurrentDirectory() : host.path;
-    UniqueFd fd(OpenRetryingInterrupts(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid() || fsync(fd.get()) != 0) return Failure(FileOp::kSync, host.spelled, errno);
-    return Status::Ok();
+    UniqueFd fd;
+    std::string shown;
+    Status status = OpenForSync(name, &fd, &shown);
+    return status.ok() ? Fsync(fd, shown) : status;
   }
 
   // Linux starts the writeback of every file before the first fsync waits, so that the disk takes
-  // the files' data together and each fsync then waits for little more than its own flush.
+  // the files' data together and each fsync then waits for little more than its own flush. Each
+  // file is opened once for both; the first failure in the order of the names is returned.
   Status SyncFiles(const std::vector<std::string>& names) override {
 #ifdef __linux__
-    for (const std::string& name : names) StartWriteback(name);
-#endif
+    struct Opened {
+      UniqueFd fd;
+      std::string shown;
+      Status status;
+    };
+    std::vector<Opened> opened(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      Opened& file = opened[i];
+      file.status = OpenForSync(names[i], &file.fd, &file.shown);
+      if (file.status.ok()) (void)sync_file_range(file.fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    for (Opened& file : opened) {
+      Status status = file.status.ok() ? Fsync(file.fd, file.shown) : file.status;
+      if (!status.ok()) return status;
+    }
+    return Status::Ok();
+#else
     return FileSystem::SyncFiles(names);
+#endif
   }
 
   EntryKind KindOf(std::string_view name) override {
@@ -227,15 +242,19 @@ class PosixFileSystem : public FileSystem {
     return ResumeBlocking(fd, FileOp::kCreate, shown);
   }
 
-#ifdef __linux__
-  // Best effort: the fsync that follows reports what fails.
-  void StartWriteback(const std::string& name) {
+  // Opens the named file or directory for its sync; *shown is how its error line names it.
+  Status OpenForSync(std::string_view name, UniqueFd* fd, std::string* shown) {
     HostName host;
-    if (!names_.Resolve(name, &host) || host.path.empty()) return;
-    UniqueFd fd(OpenRetryingInterrupts(host.path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.valid()) (void)sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (!names_.Resolve(name, &host)) return UnresolvedFailure(FileOp::kSync, name, name);
+    *shown = host.spelled;
+    std::string path = host.path.empty() ? names_.CurrentDirectory() : host.path;
+    fd->Reset(OpenRetryingInterrupts(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    return fd->valid() ? Status::Ok() : Failure(FileOp::kSync, *shown, errno);
   }
-#endif
+
+  static Status Fsync(const UniqueFd& fd, const std::string& shown) {
+    return fsync(fd.get()) == 0 ? Status::Ok() : Failure(FileOp::kSync, shown, errno);
+  }
 
   static std::string DirectoryOf(const std::string& path) {
     std::size_t slash = path.rfind('/');

@@ -51,10 +51,13 @@ EntryKind KindOfAttributes(DWORD attributes) {
   return EntryKind::kRegular;
 }
 
-bool IsReadOnlyFile(const std::wstring& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
+bool IsReadOnly(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && !IsDirectory(attributes) &&
          (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+bool IsReadOnlyFile(const std::wstring& path) {
+  return IsReadOnly(GetFileAttributesW(path.c_str()));
 }
 
 // Holds the byte-range lock on the open lock file; letting it go erases the file once no other
@@ -127,10 +130,11 @@ class WindowsFileSystem : public FileSystem {
       return Unresolved(FileOp::kCreate, name, why);
     }
     // Windows refuses to replace a read-only file; said here too, for wine runs as root.
-    if (IsReadOnlyFile(host.path)) {
+    const DWORD attributes = GetFileAttributesW(host.path.c_str());
+    if (IsReadOnly(attributes)) {
       return Failure(FileOp::kCreate, names_.Spelled(name), ERROR_ACCESS_DENIED);
     }
-    EntryKind kind = KindOfAttributes(GetFileAttributesW(host.path.c_str()));
+    EntryKind kind = KindOfAttributes(attributes);
     if (kind != EntryKind::kMissing && kind != EntryKind::kRegular &&
         kind != EntryKind::kSymbolicLink) {
       return NotARegularFile(FileOp::kCreate, names_.Spelled(name), kind);
@@ -276,12 +280,13 @@ class WindowsFileSystem : public FileSystem {
       return Unresolved(FileOp::kRename, RenameText(from, to), why);
     }
     DWORD error = ERROR_SUCCESS;
-    if (IsDirectory(GetFileAttributesW(source.path.c_str())) ||
-        IsDirectory(GetFileAttributesW(target.path.c_str()))) {
+    const DWORD source_attributes = GetFileAttributesW(source.path.c_str());
+    const DWORD target_attributes = GetFileAttributesW(target.path.c_str());
+    if (IsDirectory(source_attributes) || IsDirectory(target_attributes)) {
       return Status::FromErrno(FileOpName(FileOp::kRename), Shown(from, to), EISDIR);
     }
-    if (IsReadOnlyFile(target.path)) return ReadOnly(to);
-    if (IsReadOnlyFile(source.path)) {
+    if (IsReadOnly(target_attributes)) return ReadOnly(to);
+    if (IsReadOnly(source_attributes)) {
       if (temporaries_.count(std::string(to)) != 0) return ReadOnly(from);
       error = ERROR_ACCESS_DENIED;
     } else if (!MoveFileExW(source.path.c_str(), target.path.c_str(),

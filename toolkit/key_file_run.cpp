@@ -37,7 +37,7 @@ platform::Status KeyFileRun::StartOutputs(std::initializer_list<const char*> wor
   std::vector<std::string> names = {kSortWorkFileName, kBalanceWorkFileName};
   names.insert(names.end(), work_files.begin(), work_files.end());
   for (const std::string& name : names) fs_.MarkWorkFile(name);
-  return outputs_.KeepJournal(platform::kCommitJournalName, std::move(names));
+  return outputs_.KeepJournal(platform::kCommitJournalName, names);
 }
 
 platform::Status KeyFileRun::Sort(const SortStage& stage) {
