@@ -159,5 +159,49 @@ TEST(CommitJournal, AnInterruptionBeforeTheCommitErasesTheJournalAndWhatItLists)
   EXPECT_EQ(dir.Files(), kOlder);
 }
 
+// A commit whose rename fails and whose undoing fails too keeps its journal and its temporaries
+// for the next run, also when an interruption that came during the commit ends the run once the
+// commit is over: the next run then puts every older output back.
+TEST(CommitJournal, ACommitThatCannotBeUndoneKeepsItsJournalThroughAnInterruption) {
+  // The rename of BACKBONE.RDM aside, which is to fail, and the first rename after it, the undoing's.
+  std::size_t failed = 0;
+  std::size_t undoing = 0;
+  {
+    TempDir probe;
+    for (const auto& [name, bytes] : kOlder) probe.WriteFile(name, bytes);
+    auto host = NewHostFileSystem(probe.path());
+    FaultyFileSystem counting(*host);
+    counting.SkipSyncs();
+    counting.FailEvery(FileOp::kRename, "BACKBONE.RDM");
+    CommitCompile(counting);
+    for (const FileOpRecord& record : counting.log()) {
+      if (record.op != FileOp::kRename) continue;
+      if (failed == 0 && record.name == "BACKBONE.RDM") {
+        failed = record.number;
+      } else if (failed != 0 && undoing == 0) {
+        undoing = record.number;
+      }
+    }
+  }
+  ASSERT_NE(undoing, 0u);
+  TempDir dir;
+  for (const auto& [name, bytes] : kOlder) dir.WriteFile(name, bytes);
+  auto host = NewHostFileSystem(dir.path());
+  {
+    FaultyFileSystem run(*host);
+    run.SkipSyncs();
+    DropInterruptCleanup();
+    run.FailOperation(failed);
+    run.FailOperation(undoing);
+    run.InterruptAt(failed);
+    CommitCompile(run);
+    run.FinishInterrupt();
+    EXPECT_TRUE(run.ended());
+  }
+  EXPECT_EQ(dir.Files().count(kCommitJournalName), 1u);
+  ASSERT_TRUE(RepairOutputs(*host).ok());
+  EXPECT_EQ(dir.Files(), kOlder);
+}
+
 }  // namespace
 }  // namespace platform

@@ -155,6 +155,9 @@ class FileSystem {
   // Marks a work file of the run: once this file system creates it, it is erased if the run is
   // interrupted, as a temporary is, until it is erased.
   virtual void MarkWorkFile(std::string_view name) = 0;
+  // The created file stays if the run is interrupted: a commit journal kept for the next run, and
+  // the temporaries it names.
+  virtual void KeepAfterInterrupt(std::string_view name) = 0;
 };
 
 // The host's file system with `current_directory` as the directory of relative names ("" for the

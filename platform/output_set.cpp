@@ -126,9 +126,14 @@ Status OutputSet::RenameAll(const std::vector<CommitStep>& steps) {
     if (step.had_older && steps.size() > 1) status = fs_.RenameOnto(step.final_name, step.backup);
     if (status.ok() || Missing(status)) status = fs_.RenameOnto(step.temporary, step.final_name);
     if (status.ok()) continue;
-    // Settled, the set is the older one and the leftovers can go; else the journal stays for the
-    // next run to settle it.
-    if (SettleCommit(fs_, steps).ok()) EraseLeftovers();
+    // Settled, the set is the older one and the leftovers can go; else the journal and the
+    // temporaries stay for the next run to settle them, also when an interruption ends this one.
+    if (SettleCommit(fs_, steps).ok()) {
+      EraseLeftovers();
+    } else {
+      for (const CommitStep& each : steps) fs_.KeepAfterInterrupt(each.temporary);
+      if (!journal_.empty()) fs_.KeepAfterInterrupt(journal_);
+    }
     return status.WithFile(step.final_name);
   }
   return Status::Ok();

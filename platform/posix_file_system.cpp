@@ -212,6 +212,11 @@ class PosixFileSystem : public FileSystem {
 
   void MarkWorkFile(std::string_view name) override { work_files_.emplace(name); }
 
+  void KeepAfterInterrupt(std::string_view name) override {
+    HostName host;
+    if (names_.Resolve(name, &host)) KeepOnInterrupt(host.path);
+  }
+
  private:
   // Renames the resolved source to the host path `target`, which error lines call `shown`.
   Status RenameResolved(const HostName& source, const std::string& target,

@@ -250,6 +250,11 @@ class WindowsFileSystem : public FileSystem {
 
   void MarkWorkFile(std::string_view name) override { work_files_.emplace(name); }
 
+  void KeepAfterInterrupt(std::string_view name) override {
+    WindowsName host;
+    if (names_.Resolve(name, &host) == nullptr) KeepOnInterrupt(Narrow(host.path));
+  }
+
  private:
   // Whether an output can be put in place under `final_name`: not when it names a device, or an
   // older file that is read-only (Windows refuses to replace it; said here too for wine runs as

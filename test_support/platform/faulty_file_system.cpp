@@ -237,4 +237,8 @@ std::string FaultyFileSystem::TemporaryName(std::string_view final_name) {
 
 void FaultyFileSystem::MarkWorkFile(std::string_view name) { base_.MarkWorkFile(name); }
 
+void FaultyFileSystem::KeepAfterInterrupt(std::string_view name) {
+  base_.KeepAfterInterrupt(name);
+}
+
 }  // namespace platform

@@ -77,6 +77,7 @@ class FaultyFileSystem : public FileSystem {
   std::string ResolveName(std::string_view name) override;
   std::string TemporaryName(std::string_view final_name) override;
   void MarkWorkFile(std::string_view name) override;
+  void KeepAfterInterrupt(std::string_view name) override;
 
   // Used by the files it hands out: logs the operation and says whether it is to fail, and with
   // which errno value (0: go ahead). *short_write is set for a write that is to be cut short.

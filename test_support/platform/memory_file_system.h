@@ -49,6 +49,7 @@ class MemoryFileSystem : public platform::FileSystem {
   std::string TemporaryName(std::string_view final_name) override;
   // No run in memory is interrupted: nothing to mark.
   void MarkWorkFile(std::string_view) override {}
+  void KeepAfterInterrupt(std::string_view) override {}
 
   // The stamp a file gets when it is created or written (0 unless set).
   void SetNow(platform::DosStamp stamp) { settings_.now = stamp; }
