@@ -139,7 +139,7 @@ TEST(BadInputTest, NamesThatAreDirectoriesEmptyOrWildcardsFailWithAnErrorLine) {
       dir.MakeDirectory("SUBDIR");
       dir.WriteFile("INPUT.TXT", "ECHO_A An echo\r\n");
       ChildResult result = RunIn(dir, args);
-      ExpectDefinedEnd(result);
+      ASSERT_NO_FATAL_FAILURE(ExpectDefinedEnd(result));
       EXPECT_EQ(result.exit_status, 1) << result.output;
       EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"INPUT.TXT", "SUBDIR"}));
     }
@@ -176,7 +176,7 @@ TEST(BadInputTest, AnInputThatTheRunWouldReplaceIsRefusedAndKept) {
     const std::string input = ManyLines(20000);  // enough to make the sort spill
     dir.WriteFile(c.input, input);
     ChildResult result = RunIn(dir, c.args);
-    ExpectDefinedEnd(result);
+    ASSERT_NO_FATAL_FAILURE(ExpectDefinedEnd(result));
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.lines.back(), c.line);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{c.input});
@@ -203,7 +203,7 @@ TEST(BadInputTest, AnOutputNameThatIsADirectoryFailsTheRunAndKeepsTheDirectory) 
     dir.WriteFile(std::string(c.directory) + "/kept", "kept");
     const std::vector<std::string> before = dir.Entries();
     ChildResult result = RunIn(dir, c.args);
-    ExpectDefinedEnd(result);
+    ASSERT_NO_FATAL_FAILURE(ExpectDefinedEnd(result));
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.lines.back().find("Is a directory"), std::string::npos) << result.output;
     EXPECT_EQ(dir.Entries(), before);
@@ -227,7 +227,7 @@ TEST(BadInputTest, AnInputWithANulByteStopsTheRunAtItsLineAndWritesNothing) {
     dir.WriteFile("OUT.KEY", "OLDER\r\n");
     dir.WriteFile("INPUT.KEY", "OLDER\r\n");
     ChildResult result = RunIn(dir, args);
-    ExpectDefinedEnd(result);
+    ASSERT_NO_FATAL_FAILURE(ExpectDefinedEnd(result));
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.lines.back(), line_3);
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"INPUT.KEY", "OUT.KEY", "input.txt"}));
@@ -240,6 +240,7 @@ TEST(BadInputTest, AnInputWithANulByteStopsTheRunAtItsLineAndWritesNothing) {
     dir.WriteFile("areas.cfg", "EchoArea B /b\nEchoArea C /c -d \"" + nul_line);
     ChildResult result = RunIn(dir, {"index", "husky", "config"});
     EXPECT_EQ(result.exit_status, 1);
+    ASSERT_FALSE(result.lines.empty()) << result.output;
     EXPECT_EQ(result.lines.back(),
               "ERROR - read failed for areas.cfg, line 2: not a text file (a NUL byte)");
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"areas.cfg", "config"}));
@@ -252,6 +253,7 @@ TEST(BadInputTest, AnInputWithANulByteStopsTheRunAtItsLineAndWritesNothing) {
     dir.WriteFile("kestrel.bin", binary);
     ChildResult result = RunIn(dir, {"index", "qmail", "kestrel.bin"});
     EXPECT_EQ(result.exit_status, 1);
+    ASSERT_FALSE(result.lines.empty()) << result.output;
     EXPECT_EQ(result.lines.back(),
               "ERROR - read failed for kestrel.bin, line 1: not a text file (a NUL byte)");
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"kestrel.bin"});
